@@ -1,0 +1,99 @@
+// TSearchThread: one scan job. It walks a folder tree on its own worker
+// thread and hands every listing line, and last its end-of-scan step, to the
+// thread that owns it through one locked first-in, first-out queue.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/line_hand_off.h"
+#include "platform/core/thread.h"
+
+namespace tamberlo {
+
+class TSearchThread;
+
+/// What a scan job needs of the one that started it (the main window, the
+/// command-line lister, a test). All calls but WakeUp come on the owner's thread.
+class ScanOwner {
+ public:
+  virtual ~ScanOwner() = default;
+  /// Worker thread: items wait in the hand-off; arrange for job.Drain() to run
+  /// on the owner's thread soon. Must not block and must not call Drain itself.
+  virtual void WakeUp(TSearchThread& job) = 0;
+  /// Appends one listing line, bytes unchanged (the Listing's Add).
+  virtual void AddLine(const std::string& line) = 0;
+  /// The end-of-scan step: start enabled, stop disabled, status_text shown,
+  /// the owner's reference to the job cleared. The job is deleted right after.
+  virtual void ScanEnded(const std::string& status_text) = 0;
+};
+
+/// The seven scan options, fixed for the job's life.
+struct ScanOptions {
+  bool FoldersOnly = false;
+  bool FilesOnly = false;
+  bool IncludeRoot = true;
+  bool StripExtensions = true;
+  bool AllFiles = true;
+  std::int32_t Levels = 1;
+  std::string StartFolder;
+};
+
+class TSearchThread : public TThread {
+ public:
+  /// Creates the job and starts its worker at once. Throws EThread
+  /// ("Thread creation error: ...") when no thread can be started; no job
+  /// exists then. The job deletes itself after its end-of-scan step, which
+  /// Drain runs on the owner's thread.
+  static TSearchThread* Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
+                               bool StripExtensions, bool AllFiles, std::int32_t Levels,
+                               const std::string& StartFolder, const std::string& FilterText,
+                               ScanOwner& owner);
+
+  /// Owner's thread: applies every pending item in order. When the last item,
+  /// the end-of-scan step, is applied, the job is deleted (do not touch it after
+  /// a Drain that ended the scan; Drain returns true then).
+  bool Drain();
+
+  /// Owner's thread, when the owner goes away during a scan: sets the stop
+  /// request, waits for the worker, discards every pending item, deletes the job.
+  /// Nothing reaches the owner afterwards.
+  void Abandon();
+
+  // Fields, in declaration order (the Listing is reached through the owner).
+  const std::string FilterText;
+  const bool FoldersOnly;
+  const bool FilesOnly;
+  const bool IncludeRoot;
+  const bool StripExtensions;
+  const bool AllFiles;
+  const std::int32_t Levels;
+  const std::string StartFolder;
+  /// Written by the worker only; read by the owner with the end-of-scan step.
+  std::string StatusText;
+
+ protected:
+  void Execute() override;
+
+ private:
+  TSearchThread(const ScanOptions& options, const std::string& filter_text, ScanOwner& owner);
+  ~TSearchThread() override;
+
+  void ScanFolder(std::string path, std::int32_t levels);
+  void Write(std::string line);
+
+  std::string AddTrailingBackslash(const std::string& path) const;
+  std::string LastFolderName(const std::string& path) const;
+  std::string StripExtension(const std::string& name) const;
+  std::string ExtensionOf(const std::string& name) const;
+  bool InFilterList(const std::string& extension) const;
+
+  ScanOwner& owner_;
+  LineHandOff hand_off_;
+};
+
+/// True exactly for "." and "..".
+bool IsDotEntry(const std::string& name);
+
+}  // namespace tamberlo

@@ -1,0 +1,60 @@
+// The application object: title, the default error handler and the message
+// boxes of the class library, over QApplication.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace tamberlo {
+
+/// One message box as the program asked for it; what tests observe.
+struct ShownMessage {
+  enum class Kind { Message, Error };
+  Kind kind;
+  QString title;
+  QString text;
+};
+
+class TApplication : public QApplication {
+  Q_OBJECT
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  QString Title() const { return title_; }
+  void SetTitle(const QString& title);
+
+  /// The default error handler: the error's message, with a full stop added
+  /// when its last character sorts after ".", in a box titled with Title(),
+  /// error icon, one OK button. The program goes on.
+  void ShowException(const std::exception& error);
+
+  /// Last resort for an error escaping an event that did not come through RunHandler.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  /// Tests: when set, message boxes are handed to the observer instead of being shown.
+  void SetMessageObserverForTesting(std::function<void(const ShownMessage&)> observer);
+  const std::function<void(const ShownMessage&)>& MessageObserver() const { return observer_; }
+
+ private:
+  QString title_;
+  std::function<void(const ShownMessage&)> observer_;
+};
+
+/// The one application object.
+TApplication* Application();
+
+/// The text the default error handler shows for a message.
+QString ErrorBoxText(const QString& message);
+
+/// Modal to the application, no icon, one OK button, titled with the application title.
+void ShowMessage(const QString& text);
+
+/// Runs an event handler as the event loop does: an error that escapes the
+/// outermost handler goes to the default error handler; one that escapes a
+/// handler nested in another (a check box set from code) passes on outward.
+void RunHandler(const std::function<void()>& handler);
+
+}  // namespace tamberlo

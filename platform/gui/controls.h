@@ -1,0 +1,69 @@
+// Controls with the class library's event rules, over Qt widgets.
+// Every OnX handler runs through RunHandler. Handlers are assigned after the
+// start values are set, so creating a window runs none of them.
+#pragma once
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <functional>
+
+namespace tamberlo {
+
+using TNotifyEvent = std::function<void()>;
+
+/// Setting Checked to a new value, by the user or from code, runs OnClick at
+/// once, nested in the call that set it; the same value runs nothing.
+class TCheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  TCheckBox(const QString& caption, QWidget* parent);
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool checked) { setChecked(checked); }
+  TNotifyEvent OnClick;
+};
+
+/// Becoming chosen (click, or the keyboard moving onto it) unchecks the
+/// sibling without running the sibling's handler, then runs OnClick. A click
+/// on the chosen button runs nothing.
+class TRadioButton : public QRadioButton {
+  Q_OBJECT
+ public:
+  TRadioButton(const QString& caption, QWidget* parent);
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool checked) { setChecked(checked); }
+  TNotifyEvent OnClick;
+};
+
+/// A push button; OnClick runs on a click, Space or Enter while focused.
+class TButton : public QPushButton {
+  Q_OBJECT
+ public:
+  TButton(const QString& caption, QWidget* parent);
+  TNotifyEvent OnClick;
+};
+
+/// A picture button: a 16 x 16 bitmap whose bottom-left pixel's colour is
+/// transparent, greyed when disabled. Its hint is also its accessible name.
+class TBitBtn : public QPushButton {
+  Q_OBJECT
+ public:
+  TBitBtn(const QImage& bitmap, const QString& hint, QWidget* parent);
+  TNotifyEvent OnClick;
+};
+
+/// A one-line edit.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  TEdit(const QString& text, QWidget* parent);
+};
+
+/// Gives the focus to a control, or raises "Cannot focus a disabled or
+/// invisible window" when it or a container is disabled or hidden.
+void SetFocusTo(QWidget* control);
+
+}  // namespace tamberlo

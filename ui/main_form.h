@@ -1,0 +1,148 @@
+// TMainForm: the one working window. The constructor (main_form.cc) builds
+// every control from the window definition; the handlers live in one file per
+// concern: options (main_form_options.cc), the extension filter list
+// (main_form_filter.cc), folder choice and scanning (main_form_scan.cc),
+// saving and copying (main_form_save.cc).
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+
+#include "engine/search_thread.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QFrame;
+
+namespace tamberlo {
+
+class TBitBtn;
+class TButton;
+class TCheckBox;
+class TEdit;
+class TListBox;
+class TMemo;
+class TRadioButton;
+class TSaveDialog;
+class TSpinEdit;
+class TStatusBar;
+class TForm1;
+
+class TMainForm : public QMainWindow, private ScanOwner {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Handlers, each bound as the window definition tables.
+  void btnSearchForFilesClick();
+  void BitBtn1Click();
+  void btnBrowseForFolderClick();
+  void Button2Click();
+  void BitBtn4Click();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void SpinEdit1Exit();
+  void CheckBox3Click();
+  void CheckBox4Click();
+  void CheckBox5Click();
+  void CheckBox6Click();
+  void CheckBox7Click();
+  void CheckBox8Click();
+  void Button3Click();
+  void Button4Click();
+  void N5Click();
+  void Close2Click();
+  void AboutTamberlo1Click();
+
+  /// The scan started last; empty while idle.
+  TSearchThread* SearchThread = nullptr;
+
+  // Controls, named as in the window definition.
+  QWidget* Client = nullptr;  ///< the 556 x 453 client area below the menu bar
+  QFrame* Panel1 = nullptr;
+  TBitBtn* BitBtn2 = nullptr;
+  TBitBtn* BitBtn1 = nullptr;
+  TBitBtn* BitBtn3 = nullptr;
+  TBitBtn* BitBtn4 = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;
+  QWidget* TabSheet2 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  TCheckBox* CheckBox1 = nullptr;
+  TCheckBox* CheckBox2 = nullptr;
+  QGroupBox* gbResult = nullptr;
+  TCheckBox* CheckBox9 = nullptr;
+  TCheckBox* CheckBox10 = nullptr;
+  QGroupBox* gbLevels = nullptr;
+  TSpinEdit* SpinEdit1 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  TCheckBox* CheckBox3 = nullptr;
+  TCheckBox* CheckBox4 = nullptr;
+  TCheckBox* CheckBox5 = nullptr;
+  TCheckBox* CheckBox6 = nullptr;
+  TCheckBox* CheckBox7 = nullptr;
+  TCheckBox* CheckBox8 = nullptr;
+  QLabel* Label1 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TButton* Button3 = nullptr;
+  TButton* Button4 = nullptr;
+  QGroupBox* RadioGroup1 = nullptr;
+  TRadioButton* RadioButton1 = nullptr;
+  TRadioButton* RadioButton2 = nullptr;
+  TListBox* ListBox1 = nullptr;
+  TEdit* edtFolderName = nullptr;
+  TButton* btnBrowseForFolder = nullptr;
+  TMemo* Memo1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* BrowseForFolder1 = nullptr;
+  QAction* N6 = nullptr;
+  QAction* SaveDumpToFile1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* Close2 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Close1 = nullptr;
+  QAction* N4 = nullptr;
+  QAction* AboutTamberlo1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* N5 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).
+  void WakeUp(TSearchThread& job) override;
+  void AddLine(const std::string& line) override;
+  void ScanEnded(const std::string& status_text) override;
+
+  /// Adds the extension to the filter list (checked) or removes the first item holding it.
+  void ToggleExtension(const std::string& extension, bool checked);
+
+  // Construction helpers (main_form.cc).
+  void createToolbar();
+  void createGeneralPage();
+  void createFilterPage();
+  void createFolderRow();
+  void createListingPane();
+  void createMenus();
+  void bindHandlers();
+};
+
+/// The application's main window and About window.
+extern TMainForm* MainForm;
+extern TForm1* Form1;
+
+}  // namespace tamberlo

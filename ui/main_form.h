@@ -30,7 +30,6 @@ class TRadioButton;
 class TSaveDialog;
 class TSpinEdit;
 class TStatusBar;
-class TForm1;
 
 class TMainForm : public QMainWindow, private ScanOwner {
   Q_OBJECT
@@ -141,8 +140,10 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void bindHandlers();
 };
 
-/// The application's main window and About window.
+/// The application's main window.
 extern TMainForm* MainForm;
-extern TForm1* Form1;
+/// The About window, created hidden at start-up by the application shell;
+/// this layer knows it only as a window to show.
+extern QWidget* Form1;
 
 }  // namespace tamberlo

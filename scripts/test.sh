@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds Tamberlo and runs every test.
+#   scripts/test.sh          ordinary build, all tests
+#   scripts/test.sh asan     AddressSanitizer + UndefinedBehaviorSanitizer, all tests
+#   scripts/test.sh tsan     ThreadSanitizer, the engine and runtime tests
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-plain}
+"$root/scripts/deps.sh"
+
+case "$mode" in
+  plain) dir=build-test; flags=() ;;
+  asan)  dir=build-asan; flags=(-DTAMBERLO_SANITIZE=address,undefined) ;;
+  tsan)  dir=build-tsan; flags=(-DTAMBERLO_SANITIZE=thread -DTAMBERLO_GUI=OFF) ;;
+  *) echo "usage: $0 [plain|asan|tsan]" >&2; exit 2 ;;
+esac
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tamberlo-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# Qt's own libraries allocate once-per-process caches that LeakSanitizer would report.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
+
+cmake -S "$root" -B "$root/$dir" -G Ninja -DTAMBERLO_WERROR=ON "${flags[@]}"
+cmake --build "$root/$dir"
+ctest --test-dir "$root/$dir" --output-on-failure --timeout 600 -j2

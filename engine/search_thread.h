@@ -6,13 +6,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/line_hand_off.h"
+#include "engine/name_helpers.h"
+#include "platform/core/find_files.h"
 #include "platform/core/thread.h"
 
 namespace tamberlo {
 
 class TSearchThread;
+
+/// The outcomes a job reports in its end-of-scan step.
+inline constexpr char kScanFinished[] = "Выполнение окончено";
+inline constexpr char kScanInterrupted[] = "Выполнение прервано";
 
 /// What a scan job needs of the one that started it (the main window, the
 /// command-line lister, a test). All calls but WakeUp come on the owner's thread.
@@ -40,6 +47,13 @@ struct ScanOptions {
   std::string StartFolder;
 };
 
+/// Test seams of a job: the enumeration its walk reads folders through, and
+/// a stop request that is already set when its worker starts.
+struct ScanSeams {
+  DirectoryEnumerator* enumerator = nullptr;
+  bool stop_before_start = false;
+};
+
 class TSearchThread : public TThread {
  public:
   /// Creates the job and starts its worker at once. Throws EThread
@@ -50,6 +64,11 @@ class TSearchThread : public TThread {
                                bool StripExtensions, bool AllFiles, std::int32_t Levels,
                                const std::string& StartFolder, const std::string& FilterText,
                                ScanOwner& owner);
+  /// The same, with the test seams.
+  static TSearchThread* Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
+                               bool StripExtensions, bool AllFiles, std::int32_t Levels,
+                               const std::string& StartFolder, const std::string& FilterText,
+                               ScanOwner& owner, const ScanSeams& seams);
 
   /// Owner's thread: applies every pending item in order. When the last item,
   /// the end-of-scan step, is applied, the job is deleted (do not touch it after
@@ -77,23 +96,23 @@ class TSearchThread : public TThread {
   void Execute() override;
 
  private:
-  TSearchThread(const ScanOptions& options, const std::string& filter_text, ScanOwner& owner);
+  TSearchThread(const ScanOptions& options, const std::string& filter_text, ScanOwner& owner,
+                DirectoryEnumerator& enumerator);
   ~TSearchThread() override;
 
+  // The walk (scan_folder.cc).
   void ScanFolder(std::string path, std::int32_t levels);
+  void FinishFolder(const std::string& path, std::int32_t remaining, bool readable);
   void Write(std::string line);
 
-  std::string AddTrailingBackslash(const std::string& path) const;
-  std::string LastFolderName(const std::string& path) const;
-  std::string StripExtension(const std::string& name) const;
-  std::string ExtensionOf(const std::string& name) const;
-  bool InFilterList(const std::string& extension) const;
-
   ScanOwner& owner_;
+  DirectoryEnumerator& enumerator_;
   LineHandOff hand_off_;
+  /// Folders on the current walk path (worker only); a subfolder found among
+  /// them would repeat the listing, so it is not read.
+  std::vector<FolderId> walk_path_;
+  /// Owner's thread only: the batch that Drain is applying.
+  std::vector<std::string> drained_;
 };
-
-/// True exactly for "." and "..".
-bool IsDotEntry(const std::string& name);
 
 }  // namespace tamberlo

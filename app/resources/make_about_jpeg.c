@@ -1,5 +1,6 @@
 /* Remakes about.jpg, the About window's picture, from the astronaut
  * photograph that Debian's python3-skimage ships (see about.jpg.txt).
+ * Builds with libjpeg62-turbo-dev and libpng-dev:
  *
  *   cc -O2 -o /tmp/make_about_jpeg app/resources/make_about_jpeg.c -ljpeg -lpng
  *   /tmp/make_about_jpeg \

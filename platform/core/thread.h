@@ -2,8 +2,9 @@
 // created, with a stop request that is set once and never cleared.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
-#include <thread>
 
 namespace tamberlo {
 
@@ -11,14 +12,21 @@ class TThread {
  public:
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;
+  /// Waits for the worker if it still runs: Execute must have ended before
+  /// the object's memory goes.
   virtual ~TThread();
 
   /// The stop request: sets the flag and returns at once, never waits.
   void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
   bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
 
-  /// Waits until Execute has returned (no-op when called on the thread itself or twice).
+  /// Waits until Execute has returned (no-op when called on the thread itself,
+  /// twice, or before the thread was started).
   void WaitFor();
+
+  /// Test seam: while error is non-zero, Start fails as if the system had
+  /// refused to create a thread with that errno value.
+  static void FailThreadCreationForTesting(int error);
 
  protected:
   TThread() = default;
@@ -28,8 +36,12 @@ class TThread {
   virtual void Execute() = 0;
 
  private:
+  static void* Run(void* self);
+
   std::atomic<bool> terminated_{false};
-  std::thread thread_;
+  pthread_t thread_{};
+  /// Set by Start on the creating thread; cleared once WaitFor has joined.
+  bool joinable_ = false;
 };
 
 }  // namespace tamberlo

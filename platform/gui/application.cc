@@ -1,1 +1,138 @@
-// placeholder until this unit is written
+#include "platform/gui/application.h"
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <utility>
+
+namespace tamberlo {
+
+namespace {
+
+// How many handlers are running, one inside the other; only the GUI thread
+// runs handlers, so plain variables do.
+int handler_depth = 0;
+// An error a nested handler left inside Qt, waiting to be taken back.
+std::exception_ptr held_error;
+
+struct DepthGuard {
+  DepthGuard() { ++handler_depth; }
+  ~DepthGuard() { --handler_depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+void ShowBox(ShownMessage::Kind kind, const QString& text) {
+  TApplication* app = Application();
+  const ShownMessage message{kind, app->Title(), text};
+  if (app->MessageObserver()) {
+    app->MessageObserver()(message);
+    return;
+  }
+  QMessageBox box(kind == ShownMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  message.title, message.text, QMessageBox::Ok, QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void ShowHeldError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(std::move(error));
+  } catch (const std::exception& shown) {
+    Application()->ShowException(shown);
+  }
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::SetTitle(const QString& title) { title_ = title; }
+
+void TApplication::ShowException(const std::exception& error) {
+  ShowBox(ShownMessage::Kind::Error, ErrorBoxText(QString::fromUtf8(error.what())));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowException(error);
+    return false;
+  }
+}
+
+void TApplication::SetMessageObserverForTesting(std::function<void(const ShownMessage&)> observer) {
+  observer_ = std::move(observer);
+}
+
+void TApplication::Beep() {
+  if (beep_observer_)
+    beep_observer_();
+  else
+    QApplication::beep();
+}
+
+void TApplication::SetBeepObserverForTesting(std::function<void()> observer) {
+  beep_observer_ = std::move(observer);
+}
+
+TApplication* Application() {
+  return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+QString ErrorBoxText(const QString& message) {
+  // The comparison is by byte, as the class library makes it on its narrow
+  // strings: any non-ASCII last character ends in a byte above ".".
+  const QByteArray bytes = message.toUtf8();
+  if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) > '.')
+    return message + QLatin1Char('.');
+  return message;
+}
+
+void ShowMessage(const QString& text) { ShowBox(ShownMessage::Kind::Message, text); }
+
+void RunHandler(const std::function<void()>& handler) {
+  if (!handler) return;
+  if (handler_depth > 0) {
+    DepthGuard nested;
+    handler();
+    return;
+  }
+  std::exception_ptr escaped;
+  {
+    DepthGuard outermost;
+    try {
+      handler();
+    } catch (const std::exception&) {
+      escaped = std::current_exception();
+    }
+  }
+  // A held error nobody took back still has to be shown, but only once, and
+  // the box opens with no handler running so that its own events count as
+  // outermost again.
+  std::exception_ptr held = std::exchange(held_error, nullptr);
+  if (escaped)
+    ShowHeldError(std::move(escaped));
+  else if (held)
+    ShowHeldError(std::move(held));
+}
+
+void RunHandlerInsideQt(const std::function<void()>& handler) {
+  if (handler_depth == 0) {
+    RunHandler(handler);
+    return;
+  }
+  try {
+    RunHandler(handler);
+  } catch (...) {
+    if (!held_error) held_error = std::current_exception();
+  }
+}
+
+void RethrowHeldError() {
+  if (held_error) std::rethrow_exception(std::exchange(held_error, nullptr));
+}
+
+}  // namespace tamberlo

@@ -38,9 +38,15 @@ class TApplication : public QApplication {
   void SetMessageObserverForTesting(std::function<void(const ShownMessage&)> observer);
   const std::function<void(const ShownMessage&)>& MessageObserver() const { return observer_; }
 
+  /// The system's default beep, as a control refusing a key gives it.
+  void Beep();
+  /// Tests: when set, Beep() calls the observer instead of sounding.
+  void SetBeepObserverForTesting(std::function<void()> observer);
+
  private:
-  QString title_;
+  QString title_ = QStringLiteral("Tamberlo");
   std::function<void(const ShownMessage&)> observer_;
+  std::function<void()> beep_observer_;
 };
 
 /// The one application object.
@@ -56,5 +62,15 @@ void ShowMessage(const QString& text);
 /// outermost handler goes to the default error handler; one that escapes a
 /// handler nested in another (a check box set from code) passes on outward.
 void RunHandler(const std::function<void()>& handler);
+
+/// RunHandler for a handler called from inside Qt (a signal, a focus event),
+/// which an error must not unwind through: a nested handler's error is held
+/// until the code that set the control off takes it back with
+/// RethrowHeldError(); one nobody takes back is shown when the outermost
+/// handler ends.
+void RunHandlerInsideQt(const std::function<void()>& handler);
+
+/// Rethrows, once, the error a nested handler left with RunHandlerInsideQt.
+void RethrowHeldError();
 
 }  // namespace tamberlo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,19 +23,20 @@ class TCheckBox : public QCheckBox {
  public:
   TCheckBox(const QString& caption, QWidget* parent);
   bool Checked() const { return isChecked(); }
-  void SetChecked(bool checked) { setChecked(checked); }
+  /// An error escaping the OnClick this runs passes on to the caller.
+  void SetChecked(bool checked);
   TNotifyEvent OnClick;
 };
 
 /// Becoming chosen (click, or the keyboard moving onto it) unchecks the
 /// sibling without running the sibling's handler, then runs OnClick. A click
-/// on the chosen button runs nothing.
+/// on the chosen button runs nothing. Only the chosen button is a tab stop.
 class TRadioButton : public QRadioButton {
   Q_OBJECT
  public:
   TRadioButton(const QString& caption, QWidget* parent);
   bool Checked() const { return isChecked(); }
-  void SetChecked(bool checked) { setChecked(checked); }
+  void SetChecked(bool checked);
   TNotifyEvent OnClick;
 };
 
@@ -44,6 +46,9 @@ class TButton : public QPushButton {
  public:
   TButton(const QString& caption, QWidget* parent);
   TNotifyEvent OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// A picture button: a 16 x 16 bitmap whose bottom-left pixel's colour is
@@ -53,6 +58,13 @@ class TBitBtn : public QPushButton {
  public:
   TBitBtn(const QImage& bitmap, const QString& hint, QWidget* parent);
   TNotifyEvent OnClick;
+
+  /// The bitmap with its bottom-left pixel's colour masked out, and its
+  /// greyed form for the disabled state.
+  static QIcon PictureIcon(const QImage& bitmap);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// A one-line edit.

@@ -20,6 +20,7 @@ class TMemo : public QAbstractScrollArea {
 
   /// The Listing's line operations; every line is stored exactly as added
   /// (the separator line LF CR included) and shown as one line of its own.
+  /// Add leaves the view where it is; scroll bars follow within a frame.
   void Add(std::string_view line);
   void Clear();
   std::size_t Count() const;
@@ -34,7 +35,40 @@ class TMemo : public QAbstractScrollArea {
   /// The selected text (lines joined with CR LF); empty when nothing is selected.
   std::string SelectedText() const;
 
+  /// The text as the pane shows it, rows joined with "\n" (accessibility).
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
  private:
+  struct Pos;
+  std::size_t Rows() const;
+  QString RowText(std::size_t row) const;
+  int LineHeight() const;
+  int VisibleRows() const;
+  int TextLeft() const;  ///< viewport x of column 0
+  Pos PosAt(QPoint point) const;
+  void MoveCaret(Pos pos, bool extend);
+  bool MoveByKey(QKeyEvent* event);
+  void EnsureCaretVisible();
+  void Refresh();  ///< scroll-bar ranges after lines came or went
+  void WidenTo(int text_width);
+  void RestartBlink();
+  void AutoScroll();
+
   std::unique_ptr<LineStore> lines_;
   struct View;
   std::unique_ptr<View> view_;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tamberlo {
@@ -22,6 +23,9 @@ class TSaveDialog : public QObject {
   /// Runs the dialog modal to the whole application. True on OK (FileName
   /// then holds the full path); false on Cancel, FileName unchanged.
   bool Execute();
+
+  /// The file-type entries of the dialog for a Filter text, in order.
+  static QStringList NameFilters(const QString& filter);
 
   /// Tests: when set, Execute asks the hook instead of showing a dialog.
   static void SetExecuteHookForTesting(std::function<bool(TSaveDialog&)> hook);

@@ -11,10 +11,15 @@ class QToolButton;
 
 namespace tamberlo {
 
+/// Typing takes digits, "+", "-", the locale's decimal separator and control
+/// keys; any other character, Enter included, is refused with a beep. Pasted
+/// text is taken as it is. The arrow buttons and the Up and Down keys step
+/// the value by one within MinValue..MaxValue.
 class TSpinEdit : public QWidget {
   Q_OBJECT
  public:
   TSpinEdit(int min_value, int max_value, int value, QWidget* parent);
+  ~TSpinEdit() override;
 
   QString Text() const;
   void SetText(const QString& text);
@@ -30,7 +35,17 @@ class TSpinEdit : public QWidget {
   /// before the text is corrected to the nearer bound.
   std::function<void()> OnExit;
 
+  QSize sizeHint() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void Step(int delta);
+  void Leave();
+  void CorrectToBounds();
+
   int min_, max_;
   QLineEdit* edit_ = nullptr;
   QToolButton* up_ = nullptr;

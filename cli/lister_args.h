@@ -1,0 +1,25 @@
+// Command line of tamberlo-list: the scan options and filter items it asks
+// for, or the one-line description of what is wrong with it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/search_thread.h"
+
+namespace tamberlo {
+
+struct ListerArgs {
+  ScanOptions options;  ///< StartFolder holds FOLDER as given
+  /// Extension filter items in the order given, each starting with ".".
+  std::vector<std::string> extensions;
+  bool help = false;
+};
+
+extern const char kListerUsage[];
+
+/// Fills args from argv; on a bad command line returns false with error set.
+/// Does not look at the file system.
+bool ParseListerArgs(int argc, const char* const* argv, ListerArgs& args, std::string& error);
+
+}  // namespace tamberlo

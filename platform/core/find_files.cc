@@ -1,0 +1,172 @@
+#include "platform/core/find_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/path_delim.h"
+
+namespace tamberlo {
+
+/// A folder read in full at FindFirst: every name that passed the mask,
+/// stored back to back in one buffer, in yield order.
+struct FindState {
+  struct Item {
+    std::uint32_t offset;
+    std::uint32_t size;
+    int attr;
+  };
+  std::string names;
+  std::vector<Item> items;
+  std::size_t next = 0;
+
+  std::string_view NameOf(const Item& item) const {
+    return std::string_view(names).substr(item.offset, item.size);
+  }
+};
+
+namespace {
+
+constexpr int kChoosingAttributes = faHidden | faSysFile | faVolumeID | faDirectory;
+
+bool IsDotName(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+unsigned char UpperByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
+// The directory entry type answers for nearly every entry; only links and
+// file systems that leave the type unknown need a look at the target.
+bool IsFolderEntry(int dir_fd, const dirent64& entry) {
+  switch (entry.d_type) {
+    case DT_DIR:
+      return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      struct stat st;
+      return fstatat(dir_fd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    default:
+      return false;
+  }
+}
+
+void AddEntry(int dir_fd, const dirent64& entry, int attr, const std::string& name_mask,
+              FindState& state) {
+  const char* name = entry.d_name;
+  int entry_attr = name[0] == '.' && !IsDotName(name) ? faHidden : 0;
+  if (entry_attr & ~attr & kChoosingAttributes) return;
+  if (IsFolderEntry(dir_fd, entry)) entry_attr |= faDirectory;
+  if (entry_attr & ~attr & kChoosingAttributes) return;
+  if (!name_mask.empty() && fnmatch(name_mask.c_str(), name, 0) != 0) return;
+  const std::size_t size = std::strlen(name);
+  state.items.push_back({static_cast<std::uint32_t>(state.names.size()),
+                         static_cast<std::uint32_t>(size), entry_attr});
+  state.names.append(name, size);
+}
+
+// Reads every entry of folder that passes attr and name_mask (empty: every
+// name). Returns 0 or the errno value of a folder that cannot be opened.
+// getdents64 straight into one buffer spares the allocation and the extra
+// fstat that opendir costs for every folder.
+int ReadFolder(const std::string& folder, const std::string& name_mask, int attr,
+               FindState& state) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  alignas(dirent64) char buffer[32 * 1024];
+  // A read error part-way ends the folder like its end does.
+  for (ssize_t size; (size = getdents64(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      AddEntry(fd, *entry, attr, name_mask, state);
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  std::sort(state.items.begin(), state.items.end(),
+            [&state](const FindState::Item& a, const FindState::Item& b) {
+              return NtfsNameLess(state.NameOf(a), state.NameOf(b));
+            });
+  return 0;
+}
+
+void Fill(TSearchRec& rec, const FindState& state, const FindState::Item& item) {
+  const std::string_view name = state.NameOf(item);
+  rec.Name.assign(name.data(), name.size());
+  rec.Attr = item.attr;
+}
+
+}  // namespace
+
+TSearchRec::TSearchRec() = default;
+TSearchRec::~TSearchRec() = default;
+TSearchRec::TSearchRec(TSearchRec&&) noexcept = default;
+TSearchRec& TSearchRec::operator=(TSearchRec&&) noexcept = default;
+
+bool NtfsNameLess(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char ua = UpperByte(a[i]);
+    const unsigned char ub = UpperByte(b[i]);
+    if (ua != ub) return ua < ub;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // char_traits<char> compares bytes as unsigned
+}
+
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+  FindClose(rec);
+  const std::size_t slash = pattern.rfind(PathDelim);
+  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+  std::string name_mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (name_mask == "*" || name_mask == "*.*") name_mask.clear();
+  auto state = std::make_unique<FindState>();
+  if (const int error = ReadFolder(folder, name_mask, attr, *state)) return error;
+  if (state->items.empty()) return ENOENT;
+  Fill(rec, *state, state->items[0]);
+  state->next = 1;
+  rec.FindHandle = std::move(state);
+  return 0;
+}
+
+int FindNext(TSearchRec& rec) {
+  FindState* state = rec.FindHandle.get();
+  if (state == nullptr || state->next >= state->items.size()) return ENOENT;
+  Fill(rec, *state, state->items[state->next++]);
+  return 0;
+}
+
+void FindClose(TSearchRec& rec) { rec.FindHandle.reset(); }
+
+int DirectoryEnumerator::FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+  return tamberlo::FindFirst(pattern, attr, rec);
+}
+
+int DirectoryEnumerator::FindNext(TSearchRec& rec) { return tamberlo::FindNext(rec); }
+
+void DirectoryEnumerator::FindClose(TSearchRec& rec) { tamberlo::FindClose(rec); }
+
+DirectoryEnumerator& DirectoryEnumerator::System() {
+  static DirectoryEnumerator system;
+  return system;
+}
+
+bool GetFolderId(const std::string& path, FolderId& id) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+}  // namespace tamberlo

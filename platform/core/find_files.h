@@ -1,0 +1,100 @@
+// The runtime's directory enumeration: FindFirst / FindNext / FindClose over
+// a pattern "<folder>/*.*" and an attribute mask.
+//
+// Attributes on this platform: faDirectory when the entry, after following
+// symbolic links, is a folder ("." and ".." included); faHidden when its name
+// begins with "." and it is not one of those two. Nothing carries faSysFile or
+// faVolumeID. An entry is yielded unless it carries one of faHidden,
+// faSysFile, faVolumeID or faDirectory that the mask lacks; the other bits
+// play no part. Entries come sorted the way NTFS orders a folder (names
+// compared as if their ASCII letters were upper case, ties broken by the
+// unchanged bytes, all bytes unsigned); names are the file system's bytes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tamberlo {
+
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+inline constexpr int faSymLink = 0x40;
+
+struct FindState;
+
+struct TSearchRec {
+  TSearchRec();
+  ~TSearchRec();
+  TSearchRec(TSearchRec&&) noexcept;
+  TSearchRec& operator=(TSearchRec&&) noexcept;
+
+  std::string Name;
+  int Attr = 0;
+  /// The open enumeration; empty before FindFirst succeeds and after FindClose.
+  std::unique_ptr<FindState> FindHandle;
+};
+
+/// Opens an enumeration and fills rec with its first entry. 0 on success;
+/// otherwise an errno value (ENOENT when no entry passes the mask) and rec
+/// holds no enumeration. The whole folder is read here: an error part-way
+/// ends the enumeration at the entries read so far.
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+/// Fills rec with the next entry: 0, or ENOENT when none is left.
+int FindNext(TSearchRec& rec);
+/// Releases the enumeration; harmless on a rec that holds none.
+void FindClose(TSearchRec& rec);
+
+/// The order in which an enumeration yields names.
+bool NtfsNameLess(std::string_view a, std::string_view b);
+
+/// The enumeration as a replaceable service: the walk reads folders only
+/// through one of these, so a test can count, fail or hold its calls.
+class DirectoryEnumerator {
+ public:
+  virtual ~DirectoryEnumerator() = default;
+  virtual int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+  virtual int FindNext(TSearchRec& rec);
+  virtual void FindClose(TSearchRec& rec);
+  /// The file system's enumeration.
+  static DirectoryEnumerator& System();
+};
+
+/// One enumeration, closed exactly once when the scope ends, on every path.
+class ScopedFind {
+ public:
+  explicit ScopedFind(DirectoryEnumerator& enumerator) : enumerator_(enumerator) {}
+  ~ScopedFind() { if (open_) enumerator_.FindClose(rec_); }
+  ScopedFind(const ScopedFind&) = delete;
+  ScopedFind& operator=(const ScopedFind&) = delete;
+
+  bool First(const std::string& pattern, int attr) {
+    open_ = enumerator_.FindFirst(pattern, attr, rec_) == 0;
+    return open_;
+  }
+  bool Next() { return enumerator_.FindNext(rec_) == 0; }
+  const TSearchRec& Rec() const { return rec_; }
+
+ private:
+  DirectoryEnumerator& enumerator_;
+  TSearchRec rec_;
+  bool open_ = false;
+};
+
+/// What makes two paths the same folder: device and inode after following links.
+struct FolderId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderId&) const = default;
+};
+
+/// The identity of the folder at path; false when it cannot be had.
+bool GetFolderId(const std::string& path, FolderId& id);
+
+}  // namespace tamberlo

@@ -1,0 +1,34 @@
+#include "platform/core/strings.h"
+
+namespace tamberlo {
+
+std::size_t Pos(std::string_view sub, std::string_view s) {
+  if (sub.empty() || s.empty()) return 0;
+  const std::size_t at = s.find(sub);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string UpperCase(std::string_view s) {
+  std::string result(s);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string result(s);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+std::string ListText(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) {
+    text += item;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,24 @@
+// Byte-string helpers of the runtime stand-in. Strings are plain bytes;
+// positions are 1-based; case mapping touches the ASCII letters only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamberlo {
+
+/// 1-based position of the first occurrence of sub in s, byte for byte and
+/// case-sensitive; 0 when there is none or either operand is empty.
+std::size_t Pos(std::string_view sub, std::string_view s);
+
+/// Copies of s with a-z mapped to A-Z (or the reverse); every other byte,
+/// UTF-8 sequences included, stays as it is.
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+
+/// A string list's whole text: every item followed by CR LF, the last one
+/// too; empty for an empty list.
+std::string ListText(const std::vector<std::string>& items);
+
+}  // namespace tamberlo

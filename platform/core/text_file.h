@@ -1,0 +1,62 @@
+// TTextFile: the runtime's text-file output over POSIX files. Every operation
+// yields an InOutResult (code 0 for success) instead of throwing, so the
+// caller decides when an error stops it; RaiseInOutError turns a failed
+// result into the runtime's EInOutError.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tamberlo {
+
+/// The outcome of one file operation: the runtime's error code and its
+/// English message; Code 0 and an empty message mean success.
+struct InOutResult {
+  int Code = 0;
+  std::string Message;
+  bool Ok() const { return Code == 0; }
+};
+
+/// Translates a system errno into the runtime's code and message: ENOENT is
+/// 2 "File not found", the bad-name errors 3 "Invalid filename", the
+/// descriptor limits 4 "Too many open files", the permission errors 5 "File
+/// access denied", the full-disk errors 101 "Disk full"; any other errno N
+/// keeps N as its code with "I/O error N". 0 gives success.
+InOutResult InOutResultFromErrno(int error);
+
+/// Throws EInOutError(result.Code, result.Message) unless the result is a success.
+void RaiseInOutError(const InOutResult& result);
+
+class TTextFile {
+ public:
+  TTextFile() = default;
+  /// Closes a file still open without writing what is left in the buffer:
+  /// after a failed operation the file keeps only what already reached it.
+  ~TTextFile();
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
+
+  /// Opens path for writing, creating it or emptying an existing file.
+  InOutResult Rewrite(const std::string& path);
+  /// Appends bytes unchanged; they may stay in the buffer until a later
+  /// Write or Close, which then reports an error of writing them out.
+  InOutResult Write(std::string_view bytes);
+  /// Writes out the buffer, then closes the file; the file is closed even
+  /// when writing out fails, and the first error is the result.
+  InOutResult Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  /// Size of the write buffer in bytes.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+ private:
+  InOutResult Flush();
+
+  int fd_ = -1;
+  /// Bytes written by Write and not yet handed to the system; only non-empty while open.
+  std::string buffer_;
+};
+
+}  // namespace tamberlo

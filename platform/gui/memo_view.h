@@ -1,0 +1,55 @@
+// TMemo's view state, shared by its drawing (memo.cc) and input (memo_input.cc) halves.
+#pragma once
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QPoint>
+#include <QString>
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+
+#include "platform/gui/memo.h"
+
+namespace tamberlo {
+
+/// A place between two shown characters: row `line` (Count() is the empty
+/// row after the last line's CR LF), `column` a UTF-16 index into its shown text.
+struct TMemo::Pos {
+  std::size_t line = 0;
+  int column = 0;
+  auto operator<=>(const Pos&) const = default;
+};
+
+struct TMemo::View {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  Pos caret;
+  Pos anchor;  ///< the selection runs between anchor and caret
+  int wanted_x = -1;  ///< content x that Up and Down keep; -1: the caret's own
+  int content_width = 0;  ///< widest line measured so far, in pixels; never shrinks until Clear
+  std::size_t measured_longest = kNone;  ///< the line with the most bytes, once measured
+  std::size_t shown_rows = 0;  ///< Rows() at the last Refresh
+  bool refresh_queued = false;  ///< one queued Refresh serves a whole batch of Add
+  QBasicTimer refresh;  ///< runs the queued Refresh
+  QElapsedTimer since_refresh;  ///< Refresh runs at most once a frame while lines pour in
+  bool caret_shown = true;  ///< blink phase
+  bool dragging = false;
+  QPoint drag_point;  ///< last mouse position of a drag, viewport coordinates
+  QBasicTimer blink;
+  QBasicTimer auto_scroll;
+
+  Pos SelStart() const { return std::min(caret, anchor); }
+  Pos SelEnd() const { return std::max(caret, anchor); }
+};
+
+/// Left edge of shown column `column`, in pixels from the text's start.
+inline int XOfColumn(const QFontMetrics& metrics, const QString& text, int column) {
+  return column <= 0 ? 0 : metrics.horizontalAdvance(text.left(column));
+}
+
+/// The column whose left edge lies nearest to x; never inside a surrogate pair.
+int ColumnAtX(const QFontMetrics& metrics, const QString& text, int x);
+
+}  // namespace tamberlo

@@ -1,0 +1,164 @@
+// The listing that the walk writes for real folder trees.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/search_thread.h"
+#include "tests/core/scan_runner.h"
+#include "tests/core/temp_tree.h"
+
+namespace tamberlo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+ScanOptions Defaults(const std::string& start_folder, std::int32_t levels) {
+  ScanOptions options;
+  options.StartFolder = start_folder;
+  options.Levels = levels;
+  return options;
+}
+
+// The disc of the worked examples, with the start folder named Disc.
+class DiscTest : public ::testing::Test {
+ protected:
+  TempTree tree_{{"Disc/autorun.inf", "Disc/readme.txt", "Disc/Music/track01.mp3",
+                  "Disc/Music/track02.mp3", "Disc/Music/Live/concert.mp3",
+                  "Disc/Video/clip.avi"}};
+};
+
+TEST_F(DiscTest, WorkedExamplesAndVariants) {
+  struct Row {
+    const char* name;
+    void (*change)(ScanOptions&);
+    std::int32_t levels;
+    const char* filter_text;
+    Lines expected;
+  };
+  auto none = [](ScanOptions&) {};
+  const Row rows[] = {
+      {"levels 1", none, 1, "", {"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSep}},
+      {"levels 2", none, 2, "",
+       {"DISC", "MUSIC", "LIVE", "track01", "track02", kSep, "VIDEO", "clip", kSep, "autorun",
+        "readme", kSep}},
+      {"levels 3", none, 3, "",
+       {"DISC", "MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", "clip",
+        kSep, "autorun", "readme", kSep}},
+      {"levels 4", none, 4, "",
+       {"DISC", "MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", "clip",
+        kSep, "autorun", "readme", kSep}},
+      {"folders only", [](ScanOptions& o) { o.FoldersOnly = true; }, 2, "",
+       {"DISC", "MUSIC", "LIVE", kSep, "VIDEO", kSep, kSep}},
+      {"files only", [](ScanOptions& o) { o.FilesOnly = true; }, 2, "",
+       {"track01", "track02", kSep, "clip", kSep, "autorun", "readme", kSep}},
+      {"no root 1", [](ScanOptions& o) { o.IncludeRoot = false; }, 1, "",
+       {"MUSIC", "VIDEO", "autorun", "readme", kSep}},
+      {"no root 2", [](ScanOptions& o) { o.IncludeRoot = false; }, 2, "",
+       {"LIVE", "track01", "track02", kSep, "clip", kSep, "autorun", "readme", kSep}},
+      {"keep extensions", [](ScanOptions& o) { o.StripExtensions = false; }, 1, "",
+       {"DISC", "MUSIC", "VIDEO", "autorun.inf", "readme.txt", kSep}},
+      {"mp3 filter 3", [](ScanOptions& o) { o.AllFiles = false; }, 3, ".mp3\r\n",
+       {"DISC", "MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", kSep,
+        kSep}},
+      {"mp3 filter 1", [](ScanOptions& o) { o.AllFiles = false; }, 1, ".mp3\r\n",
+       {"DISC", "MUSIC", "VIDEO", kSep}},
+      {"empty filter", [](ScanOptions& o) { o.AllFiles = false; }, 1, "",
+       {"DISC", "MUSIC", "VIDEO", kSep}},
+      {"folders and files only",
+       [](ScanOptions& o) {
+         o.FoldersOnly = true;
+         o.FilesOnly = true;
+       },
+       2, "", {kSep, kSep, kSep}},
+      {"levels 0", none, 0, "", {"DISC"}},
+      {"levels -1", none, -1, "", {"DISC"}},
+      {"smallest level count", none, std::numeric_limits<std::int32_t>::min(), "", {"DISC"}},
+      {"levels 0, no root", [](ScanOptions& o) { o.IncludeRoot = false; }, 0, "", {}},
+      {"levels 0, files only", [](ScanOptions& o) { o.FilesOnly = true; }, 0, "", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanOptions options = Defaults(tree_.Path("Disc"), row.levels);
+    row.change(options);
+    const ScanResult result = RunScan(options, row.filter_text);
+    EXPECT_EQ(result.lines, row.expected);
+    EXPECT_EQ(result.status, kScanFinished);
+  }
+}
+
+TEST_F(DiscTest, TrailingSeparatorMakesNoDifference) {
+  const Lines without = RunScan(Defaults(tree_.Path("Disc"), 2)).lines;
+  EXPECT_EQ(RunScan(Defaults(tree_.Path("Disc/"), 2)).lines, without);
+  EXPECT_EQ(without.front(), "DISC");
+}
+
+TEST(ScanFolderTest, MissingOrUnreadableStartFolderIsAnEmptyBlock) {
+  TempTree tree({"file"});
+  for (const char* folder : {"gone", "file"}) {
+    SCOPED_TRACE(folder);
+    const ScanResult result = RunScan(Defaults(tree.Path(folder), 3));
+    EXPECT_EQ(result.lines, (Lines{folder == std::string("gone") ? "GONE" : "FILE", kSep}));
+    EXPECT_EQ(result.status, kScanFinished);
+  }
+}
+
+TEST(ScanFolderTest, EmptyFolderGivesHeaderAndSeparator) {
+  TempTree tree({"Empty/"});
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Empty"), 1)).lines, (Lines{"EMPTY", kSep}));
+}
+
+TEST(ScanFolderTest, HiddenFoldersAreSkippedHiddenFilesListed) {
+  TempTree tree({"Disc/.cache/inner.txt", "Disc/.profile", "Disc/visible.txt", "Disc/Sub/"});
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 1)).lines,
+            (Lines{"DISC", "SUB", "", "visible", kSep}));
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 2)).lines,
+            (Lines{"DISC", "SUB", kSep, "", "visible", kSep}));
+}
+
+TEST(ScanFolderTest, OddNamesPassThroughUnchanged) {
+  TempTree tree({"Disc/Музыка/песня.mp3", "Disc/bad\xFF" "dir/", "Disc/Disc.One/", "Disc/a.b.mp3",
+                 "Disc/.mp3", "Disc/noext", "Disc/x.y.", "Disc/new\nline.txt"});
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 1)).lines,
+            (Lines{"DISC", "BAD\xFF" "DIR", "DISC.ONE", "Музыка", "", "a.b", "new\nline", "noext",
+                   "x.y", kSep}));
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"Музыка", "песня", kSep}));
+}
+
+TEST(ScanFolderTest, FilterMatchesExtensionBytesInsideItems) {
+  TempTree tree({"Disc/SONG.MP3", "Disc/x.mp", "Disc/x.p3", "Disc/noext", "Disc/song.",
+                 "Disc/.mp3", "Disc/a.b.mp3"});
+  ScanOptions options = Defaults(tree.Path("Disc"), 1);
+  options.AllFiles = false;
+  EXPECT_EQ(RunScan(options, ".avi\r\n.mp3\r\n").lines, (Lines{"DISC", "", "a.b", "x", "x", kSep}));
+  options.StripExtensions = false;
+  EXPECT_EQ(RunScan(options, ".mp3\r\n").lines,
+            (Lines{"DISC", ".mp3", "a.b.mp3", "x.mp", "x.p3", kSep}));
+}
+
+TEST(ScanFolderTest, FolderLinksAreWalked) {
+  TempTree tree({"Disc/Real/a.txt"});
+  tree.Link("Real", "Disc/link");
+  tree.Link("Real/a.txt", "Disc/file-link.txt");
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 2)).lines,
+            (Lines{"DISC", "LINK", "a", kSep, "REAL", "a", kSep, "file-link", kSep}));
+}
+
+TEST(ScanFolderTest, LinkBackToAFolderOnTheWalkPathIsNotReadAgain) {
+  TempTree up({"Disc/Sub/s.txt", "Disc/f.txt"});
+  up.Link("..", "Disc/Sub/back");
+  TempTree self({"Disc/f.txt"});
+  self.Link(".", "Disc/self");
+  EXPECT_EQ(RunScan(Defaults(up.Path("Disc"), 255)).lines,
+            (Lines{"DISC", "SUB", "BACK", kSep, "s", kSep, "f", kSep}));
+  EXPECT_EQ(RunScan(Defaults(self.Path("Disc"), 255)).lines,
+            (Lines{"DISC", "SELF", kSep, "f", kSep}));
+  // At the last level a looping folder is named like any other subfolder.
+  EXPECT_EQ(RunScan(Defaults(up.Path("Disc"), 2)).lines,
+            (Lines{"DISC", "SUB", "BACK", "s", kSep, "f", kSep}));
+}
+
+}  // namespace
+}  // namespace tamberlo

@@ -1,0 +1,108 @@
+#include "tests/core/scan_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <new>
+
+namespace tamberlo {
+
+void RecordingOwner::WakeUp(TSearchThread&) {
+  ++wake_ups;
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  woken_cv_.notify_one();
+}
+
+void RecordingOwner::AddLine(const std::string& line) {
+  if (!ends.empty()) line_after_end = true;
+  lines.push_back(line);
+}
+
+void RecordingOwner::ScanEnded(const std::string& status_text) { ends.push_back(status_text); }
+
+void RecordingOwner::RunToEnd(TSearchThread* job) {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      // A guard against a hang, not a timing: a lost wake-up fails here.
+      if (!woken_cv_.wait_for(lock, std::chrono::minutes(1), [this] { return woken_; })) {
+        ADD_FAILURE() << "the scan did not end";
+        lock.unlock();
+        job->Abandon();
+        return;
+      }
+      woken_ = false;
+    }
+    if (job->Drain()) return;
+  }
+}
+
+ScanResult RunScan(const ScanOptions& o, const std::string& filter_text,
+                   const ScanSeams& seams) {
+  RecordingOwner owner;
+  TSearchThread* job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot,
+                                             o.StripExtensions, o.AllFiles, o.Levels,
+                                             o.StartFolder, filter_text, owner, seams);
+  owner.RunToEnd(job);
+  EXPECT_EQ(owner.ends.size(), 1u);
+  EXPECT_FALSE(owner.line_after_end);
+  return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back()};
+}
+
+void ScriptedEnumerator::FailAt(const std::string& pattern, int attr, int after_entries) {
+  fail_pattern_ = pattern;
+  fail_attr_ = attr;
+  fail_after_ = after_entries;
+}
+
+void ScriptedEnumerator::HoldAt(const std::string& pattern, int attr) {
+  hold_pattern_ = pattern;
+  hold_attr_ = attr;
+}
+
+void ScriptedEnumerator::WaitUntilHeld() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [this] { return held_; });
+}
+
+void ScriptedEnumerator::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  cv_.notify_all();
+}
+
+int ScriptedEnumerator::FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+  if (pattern == hold_pattern_ && attr == hold_attr_) {
+    std::unique_lock lock(mutex_);
+    held_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return released_; });
+  }
+  const bool fail_here = pattern == fail_pattern_ && attr == fail_attr_;
+  if (fail_here && fail_after_ == 0) throw std::bad_alloc();
+  const int result = DirectoryEnumerator::FindFirst(pattern, attr, rec);
+  if (result == 0) {
+    ++opened_;
+    if (fail_here) armed_[&rec] = fail_after_;
+  }
+  return result;
+}
+
+int ScriptedEnumerator::FindNext(TSearchRec& rec) {
+  const auto armed = armed_.find(&rec);
+  if (armed != armed_.end() && --armed->second == 0) throw std::bad_alloc();
+  return DirectoryEnumerator::FindNext(rec);
+}
+
+void ScriptedEnumerator::FindClose(TSearchRec& rec) {
+  armed_.erase(&rec);
+  ++closed_;
+  DirectoryEnumerator::FindClose(rec);
+}
+
+}  // namespace tamberlo

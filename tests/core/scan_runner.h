@@ -1,0 +1,91 @@
+// Test side of a scan job: an owner that records what reaches it and drains
+// the job on the test's thread, and an enumeration that can fail or hold the
+// walk at a chosen call.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/search_thread.h"
+
+namespace tamberlo {
+
+/// The separator line as the walk writes it.
+inline const std::string kSep = "\n\r";
+
+class RecordingOwner : public ScanOwner {
+ public:
+  void WakeUp(TSearchThread& job) override;
+  void AddLine(const std::string& line) override;
+  void ScanEnded(const std::string& status_text) override;
+
+  /// Drains job on this thread at every wake-up until its end-of-scan step
+  /// has run. A scan that does not end within a minute fails the test and
+  /// is abandoned.
+  void RunToEnd(TSearchThread* job);
+
+  std::vector<std::string> lines;
+  /// Status text of every end-of-scan step, in order.
+  std::vector<std::string> ends;
+  /// Set when a line arrived after an end-of-scan step.
+  bool line_after_end = false;
+  std::atomic<int> wake_ups{0};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_cv_;
+  bool woken_ = false;
+};
+
+struct ScanResult {
+  std::vector<std::string> lines;
+  std::string status;
+};
+
+/// Runs one job to its end and checks that exactly one end-of-scan step came
+/// after every line.
+ScanResult RunScan(const ScanOptions& options, const std::string& filter_text = "",
+                   const ScanSeams& seams = {});
+
+/// Wraps the file system's enumeration: counts opened and closed
+/// enumerations, throws std::bad_alloc at a chosen call, or holds the walk at
+/// a chosen FindFirst until the test releases it.
+class ScriptedEnumerator : public DirectoryEnumerator {
+ public:
+  /// The FindFirst of pattern with attr throws; with after_entries > 0 it
+  /// opens, and the FindNext after that many entries throws instead.
+  void FailAt(const std::string& pattern, int attr, int after_entries = 0);
+  void HoldAt(const std::string& pattern, int attr);
+  /// Test thread: returns once the walk is held.
+  void WaitUntilHeld();
+  void Release();
+
+  int opened() const { return opened_; }
+  int closed() const { return closed_; }
+
+  int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) override;
+  int FindNext(TSearchRec& rec) override;
+  void FindClose(TSearchRec& rec) override;
+
+ private:
+  std::string fail_pattern_;
+  int fail_attr_ = -1;
+  int fail_after_ = 0;
+  std::map<const TSearchRec*, int> armed_;  ///< worker only
+
+  std::string hold_pattern_;
+  int hold_attr_ = -1;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false;
+  bool released_ = false;
+
+  std::atomic<int> opened_{0};
+  std::atomic<int> closed_{0};
+};
+
+}  // namespace tamberlo

@@ -1,0 +1,183 @@
+// The scan job: stop requests, errors inside the walk, the hand-off and the
+// life of the job.
+#include "engine/search_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+#include "tests/core/scan_runner.h"
+#include "tests/core/temp_tree.h"
+
+namespace tamberlo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int kFolders = faDirectory;
+constexpr int kFiles = faSymLink | faSysFile | faHidden;
+
+class SearchThreadTest : public ::testing::Test {
+ protected:
+  ScanOptions Options(std::int32_t levels) const {
+    ScanOptions options;
+    options.StartFolder = tree_.Path("Root");
+    options.Levels = levels;
+    return options;
+  }
+  std::string Pattern(const std::string& folder) const { return tree_.Path(folder) + "/*.*"; }
+
+  /// Starts a job whose walk reads through enumerator_, lets the test act
+  /// while the walk is held at the FindFirst of pattern with mask, then
+  /// drains the job to its end.
+  ScanResult ScanHeldAt(std::int32_t levels, const std::string& pattern, int mask,
+                        void (*act)(TSearchThread&)) {
+    enumerator_.HoldAt(pattern, mask);
+    RecordingOwner owner;
+    const ScanOptions o = Options(levels);
+    TSearchThread* job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot,
+                                               o.StripExtensions, o.AllFiles, o.Levels,
+                                               o.StartFolder, "", owner, {&enumerator_});
+    enumerator_.WaitUntilHeld();
+    act(*job);
+    enumerator_.Release();
+    owner.RunToEnd(job);
+    EXPECT_EQ(owner.ends.size(), 1u);
+    EXPECT_FALSE(owner.line_after_end);
+    return {owner.lines, owner.ends.empty() ? "" : owner.ends.back()};
+  }
+
+  TempTree tree_{{"Root/A/a1.txt", "Root/A/a2.txt", "Root/B/B1/b.txt", "Root/C/c.txt",
+                  "Root/r.txt"}};
+  ScriptedEnumerator enumerator_;
+};
+
+void Stop(TSearchThread& job) { job.Terminate(); }
+
+TEST_F(SearchThreadTest, StopBeforeTheWalkBeginsGivesNothingAndFinished) {
+  ScanSeams seams;
+  seams.stop_before_start = true;
+  const ScanResult result = RunScan(Options(3), "", seams);
+  EXPECT_EQ(result.lines, Lines{});
+  EXPECT_EQ(result.status, kScanFinished);
+}
+
+TEST_F(SearchThreadTest, StopInTheMiddleKeepsEarlierLinesAndBeginsNoFolder) {
+  const ScanResult result = ScanHeldAt(3, Pattern("Root/B"), kFolders, Stop);
+  EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "a1", "a2", kSep, "B"}));
+  EXPECT_EQ(result.status, kScanInterrupted);
+  EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
+}
+
+TEST_F(SearchThreadTest, StopDuringAFinishingStepLetsThatFolderEndItsBlock) {
+  const ScanResult result = ScanHeldAt(2, Pattern("Root/A"), kFiles, Stop);
+  EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "a1", "a2", kSep}));
+  EXPECT_EQ(result.status, kScanInterrupted);
+}
+
+TEST_F(SearchThreadTest, StopDuringTheStartFoldersFinishingStepChangesNothing) {
+  const ScanResult result = ScanHeldAt(1, Pattern("Root"), kFiles, [](TSearchThread& job) {
+    job.Terminate();
+    job.Terminate();
+  });
+  EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "B", "C", "r", kSep}));
+  EXPECT_EQ(result.status, kScanFinished);
+}
+
+TEST_F(SearchThreadTest, ErrorInADescentStillRunsTheFinishingStepsUnderWay) {
+  // Root/A holds A1 and A2: the descent yields ".", "..", "A1" and then fails.
+  tree_.Add("Root/A/A1/x.txt");
+  tree_.Add("Root/A/A2/y.txt");
+  enumerator_.FailAt(Pattern("Root/A"), kFolders, 3);
+  const ScanResult result = RunScan(Options(3), "", {&enumerator_});
+  EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "A1", "x", kSep, "a1", "a2", kSep, "r", kSep}));
+  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_GT(enumerator_.opened(), 0);
+  EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
+}
+
+TEST_F(SearchThreadTest, ErrorInAFinishingStepEndsThatStepOnly) {
+  struct Row {
+    const char* name;
+    int after_entries;
+    Lines expected;
+  };
+  const Row rows[] = {
+      {"at the first file", 0, {"ROOT", "A", "r", kSep}},
+      {"after one file", 1, {"ROOT", "A", "a1", "r", kSep}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedEnumerator enumerator;
+    enumerator.FailAt(Pattern("Root/A"), kFiles, row.after_entries);
+    const ScanResult result = RunScan(Options(2), "", {&enumerator});
+    EXPECT_EQ(result.lines, row.expected);
+    EXPECT_EQ(result.status, kScanFinished);
+    EXPECT_EQ(enumerator.opened(), enumerator.closed());
+  }
+}
+
+TEST_F(SearchThreadTest, StopSeenByAFinishingStepDuringAnErrorIsTheOutcome) {
+  enumerator_.HoldAt(Pattern("Root/B"), kFolders);
+  enumerator_.FailAt(Pattern("Root/B"), kFolders, 1);
+  RecordingOwner owner;
+  TSearchThread* job =
+      TSearchThread::Create(false, false, true, true, true, 3, tree_.Path("Root"), "", owner,
+                            {&enumerator_});
+  enumerator_.WaitUntilHeld();
+  job->Terminate();
+  enumerator_.Release();
+  owner.RunToEnd(job);
+  EXPECT_EQ(owner.lines, (Lines{"ROOT", "A", "a1", "a2", kSep, "B"}));
+  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
+}
+
+TEST_F(SearchThreadTest, EndOfScanComesAfterEveryQueuedLineInOneDrain) {
+  RecordingOwner owner;
+  TSearchThread* job =
+      TSearchThread::Create(false, false, true, true, true, 1, tree_.Path("Root"), "", owner);
+  job->WaitFor();  // the walk is over; every item waits in the hand-off
+  job->Terminate();  // too late to change the outcome
+  EXPECT_TRUE(job->Drain());
+  EXPECT_EQ(owner.lines, (Lines{"ROOT", "A", "B", "C", "r", kSep}));
+  EXPECT_EQ(owner.ends, Lines{kScanFinished});
+  EXPECT_FALSE(owner.line_after_end);
+  EXPECT_GE(owner.wake_ups, 1);
+}
+
+TEST_F(SearchThreadTest, AbandonedJobReachesTheOwnerNoMore) {
+  enumerator_.HoldAt(Pattern("Root/A"), kFiles);
+  RecordingOwner owner;
+  TSearchThread* job = TSearchThread::Create(false, false, true, true, true, 2,
+                                             tree_.Path("Root"), "", owner, {&enumerator_});
+  enumerator_.WaitUntilHeld();  // lines are waiting in the hand-off by now
+  enumerator_.Release();
+  job->Abandon();
+  EXPECT_EQ(owner.lines, Lines{});
+  EXPECT_EQ(owner.ends, Lines{});
+  EXPECT_GE(owner.wake_ups, 1);
+  EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
+}
+
+TEST_F(SearchThreadTest, RefusedThreadGivesThreadCreationError) {
+  RecordingOwner owner;
+  TThread::FailThreadCreationForTesting(EAGAIN);
+  try {
+    TSearchThread::Create(false, false, true, true, true, 1, tree_.Path("Root"), "", owner);
+    ADD_FAILURE() << "no error raised";
+  } catch (const EThread& error) {
+    EXPECT_EQ(error.Message(), std::string("Thread creation error: ") + std::strerror(EAGAIN));
+  }
+  TThread::FailThreadCreationForTesting(0);
+  EXPECT_EQ(owner.wake_ups, 0);
+  EXPECT_TRUE(owner.lines.empty());
+  EXPECT_TRUE(owner.ends.empty());
+}
+
+}  // namespace
+}  // namespace tamberlo

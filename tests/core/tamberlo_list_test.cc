@@ -1,0 +1,212 @@
+// The command-line lister as a script sees it: bytes on standard output,
+// one line on standard error, exit status.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/core/temp_tree.h"
+
+extern char** environ;
+
+namespace tamberlo {
+namespace {
+
+struct Outcome {
+  int status = -1;  ///< exit status, or -1 when ended by a signal
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int ExitStatus(pid_t pid) {
+  int raw = 0;
+  if (waitpid(pid, &raw, 0) != pid) return -2;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+/// Spawns the lister with stdout and stderr going to the given files (or a
+/// pipe's write end when out_fd >= 0).
+pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, int out_fd,
+            const std::string& err_path) {
+  std::vector<char*> argv{const_cast<char*>(TAMBERLO_LIST_EXE)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, TAMBERLO_LIST_EXE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+class ListerTest : public ::testing::Test {
+ protected:
+  Outcome Run(const std::vector<std::string>& args, const std::string& out_path = "") {
+    const std::string out = out_path.empty() ? scratch_.Path("out") : out_path;
+    const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"));
+    EXPECT_GT(pid, 0);
+    Outcome outcome;
+    outcome.status = ExitStatus(pid);
+    outcome.out = out_path.empty() ? ReadFile(out) : "";
+    outcome.err = ReadFile(scratch_.Path("err"));
+    return outcome;
+  }
+
+  std::string Disc() const { return tree_.Path("Disc"); }
+
+  TempTree tree_{{"Disc/autorun.inf", "Disc/readme.txt", "Disc/Music/track01.mp3",
+                  "Disc/Music/track02.mp3", "Disc/Music/Live/concert.mp3",
+                  "Disc/Video/clip.avi", "file"}};
+  TempTree scratch_;
+};
+
+// The listing's whole text: every line followed by CR LF; "|" stands for the
+// separator line (LF CR).
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (line == "|" ? "\n\r" : line) + "\r\n";
+  return text;
+}
+
+TEST_F(ListerTest, WritesTheListingByteForByte) {
+  struct Row {
+    std::vector<std::string> options;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {{}, {"DISC", "MUSIC", "VIDEO", "autorun", "readme", "|"}},
+      {{"-L", "2"},
+       {"DISC", "MUSIC", "LIVE", "track01", "track02", "|", "VIDEO", "clip", "|", "autorun",
+        "readme", "|"}},
+      {{"--levels=2", "-d"}, {"DISC", "MUSIC", "LIVE", "|", "VIDEO", "|", "|"}},
+      {{"--files-only", "-L2"},
+       {"track01", "track02", "|", "clip", "|", "autorun", "readme", "|"}},
+      {{"-Rk"}, {"MUSIC", "VIDEO", "autorun.inf", "readme.txt", "|"}},
+      {{"--no-root", "--keep-extensions", "--folders-only"}, {"MUSIC", "VIDEO", "|"}},
+      {{"-e", "mp3", "-L", "3"},
+       {"DISC", "MUSIC", "LIVE", "concert", "|", "track01", "track02", "|", "VIDEO", "|", "|"}},
+      {{"--ext", ".avi", "-emp3", "--levels", "3"},
+       {"DISC", "MUSIC", "LIVE", "concert", "|", "track01", "track02", "|", "VIDEO", "clip", "|",
+        "|"}},
+      {{"--ext=MP3", "-L", "3"}, {"DISC", "MUSIC", "LIVE", "|", "|", "VIDEO", "|", "|"}},
+      {{"-L", "0"}, {"DISC"}},
+      {{"-L", "-5"}, {"DISC"}},
+      {{"-L", "-2147483648"}, {"DISC"}},
+      {{"-L", "2147483647", "-d"}, {"DISC", "MUSIC", "LIVE", "|", "|", "VIDEO", "|", "|"}},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args = row.options;
+    args.push_back(Disc());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, Text(row.lines));
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST_F(ListerTest, FolderMayComeFirstOrAfterDoubleDash) {
+  EXPECT_EQ(Run({Disc() + "/", "-R"}).out, Text({"MUSIC", "VIDEO", "autorun", "readme", "|"}));
+  EXPECT_EQ(Run({"-R", "--", Disc()}).out, Text({"MUSIC", "VIDEO", "autorun", "readme", "|"}));
+}
+
+TEST_F(ListerTest, BadArgumentsExitTwoWithOneLineNamingTheProblem) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string names;  // what the message must name
+  };
+  const Row rows[] = {
+      {{"-x", Disc()}, "'-x'"},
+      {{"--bogus", Disc()}, "'--bogus'"},
+      {{Disc(), "-L"}, "'-L' needs a value"},
+      {{Disc(), "--ext"}, "'--ext' needs a value"},
+      {{"-L", "abc", Disc()}, "'abc'"},
+      {{"-L", "2147483648", Disc()}, "'2147483648'"},
+      {{"-L", "3x", Disc()}, "'3x'"},
+      {{"--levels=", Disc()}, "''"},
+      {{"--help=yes", Disc()}, "'--help' takes no value"},
+      {{}, "no FOLDER"},
+      {{"-L", "2"}, "no FOLDER"},
+      {{Disc(), Disc()}, "more than one FOLDER"},
+      {{tree_.Path("missing")}, "not an existing folder: '" + tree_.Path("missing") + "'"},
+      {{tree_.Path("file")}, "not an existing folder"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    const Outcome outcome = Run(row.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(row.names), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+  }
+}
+
+TEST_F(ListerTest, HelpPrintsUsage) {
+  for (const auto& args : {std::vector<std::string>{"--help"},
+                           std::vector<std::string>{"-L", "2", "--help", "nowhere"}}) {
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind("Usage: tamberlo-list", 0), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find("--keep-extensions"), std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST_F(ListerTest, WriteErrorIsReported) {
+  const Outcome outcome = Run({Disc()}, "/dev/full");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+}
+
+// The listing is larger than the pipe, so the lister is still writing when
+// the signal comes, whatever the walk's speed.
+TEST_F(ListerTest, StopSignalEndsWith130AfterWhatTheWalkWrote) {
+  TempTree big;
+  for (int i = 0; i < 400; ++i) big.Add("Many/a-rather-long-file-name-" + std::to_string(i));
+  const std::string complete = Run({"-L", "3", big.Path("Many")}).out;
+  ASSERT_GT(complete.size(), 2u * 4096);
+
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
+    const pid_t pid = Spawn({"-L", "3", big.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
+    ASSERT_GT(pid, 0);
+    close(pipe_fds[1]);
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 60 * 1000), 1);  // the lister has begun to write
+    kill(pid, signal);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(pipe_fds[0]);
+    EXPECT_EQ(ExitStatus(pid), 130);
+    EXPECT_EQ(complete.compare(0, out.size(), out), 0);
+    EXPECT_TRUE(out.ends_with("\r\n"));
+  }
+}
+
+}  // namespace
+}  // namespace tamberlo

@@ -1,0 +1,197 @@
+#include "platform/core/text_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/core/exceptions.h"
+
+namespace tamberlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tamberlo-text-file-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static long OpenDescriptorCount() {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  }
+
+  fs::path root_;
+};
+
+struct ErrnoCase {
+  int error;
+  int code;
+  const char* message;
+};
+
+TEST(InOutResultFromErrnoTest, TranslatesTheSystemErrorsToTheRuntimeCodes) {
+  const ErrnoCase cases[] = {
+      {ENOENT, 2, "File not found"},
+      {ENOTDIR, 3, "Invalid filename"},
+      {ENAMETOOLONG, 3, "Invalid filename"},
+      {EINVAL, 3, "Invalid filename"},
+      {ELOOP, 3, "Invalid filename"},
+      {EMFILE, 4, "Too many open files"},
+      {ENFILE, 4, "Too many open files"},
+      {EACCES, 5, "File access denied"},
+      {EPERM, 5, "File access denied"},
+      {EROFS, 5, "File access denied"},
+      {EISDIR, 5, "File access denied"},
+      {ETXTBSY, 5, "File access denied"},
+      {EBUSY, 5, "File access denied"},
+      {ENOSPC, 101, "Disk full"},
+      {EDQUOT, 101, "Disk full"},
+      {EFBIG, 101, "Disk full"},
+      // Any other errno keeps its number, also where the number is one of the
+      // runtime's own codes: errno 5 is EIO, errno 100 is no end-of-file error.
+      {EIO, EIO, "I/O error 5"},
+      {EINTR, EINTR, "I/O error 4"},
+      {100, 100, "I/O error 100"},
+      {ENETUNREACH, ENETUNREACH, "I/O error 101"},
+  };
+  for (const ErrnoCase& c : cases) {
+    const InOutResult result = InOutResultFromErrno(c.error);
+    EXPECT_EQ(result.Code, c.code) << "errno " << c.error;
+    EXPECT_EQ(result.Message, c.message) << "errno " << c.error;
+    EXPECT_FALSE(result.Ok()) << "errno " << c.error;
+  }
+  const InOutResult success = InOutResultFromErrno(0);
+  EXPECT_TRUE(success.Ok());
+  EXPECT_EQ(success.Message, "");
+}
+
+TEST(InOutResultFromErrnoTest, RaiseThrowsTheCodeAndMessageOnlyOnFailure) {
+  EXPECT_NO_THROW(RaiseInOutError(InOutResult{}));
+  try {
+    RaiseInOutError(InOutResultFromErrno(EISDIR));
+    FAIL() << "no error raised";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Code(), 5);
+    EXPECT_EQ(error.Message(), "File access denied");
+  }
+}
+
+TEST_F(TextFileTest, WritesBytesUnchangedAndReplacesAnExistingFile) {
+  const std::string path = Path("out.txt");
+  WriteFile(path, std::string(300000, 'x'));  // longer than what replaces it
+  // Spans several buffers, with CR LF pairs, a lone LF CR and non-ASCII bytes.
+  std::string expected;
+  TTextFile file;
+  ASSERT_TRUE(file.Rewrite(path).Ok());
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = (i % 7 == 0) ? std::string("\n\r") : "\xCF\xE0\xEF\xEA\xE0 " + std::to_string(i);
+    ASSERT_TRUE(file.Write(line).Ok());
+    ASSERT_TRUE(file.Write("\r\n").Ok());
+    expected += line + "\r\n";
+  }
+  ASSERT_GT(expected.size(), 2 * TTextFile::kBufferSize);
+  ASSERT_TRUE(file.Close().Ok());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
+TEST_F(TextFileTest, OpeningAndClosingWithNothingWrittenEmptiesTheFile) {
+  const std::string path = Path("out.txt");
+  WriteFile(path, "old contents\r\n");
+  TTextFile file;
+  ASSERT_TRUE(file.Rewrite(path).Ok());
+  ASSERT_TRUE(file.Close().Ok());
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+TEST_F(TextFileTest, OpenFailuresGiveTheRuntimeCodes) {
+  WriteFile(Path("plain"), "x");
+  fs::create_directory(Path("folder"));
+  fs::create_symlink(Path("loop-b"), Path("loop-a"));
+  fs::create_symlink(Path("loop-a"), Path("loop-b"));
+  const struct {
+    std::string path;
+    int code;
+    const char* message;
+  } cases[] = {
+      {Path("missing/out.txt"), 2, "File not found"},
+      {Path("plain/out.txt"), 3, "Invalid filename"},
+      {Path(std::string(NAME_MAX + 1, 'n')), 3, "Invalid filename"},
+      {Path("loop-a"), 3, "Invalid filename"},
+      {Path("folder"), 5, "File access denied"},
+  };
+  for (const auto& c : cases) {
+    TTextFile file;
+    const InOutResult result = file.Rewrite(c.path);
+    EXPECT_EQ(result.Code, c.code) << c.path;
+    EXPECT_EQ(result.Message, c.message) << c.path;
+    EXPECT_FALSE(file.IsOpen()) << c.path;
+  }
+  EXPECT_EQ(ReadFile(Path("plain")), "x");
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
+}
+
+TEST_F(TextFileTest, AFullDiskShowsAtTheCloseThatWritesOutTheBuffer) {
+  const long descriptors_before = OpenDescriptorCount();
+  TTextFile file;
+  ASSERT_TRUE(file.Rewrite("/dev/full").Ok());
+  EXPECT_TRUE(file.Write("a short line\r\n").Ok());  // still buffered
+  const InOutResult result = file.Close();
+  EXPECT_EQ(result.Code, 101);
+  EXPECT_EQ(result.Message, "Disk full");
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
+}
+
+TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatFillsTheBuffer) {
+  TTextFile file;
+  ASSERT_TRUE(file.Rewrite("/dev/full").Ok());
+  const std::string line(1000, 'l');
+  InOutResult result;
+  std::size_t written = 0;
+  while (result.Ok() && written <= TTextFile::kBufferSize) {
+    result = file.Write(line);
+    written += line.size();
+  }
+  EXPECT_EQ(result.Code, 101);
+  EXPECT_EQ(result.Message, "Disk full");
+  EXPECT_GE(written, TTextFile::kBufferSize);
+}
+
+TEST_F(TextFileTest, AFileLeftOpenIsClosedWithOnlyWhatAlreadyReachedIt) {
+  const std::string path = Path("out.txt");
+  const std::string flushed(TTextFile::kBufferSize, 'f');
+  const long descriptors_before = OpenDescriptorCount();
+  {
+    TTextFile file;
+    ASSERT_TRUE(file.Rewrite(path).Ok());
+    ASSERT_TRUE(file.Write(flushed).Ok());
+    ASSERT_TRUE(file.Write("still buffered").Ok());
+  }
+  EXPECT_EQ(ReadFile(path), flushed);
+  EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
+}
+
+}  // namespace
+}  // namespace tamberlo

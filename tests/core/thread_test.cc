@@ -1,0 +1,61 @@
+#include "platform/core/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/core/exceptions.h"
+
+namespace tamberlo {
+namespace {
+
+/// Runs until it sees the stop request, then records that it did.
+class StopWatcher : public TThread {
+ public:
+  static StopWatcher* Create() {
+    auto* thread = new StopWatcher();
+    try {
+      thread->Start();
+    } catch (...) {
+      delete thread;
+      throw;
+    }
+    return thread;
+  }
+  bool saw_stop = false;
+
+ protected:
+  void Execute() override {
+    while (!Terminated()) std::this_thread::yield();
+    saw_stop = true;
+  }
+};
+
+TEST(ThreadTest, StopRequestReachesTheWorkerAndStaysSet) {
+  StopWatcher* thread = StopWatcher::Create();
+  EXPECT_FALSE(thread->Terminated());
+  thread->Terminate();
+  thread->Terminate();
+  thread->WaitFor();
+  thread->WaitFor();
+  EXPECT_TRUE(thread->saw_stop);
+  EXPECT_TRUE(thread->Terminated());
+  delete thread;
+}
+
+TEST(ThreadTest, RefusedThreadRaisesWithTheSystemText) {
+  TThread::FailThreadCreationForTesting(EAGAIN);
+  try {
+    delete StopWatcher::Create();
+    ADD_FAILURE() << "no error raised";
+  } catch (const EThread& error) {
+    EXPECT_EQ(error.Message(), std::string("Thread creation error: ") + std::strerror(EAGAIN));
+  }
+  TThread::FailThreadCreationForTesting(0);
+}
+
+}  // namespace
+}  // namespace tamberlo

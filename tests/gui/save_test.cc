@@ -1,0 +1,344 @@
+// Saving the listing to a file and copying it to the clipboard, driven
+// through the window's buttons and menu items.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui_test_main.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/folder_picker.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/save_dialog.h"
+#include "platform/gui/spin_edit.h"
+#include "ui/main_form.h"
+
+namespace tamberlo {
+namespace {
+
+// A scan's listing: upper-case folder headers, a Cyrillic name, an empty
+// stripped name, separator lines (LF CR) in the middle and at the end.
+const std::vector<std::string> kListing = {
+    "DISC", "МУЗЫКА", "трек 01", "", "\n\r", "autorun", "\n\r",
+};
+const QByteArray kListingBytes =
+    "DISC\r\n\xD0\x9C\xD0\xA3\xD0\x97\xD0\xAB\xD0\x9A\xD0\x90\r\n"
+    "\xD1\x82\xD1\x80\xD0\xB5\xD0\xBA 01\r\n\r\n\n\r\r\nautorun\r\n\n\r\r\n";
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ClipboardBytes() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data ? data->text().toUtf8() : QByteArray();
+}
+
+long OpenDescriptorCount() {
+  namespace fs = std::filesystem;
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
+
+/// What a dialog driven by the test saw when it opened.
+struct SeenDialog {
+  bool found = false;
+  QString name_box;
+  QString folder;
+  QStringList filters;
+  QString suffix;
+  bool confirms_overwrite = true;
+  Qt::WindowModality modality = Qt::NonModal;
+};
+
+}  // namespace
+
+class SaveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void savedFileEqualsClipboard_data();
+  void savedFileEqualsClipboard();
+  void emptyListing();
+  void realDialogAppendsTxtAndRemembersThePath();
+  void saveErrorsShownByDefaultHandler_data();
+  void saveErrorsShownByDefaultHandler();
+  void copyMenuItemOpensFolderPicker();
+  void saveDuringScanWritesLinesPresentThen();
+
+ private:
+  void FillListing();
+  void SaveTo(const QString& path);
+  void Copy() { QTest::mouseClick(form_->BitBtn4, Qt::LeftButton); }
+  /// Answers the next real save dialog with a file name typed in its name
+  /// box and Enter, or with Escape when the name is empty.
+  std::shared_ptr<SeenDialog> AnswerDialog(const QString& typed);
+  void PollForDialog(const QString& typed, std::shared_ptr<SeenDialog> seen, int attempts);
+
+  QTemporaryDir temp_;
+  std::unique_ptr<TMainForm> form_;
+  std::vector<ShownMessage> messages_;
+};
+
+void SaveTest::initTestCase() {
+  QVERIFY(temp_.isValid());
+  Application()->SetMessageObserverForTesting(
+      [this](const ShownMessage& message) { messages_.push_back(message); });
+}
+
+void SaveTest::init() {
+  messages_.clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+  form_ = std::make_unique<TMainForm>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void SaveTest::cleanup() {
+  TSaveDialog::SetExecuteHookForTesting({});
+  SetFolderPickerAnswerForTesting({});
+  form_.reset();
+}
+
+void SaveTest::FillListing() {
+  for (const std::string& line : kListing) form_->Memo1->Add(line);
+}
+
+// The dialog answers with path, as if the user had chosen it; the save runs
+// from the picture button.
+void SaveTest::SaveTo(const QString& path) {
+  TSaveDialog::SetExecuteHookForTesting([path](TSaveDialog& dialog) {
+    dialog.FileName = path;
+    return true;
+  });
+  QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
+}
+
+std::shared_ptr<SeenDialog> SaveTest::AnswerDialog(const QString& typed) {
+  auto seen = std::make_shared<SeenDialog>();
+  PollForDialog(typed, seen, 500);
+  return seen;
+}
+
+void SaveTest::PollForDialog(const QString& typed, std::shared_ptr<SeenDialog> seen, int attempts) {
+  QTimer::singleShot(10, this, [this, typed, seen, attempts] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (attempts > 0) PollForDialog(typed, seen, attempts - 1);
+      return;
+    }
+    seen->found = true;
+    auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    seen->name_box = name_box ? name_box->text() : QStringLiteral("<no name box>");
+    seen->folder = dialog->directory().absolutePath();
+    seen->filters = dialog->nameFilters();
+    seen->suffix = dialog->defaultSuffix();
+    seen->confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen->modality = dialog->windowModality();
+    if (typed.isEmpty() || !name_box) {
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      return;
+    }
+    name_box->clear();
+    QTest::keyClicks(name_box, typed);
+    QTest::keyClick(name_box, Qt::Key_Return);
+  });
+}
+
+void SaveTest::savedFileEqualsClipboard_data() {
+  QTest::addColumn<bool>("from_menu");
+  QTest::newRow("picture button") << false;
+  QTest::newRow("Сохранить дамп в файл...") << true;
+}
+
+// The file and the clipboard get the same bytes, every line followed by
+// CR LF; an existing, longer file is replaced without a question.
+void SaveTest::savedFileEqualsClipboard() {
+  QFETCH(bool, from_menu);
+  const QString path = temp_.filePath(from_menu ? "menu.txt" : "button.txt");
+  WriteBytes(path, QByteArray(4 * kListingBytes.size(), 'o'));
+  FillListing();
+
+  if (from_menu) {
+    TSaveDialog::SetExecuteHookForTesting([path](TSaveDialog& dialog) {
+      dialog.FileName = path;
+      return true;
+    });
+    form_->SaveDumpToFile1->trigger();
+  } else {
+    SaveTo(path);
+  }
+  Copy();
+
+  QCOMPARE(ReadBytes(path), kListingBytes);
+  QCOMPARE(ClipboardBytes(), kListingBytes);
+  QCOMPARE(QByteArray::fromStdString(form_->Memo1->SelectedText()), kListingBytes);
+  QCOMPARE(form_->Memo1->Count(), kListing.size());
+  QVERIFY(messages_.empty());
+}
+
+// Saving an empty listing empties an existing file; copying it leaves the clipboard.
+void SaveTest::emptyListing() {
+  const QString path = temp_.filePath("empty.txt");
+  WriteBytes(path, "old listing\r\n");
+
+  SaveTo(path);
+  Copy();
+
+  QVERIFY(QFile::exists(path));
+  QCOMPARE(QFile(path).size(), qint64{0});
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+  QVERIFY(messages_.empty());
+}
+
+// The real dialog, answered by typing: its settings as the window defines
+// them, ".txt" added to a bare name, the path remembered, Cancel harmless.
+void SaveTest::realDialogAppendsTxtAndRemembersThePath() {
+  const QString start = temp_.filePath("cwd");
+  const QString desktop = start + "/%Desktop%";
+  QVERIFY(QDir().mkpath(desktop));
+  const QString previous_dir = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(start));
+  FillListing();
+
+  const std::shared_ptr<SeenDialog> first = AnswerDialog("listing");
+  QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
+  QVERIFY(first->found);
+
+  // Back in a folder without "%Desktop%": the second dialog can only find
+  // its folder through the path remembered from the first.
+  QVERIFY(QDir::setCurrent(previous_dir));
+  const std::shared_ptr<SeenDialog> second = AnswerDialog("");
+  form_->SaveDumpToFile1->trigger();
+  QVERIFY(second->found);
+
+  const QString saved = QDir(desktop).absoluteFilePath("listing.txt");
+  QCOMPARE(first->name_box, QStringLiteral("CD-R.txt"));
+  QCOMPARE(QDir(first->folder).canonicalPath(), QDir(desktop).canonicalPath());
+  QCOMPARE(first->filters, QStringList{"*.txt"});
+  QCOMPARE(first->suffix, QStringLiteral("txt"));
+  QVERIFY(!first->confirms_overwrite);
+  QCOMPARE(first->modality, Qt::ApplicationModal);
+  QCOMPARE(ReadBytes(saved), kListingBytes);
+  QCOMPARE(QDir(desktop).entryList(QDir::Files), QStringList{"listing.txt"});
+
+  QCOMPARE(second->name_box, QStringLiteral("listing.txt"));
+  QCOMPARE(QDir(second->folder).canonicalPath(), QDir(desktop).canonicalPath());
+  QCOMPARE(form_->SaveDialog1->FileName, saved);  // the cancel left it
+  QCOMPARE(QDir(desktop).entryList(QDir::Files), QStringList{"listing.txt"});
+  QVERIFY(messages_.empty());
+}
+
+void SaveTest::saveErrorsShownByDefaultHandler_data() {
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QString>("shown");
+  // Each fails for root as well.
+  QTest::newRow("under a regular file") << "plain.txt/out.txt" << "Invalid filename.";
+  QTest::newRow("a folder") << "folder" << "File access denied.";
+  QTest::newRow("missing folder") << "missing/out.txt" << "File not found.";
+  QTest::newRow("full disk") << "/dev/full" << "Disk full.";
+}
+
+void SaveTest::saveErrorsShownByDefaultHandler() {
+  QFETCH(QString, target);
+  QFETCH(QString, shown);
+  WriteBytes(temp_.filePath("plain.txt"), "plain");
+  QDir(temp_.path()).mkpath("folder");
+  const QString path = target.startsWith('/') ? target : temp_.filePath(target);
+  FillListing();
+  const long descriptors = OpenDescriptorCount();
+
+  SaveTo(path);
+
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
+  QCOMPARE(messages_[0].title, Application()->Title());
+  QCOMPARE(messages_[0].text, shown);
+  QCOMPARE(QByteArray::fromStdString(form_->Memo1->Text()), kListingBytes);
+  QCOMPARE(OpenDescriptorCount(), descriptors);  // closed on the failing path too
+  QCOMPARE(ReadBytes(temp_.filePath("plain.txt")), QByteArray("plain"));
+
+  // The window goes on working: the next save succeeds.
+  messages_.clear();
+  SaveTo(temp_.filePath("after-error.txt"));
+  QCOMPARE(ReadBytes(temp_.filePath("after-error.txt")), kListingBytes);
+  QVERIFY(messages_.empty());
+}
+
+// "Копировать дамп в буфер обмена" opens the folder picker and copies nothing.
+void SaveTest::copyMenuItemOpensFolderPicker() {
+  FillListing();
+  int picker_opened = 0;
+  SetFolderPickerAnswerForTesting([&picker_opened]() -> std::optional<QString> {
+    ++picker_opened;
+    return std::nullopt;
+  });
+
+  form_->N1->trigger();
+
+  QCOMPARE(picker_opened, 1);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+  QCOMPARE(form_->Memo1->SelectedText(), std::string());
+  QVERIFY(messages_.empty());
+}
+
+// While the dialog is open the scan goes on adding lines; the save writes
+// every line the listing holds once the dialog has closed.
+void SaveTest::saveDuringScanWritesLinesPresentThen() {
+  const QString tree = temp_.filePath("tree");
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j)
+      QVERIFY(QDir().mkpath(QStringLiteral("%1/d%2/e%3").arg(tree).arg(i).arg(j)));
+  form_->edtFolderName->setText(tree);
+  form_->SpinEdit1->SetText(QStringLiteral("3"));
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(form_->SearchThread != nullptr);
+
+  const QString path = temp_.filePath("during-scan.txt");
+  std::size_t lines_when_opened = 0;
+  TSaveDialog::SetExecuteHookForTesting([&](TSaveDialog& dialog) {
+    lines_when_opened = form_->Memo1->Count();
+    // The dialog's own event loop lets the window take in more lines.
+    (void)QTest::qWaitFor(
+        [&] { return form_->Memo1->Count() > lines_when_opened + 10 || !form_->SearchThread; }, 30000);
+    dialog.FileName = path;
+    return true;
+  });
+  QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
+  const QByteArray listing_at_return = QByteArray::fromStdString(form_->Memo1->Text());
+
+  QVERIFY(QTest::qWaitFor([this] { return form_->SearchThread == nullptr; }, 120000));
+  QCOMPARE(ReadBytes(path), listing_at_return);
+  QVERIFY(form_->Memo1->Count() > lines_when_opened);
+  QVERIFY(messages_.empty());
+}
+
+}  // namespace tamberlo
+
+TAMBERLO_GUI_TEST_MAIN(tamberlo::SaveTest)
+#include "save_test.moc"

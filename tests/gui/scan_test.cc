@@ -1,0 +1,482 @@
+// Starting and stopping a scan from the main window, on real folder trees.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui_test_main.h"
+#include "platform/core/thread.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
+#include "platform/gui/folder_picker.h"
+#include "platform/gui/list_box.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/spin_edit.h"
+#include "platform/gui/status_bar.h"
+#include "ui/main_form.h"
+
+namespace tamberlo {
+/// Where a scan is when its window is destroyed.
+enum class CloseWhen { LinesQueued, LinesArriving, WakeUpTaken };
+}  // namespace tamberlo
+Q_DECLARE_METATYPE(tamberlo::CloseWhen)
+
+namespace tamberlo {
+namespace {
+
+using Lines = QStringList;
+
+const QString kSeparator = QStringLiteral("\n\r");
+const QString kStarted = QStringLiteral("Выполнение начато...");
+const QString kFinished = QStringLiteral("Выполнение окончено");
+const QString kStopped = QStringLiteral("Выполнение прервано");
+
+void Touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// The worked example's disc: autorun.inf, readme.txt, Music (track01.mp3,
+// track02.mp3, Live/concert.mp3), Video (clip.avi), under parent/name.
+QString MakeDisc(const QString& parent, const QString& name) {
+  const QString disc = parent + '/' + name;
+  QDir().mkpath(disc + "/Music/Live");
+  QDir().mkpath(disc + "/Video");
+  for (const char* file : {"autorun.inf", "readme.txt", "Music/track01.mp3", "Music/track02.mp3",
+                           "Music/Live/concert.mp3", "Video/clip.avi"})
+    Touch(disc + '/' + file);
+  return disc;
+}
+
+// width subfolders in every folder, depth levels below path; no files.
+void MakeWideTree(const std::string& path, int width, int depth) {
+  if (depth == 0) return;
+  for (int i = 0; i < width; ++i) {
+    const std::string child = path + "/d" + std::to_string(i);
+    ::mkdir(child.c_str(), 0755);
+    MakeWideTree(child, width, depth - 1);
+  }
+}
+
+Lines PaneLines(const TMainForm& form) {
+  Lines lines;
+  for (std::size_t i = 0; i < form.Memo1->Count(); ++i)
+    lines.push_back(QString::fromStdString(form.Memo1->Line(i)));
+  return lines;
+}
+
+bool IsIdle(const TMainForm& form) {
+  return form.SearchThread == nullptr && form.BitBtn2->isEnabled() && !form.BitBtn1->isEnabled();
+}
+
+bool IsScanning(const TMainForm& form) {
+  return form.SearchThread != nullptr && !form.BitBtn2->isEnabled() && form.BitBtn1->isEnabled();
+}
+
+bool WaitUntilIdle(const TMainForm& form) {
+  return QTest::qWaitFor([&form] { return form.SearchThread == nullptr; }, 120000);
+}
+
+// Runs the event loop without sleeping until the pane holds a line, so that
+// the caller acts while the walk has barely begun.
+bool WaitForFirstLine(const TMainForm& form) {
+  QDeadlineTimer deadline(60000);
+  while (form.Memo1->Count() == 0 && form.SearchThread && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return form.Memo1->Count() > 0;
+}
+
+bool StartsWith(const Lines& lines, const Lines& prefix) {
+  return lines.mid(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+class ScanTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void folderFieldRule_data();
+  void folderFieldRule();
+  void startWithoutFolderChangesNothing_data();
+  void startWithoutFolderChangesNothing();
+  void scanFillsPaneAndEndsIdle_data();
+  void scanFillsPaneAndEndsIdle();
+  void jobGetsEveryControlsValue();
+  void changesDuringScanLeaveItUnchanged();
+  void stopKeepsLinesWrittenBeforeIt_data();
+  void stopKeepsLinesWrittenBeforeIt();
+  void failedThreadLeavesWindowIdle();
+  void closingDuringScan_data();
+  void closingDuringScan();
+
+ private:
+  void Start() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
+  void Stop() { QTest::mouseClick(form_->BitBtn1, Qt::LeftButton); }
+  void SetFolder(const QString& folder) { form_->edtFolderName->setText(folder); }
+  Lines FullDeepListing();
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString disc_;
+  QString deep_;
+  Lines deep_listing_;  ///< the deep tree's complete listing, once taken
+  std::unique_ptr<TMainForm> form_;
+  std::vector<ShownMessage> messages_;
+};
+
+void ScanTest::initTestCase() {
+  // Thousands of folders take a disk far longer to remove than to make; a
+  // memory-backed folder, where the system has one, keeps the run short.
+  const QFileInfo shm(QStringLiteral("/dev/shm"));
+  temp_ = shm.isDir() && shm.isWritable()
+              ? std::make_unique<QTemporaryDir>(shm.filePath() + "/tamberlo-scan-test-XXXXXX")
+              : std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  disc_ = MakeDisc(temp_->path(), "disc");
+  // Wide and deep enough that a walk takes far longer than the window needs
+  // to answer its first line with a stop.
+  deep_ = temp_->path() + "/deep";
+  QVERIFY(QDir().mkpath(deep_));
+  MakeWideTree(deep_.toStdString(), 5, 5);
+  Application()->SetMessageObserverForTesting(
+      [this](const ShownMessage& message) { messages_.push_back(message); });
+}
+
+void ScanTest::init() {
+  messages_.clear();
+  form_ = std::make_unique<TMainForm>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void ScanTest::cleanup() {
+  TThread::FailThreadCreationForTesting(0);
+  SetFolderPickerAnswerForTesting({});
+  form_.reset();
+}
+
+void ScanTest::folderFieldRule_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("windows");
+  QTest::addColumn<bool>("posix");
+  QTest::newRow("start text") << QStringLiteral("Имя папки") << false << false;
+  QTest::newRow("empty") << QString() << false << false;
+  QTest::newRow("root") << QStringLiteral("/") << false << true;
+  QTest::newRow("absolute") << QStringLiteral("/media/cdrom/Музыка") << false << true;
+  QTest::newRow("relative") << QStringLiteral("media/cdrom") << false << false;
+  QTest::newRow("home shorthand") << QStringLiteral("~/music") << false << false;
+  QTest::newRow("drive root") << QStringLiteral("E:\\") << true << false;
+  QTest::newRow("drive folder") << QStringLiteral("C:\\Music") << true << false;
+  QTest::newRow("network share") << QStringLiteral("\\\\server\\share") << false << false;
+  QTest::newRow("colon in a posix name") << QStringLiteral("/srv/a:b") << true << true;
+}
+
+void ScanTest::folderFieldRule() {
+  QFETCH(QString, text);
+  QFETCH(bool, windows);
+  QFETCH(bool, posix);
+  QCOMPARE(HoldsFolderWindows(text), windows);
+  QCOMPARE(HoldsFolderPosix(text), posix);
+  QCOMPARE(HoldsFolder(text), posix);
+}
+
+void ScanTest::startWithoutFolderChangesNothing_data() {
+  QTest::addColumn<QString>("field");
+  QTest::newRow("start text") << QString();
+  QTest::newRow("drive path") << QStringLiteral("C:\\Music");
+  QTest::newRow("relative path") << QStringLiteral("disc");
+  QTest::newRow("empty") << QStringLiteral("");
+}
+
+void ScanTest::startWithoutFolderChangesNothing() {
+  QFETCH(QString, field);
+  if (!field.isNull()) SetFolder(field);
+  QCOMPARE(form_->edtFolderName->text(), field.isNull() ? QStringLiteral("Имя папки") : field);
+  form_->Memo1->Add("earlier line");
+  form_->StatusBar1->SetSimpleText(kStopped);
+
+  Start();
+
+  QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
+  QCOMPARE(form_->StatusBar1->SimpleText(), kStopped);
+  QVERIFY(IsIdle(*form_));
+  QVERIFY(messages_.empty());
+}
+
+void ScanTest::scanFillsPaneAndEndsIdle_data() {
+  QTest::addColumn<QString>("levels");
+  QTest::addColumn<Lines>("expected");
+  const Lines one = {"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSeparator};
+  QTest::newRow("1 level") << QStringLiteral("1") << one;
+  QTest::newRow("empty level text") << QStringLiteral("") << one;
+  QTest::newRow("level text no number") << QStringLiteral("+") << one;
+  QTest::newRow("2 levels") << QStringLiteral("2")
+                            << Lines{"DISC",    "MUSIC",    "LIVE",   "track01",
+                                     "track02", kSeparator, "VIDEO",  "clip",
+                                     kSeparator, "autorun", "readme", kSeparator};
+  QTest::newRow("3 levels") << QStringLiteral("3")
+                            << Lines{"DISC",     "MUSIC",   "LIVE",    "concert",   kSeparator,
+                                     "track01",  "track02", kSeparator, "VIDEO",    "clip",
+                                     kSeparator, "autorun", "readme",  kSeparator};
+}
+
+void ScanTest::scanFillsPaneAndEndsIdle() {
+  QFETCH(QString, levels);
+  QFETCH(Lines, expected);
+  SetFolder(disc_);
+  form_->SpinEdit1->SetText(levels);
+  form_->Memo1->Add("earlier line");
+
+  Start();
+  QCOMPARE(form_->StatusBar1->SimpleText(), kStarted);
+  QVERIFY(IsScanning(*form_));
+  QCOMPARE(form_->Memo1->Count(), std::size_t{0});
+
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(PaneLines(*form_), expected);
+  QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+  QVERIFY(IsIdle(*form_));
+  QVERIFY(messages_.empty());
+}
+
+// Each control is read as it stands, enabled or not, its page shown or not.
+void ScanTest::jobGetsEveryControlsValue() {
+  struct Expected {
+    bool FoldersOnly, FilesOnly, IncludeRoot, StripExtensions, AllFiles;
+    std::int32_t Levels;
+    std::string FilterText;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TMainForm&)> setup;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"defaults", [](TMainForm&) {}, {false, false, true, true, true, 1, ""}},
+      {"files only, include-root disabled but checked",
+       [](TMainForm& f) {
+         f.CheckBox2->SetChecked(true);
+         QVERIFY(!f.CheckBox9->isEnabled());
+       },
+       {false, true, true, true, true, 1, ""}},
+      {"files only, include-root disabled and unchecked",
+       [](TMainForm& f) {
+         f.CheckBox9->SetChecked(false);
+         f.CheckBox2->SetChecked(true);
+       },
+       {false, true, false, true, true, 1, ""}},
+      {"folders only, filter page hidden",
+       [](TMainForm& f) {
+         f.CheckBox10->SetChecked(false);
+         f.RadioButton2->click();
+         f.ListBox1->Add(".mp3");
+         f.CheckBox1->SetChecked(true);
+         QVERIFY(!f.CheckBox10->isEnabled());
+         QVERIFY(!f.TabSheet2->isEnabled());
+       },
+       {true, false, true, false, false, 1, ".mp3\r\n"}},
+      {"chosen file types",
+       [](TMainForm& f) {
+         f.RadioButton2->click();
+         f.ListBox1->Add(".mp3");
+         f.ListBox1->Add(".avi");
+       },
+       {false, false, true, true, false, 1, ".mp3\r\n.avi\r\n"}},
+      {"list kept though all files chosen again",
+       [](TMainForm& f) {
+         f.RadioButton2->click();
+         f.ListBox1->Add(".txt");
+         f.RadioButton1->click();
+         QVERIFY(!f.ListBox1->isEnabled());
+       },
+       {false, false, true, true, true, 1, ".txt\r\n"}},
+      {"255 levels", [](TMainForm& f) { f.SpinEdit1->SetText("255"); },
+       {false, false, true, true, true, 255, ""}},
+      {"empty level text", [](TMainForm& f) { f.SpinEdit1->SetText(""); },
+       {false, false, true, true, true, 1, ""}},
+  };
+  for (const Case& c : cases) {
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    form->edtFolderName->setText(disc_);
+    c.setup(*form);
+    if (QTest::currentTestFailed()) QFAIL(c.name);
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    const TSearchThread* job = form->SearchThread;
+    QVERIFY2(job != nullptr, c.name);
+    const Expected& e = c.expected;
+    QVERIFY2(job->FoldersOnly == e.FoldersOnly, c.name);
+    QVERIFY2(job->FilesOnly == e.FilesOnly, c.name);
+    QVERIFY2(job->IncludeRoot == e.IncludeRoot, c.name);
+    QVERIFY2(job->StripExtensions == e.StripExtensions, c.name);
+    QVERIFY2(job->AllFiles == e.AllFiles, c.name);
+    QVERIFY2(job->Levels == e.Levels, c.name);
+    QVERIFY2(job->FilterText == e.FilterText, c.name);
+    QVERIFY2(job->StartFolder == disc_.toStdString(), c.name);
+    QVERIFY2(WaitUntilIdle(*form), c.name);
+  }
+  QVERIFY(messages_.empty());
+}
+
+void ScanTest::changesDuringScanLeaveItUnchanged() {
+  const QString other = MakeDisc(temp_->path(), "other");
+  SetFolder(disc_);
+  form_->SpinEdit1->SetText("2");
+  Start();
+  QVERIFY(IsScanning(*form_));
+
+  form_->CheckBox2->SetChecked(true);
+  form_->CheckBox9->SetChecked(false);
+  form_->CheckBox10->SetChecked(false);
+  form_->RadioButton2->click();
+  form_->ListBox1->Add(".mp3");
+  form_->SpinEdit1->SetText("3");
+  SetFolderPickerAnswerForTesting([&other] { return other; });
+  QTest::mouseClick(form_->btnBrowseForFolder, Qt::LeftButton);
+  QCOMPARE(form_->edtFolderName->text(), other);
+  QVERIFY(IsScanning(*form_));
+
+  QVERIFY(WaitUntilIdle(*form_));
+  const Lines two_levels = {"DISC",    "MUSIC",    "LIVE",   "track01",
+                            "track02", kSeparator, "VIDEO",  "clip",
+                            kSeparator, "autorun", "readme", kSeparator};
+  QCOMPARE(PaneLines(*form_), two_levels);
+  QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+
+  // The next scan takes the new values: files only with their extensions,
+  // .mp3 only, no header lines, 3 levels.
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(PaneLines(*form_), (Lines{"concert.mp3", kSeparator, "track01.mp3", "track02.mp3",
+                                     kSeparator, kSeparator, kSeparator}));
+}
+
+Lines ScanTest::FullDeepListing() {
+  if (deep_listing_.empty()) {
+    SetFolder(deep_);
+    form_->SpinEdit1->SetText("255");
+    Start();
+    if (!WaitUntilIdle(*form_) || form_->StatusBar1->SimpleText() != kFinished) return {};
+    deep_listing_ = PaneLines(*form_);
+  }
+  return deep_listing_;
+}
+
+void ScanTest::stopKeepsLinesWrittenBeforeIt_data() {
+  QTest::addColumn<int>("stops");
+  QTest::newRow("one stop") << 1;
+  QTest::newRow("two stops") << 2;
+}
+
+void ScanTest::stopKeepsLinesWrittenBeforeIt() {
+  QFETCH(int, stops);
+  const Lines full = FullDeepListing();
+  QVERIFY(full.size() > 1000);
+
+  SetFolder(deep_);
+  form_->SpinEdit1->SetText("255");
+  Start();
+  QVERIFY(WaitForFirstLine(*form_));
+  for (int i = 0; i < stops; ++i) {
+    Stop();
+    // The stop request alone: the window stays scanning until the job ends.
+    QVERIFY(IsScanning(*form_));
+    QCOMPARE(form_->StatusBar1->SimpleText(), kStarted);
+  }
+  const Lines before_stop = PaneLines(*form_);
+
+  QVERIFY(WaitUntilIdle(*form_));
+  const Lines after = PaneLines(*form_);
+  QCOMPARE(form_->StatusBar1->SimpleText(), kStopped);
+  QVERIFY(IsIdle(*form_));
+  QVERIFY(StartsWith(after, before_stop));
+  QVERIFY(StartsWith(full, after));
+  QVERIFY2(after.size() < full.size(), "the walk went on after the stop");
+
+  // The stop belonged to that job alone: the next scan runs to its end.
+  form_->SpinEdit1->SetText("1");
+  SetFolder(disc_);
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+  QCOMPARE(form_->Memo1->Count(), std::size_t{6});
+}
+
+void ScanTest::failedThreadLeavesWindowIdle() {
+  SetFolder(disc_);
+  form_->Memo1->Add("earlier line");
+  TThread::FailThreadCreationForTesting(EAGAIN);
+
+  Start();
+
+  QVERIFY(IsIdle(*form_));
+  QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+  QCOMPARE(form_->Memo1->Count(), std::size_t{0});
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
+  QCOMPARE(messages_[0].text,
+           ErrorBoxText(QStringLiteral("Thread creation error: ") + QString::fromLocal8Bit(std::strerror(EAGAIN))));
+
+  // Nothing is left waiting to end: the next start works as usual.
+  TThread::FailThreadCreationForTesting(0);
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(form_->Memo1->Count(), std::size_t{6});
+  QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+}
+
+void ScanTest::closingDuringScan_data() {
+  QTest::addColumn<CloseWhen>("when");
+  QTest::newRow("lines still queued") << CloseWhen::LinesQueued;
+  QTest::newRow("lines arriving") << CloseWhen::LinesArriving;
+  QTest::newRow("wake-up taken, lines gathering") << CloseWhen::WakeUpTaken;
+}
+
+// The window goes while its job walks; nothing of that job may reach a window
+// afterwards, not even a new one that the allocator puts at the same place.
+void ScanTest::closingDuringScan() {
+  QFETCH(CloseWhen, when);
+  SetFolder(deep_);
+  form_->SpinEdit1->SetText("255");
+  Start();
+  QVERIFY(IsScanning(*form_));
+  if (when != CloseWhen::LinesQueued) QVERIFY(WaitForFirstLine(*form_));
+  if (when == CloseWhen::WakeUpTaken) {
+    // The window answers the next wake-up and lets lines gather for a few
+    // milliseconds; it goes before they are taken.
+    QElapsedTimer spin;
+    spin.start();
+    while (spin.elapsed() < 1) QCoreApplication::sendPostedEvents(form_.get());
+  }
+  form_.reset();
+  QTest::qWait(20);
+
+  init();
+  SetFolder(disc_);
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(PaneLines(*form_),
+           (Lines{"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSeparator}));
+  QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+}
+
+}  // namespace tamberlo
+
+TAMBERLO_GUI_TEST_MAIN(tamberlo::ScanTest)
+#include "scan_test.moc"

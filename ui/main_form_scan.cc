@@ -1,0 +1,78 @@
+// Folder choice, starting and stopping a scan, and the scan job's hand-off to
+// the window.
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/core/exceptions.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
+#include "platform/gui/folder_picker.h"
+#include "platform/gui/list_box.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/spin_edit.h"
+#include "platform/gui/status_bar.h"
+#include "ui/main_form.h"
+
+namespace tamberlo {
+
+namespace {
+
+// How long lines may gather after a wake-up before the window takes them.
+// Taken the moment they come, nearly every line costs a wake-up of the GUI
+// thread of its own, which made a large scan up to 1.8 times as slow as the
+// command-line lister; a few milliseconds go unseen and batch hundreds of lines.
+constexpr int kGatherMs = 5;
+
+}  // namespace
+
+void TMainForm::btnBrowseForFolderClick() {
+  // The picker runs an event loop of its own, in which this window may go away.
+  const QPointer<TMainForm> self(this);
+  const std::optional<QString> folder = BrowseForFolder(QStringLiteral("Browse For Folder"));
+  if (self && folder) edtFolderName->setText(*folder);
+}
+
+void TMainForm::btnSearchForFilesClick() {
+  if (!HoldsFolder(edtFolderName->text())) return;
+  StatusBar1->SetSimpleText(QStringLiteral("Выполнение начато..."));
+  Memo1->Clear();
+  BitBtn1->setEnabled(true);
+  BitBtn2->setEnabled(false);
+  try {
+    SearchThread = TSearchThread::Create(
+        CheckBox1->Checked(), CheckBox2->Checked(), CheckBox9->Checked(), CheckBox10->Checked(),
+        RadioButton1->Checked(), SpinEdit1->Value(),
+        QFile::encodeName(edtFolderName->text()).toStdString(), ListBox1->Text(), *this);
+  } catch (const EThread&) {
+    // No job exists, so no end-of-scan step will put the window back.
+    BitBtn2->setEnabled(true);
+    BitBtn1->setEnabled(false);
+    StatusBar1->SetSimpleText(QStringLiteral("Выполнение окончено"));
+    throw;
+  }
+}
+
+void TMainForm::BitBtn1Click() {
+  if (SearchThread) SearchThread->Terminate();
+}
+
+void TMainForm::WakeUp(TSearchThread& job) {
+  // Worker thread. With the window as context, a call or timer still pending
+  // when the window is destroyed goes with it.
+  QMetaObject::invokeMethod(
+      this, [this, &job] { QTimer::singleShot(kGatherMs, this, [&job] { job.Drain(); }); },
+      Qt::QueuedConnection);
+}
+
+void TMainForm::AddLine(const std::string& line) { Memo1->Add(line); }
+
+void TMainForm::ScanEnded(const std::string& status_text) {
+  BitBtn2->setEnabled(true);
+  BitBtn1->setEnabled(false);
+  StatusBar1->SetSimpleText(QString::fromStdString(status_text));
+  SearchThread = nullptr;
+}
+
+}  // namespace tamberlo

@@ -135,4 +135,13 @@ void RethrowHeldError() {
   if (held_error) std::rethrow_exception(std::exchange(held_error, nullptr));
 }
 
+LocalEventLoopScope::LocalEventLoopScope()
+    : saved_depth_(std::exchange(handler_depth, 0)),
+      saved_error_(std::exchange(held_error, nullptr)) {}
+
+LocalEventLoopScope::~LocalEventLoopScope() {
+  handler_depth = saved_depth_;
+  held_error = std::move(saved_error_);
+}
+
 }  // namespace tamberlo

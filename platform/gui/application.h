@@ -73,4 +73,19 @@ void RunHandlerInsideQt(const std::function<void()>& handler);
 /// Rethrows, once, the error a nested handler left with RunHandlerInsideQt.
 void RethrowHeldError();
 
+/// Put around a local event loop that a handler runs (a dialog that leaves
+/// the other windows usable): handlers that the user starts meanwhile count
+/// as outermost, so their errors are shown at once, not when the loop ends.
+class LocalEventLoopScope {
+ public:
+  LocalEventLoopScope();
+  ~LocalEventLoopScope();
+  LocalEventLoopScope(const LocalEventLoopScope&) = delete;
+  LocalEventLoopScope& operator=(const LocalEventLoopScope&) = delete;
+
+ private:
+  int saved_depth_;
+  std::exception_ptr saved_error_;
+};
+
 }  // namespace tamberlo

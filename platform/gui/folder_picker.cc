@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "platform/gui/application.h"
+
 namespace tamberlo {
 
 namespace {
@@ -70,7 +72,10 @@ std::optional<QString> BrowseForFolder(const QString& instruction) {
   QEventLoop loop;
   QObject::connect(&picker, &QDialog::finished, &loop, &QEventLoop::quit);
   picker.show();
-  loop.exec();
+  {
+    const LocalEventLoopScope handlers_meanwhile_are_outermost;
+    loop.exec();
+  }
   // The loop also ends when the application quits; the picker then counts as cancelled.
   if (picker.result() != QDialog::Accepted) return std::nullopt;
   return picker.ChosenFolder();

@@ -14,11 +14,15 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gui_test_main.h"
+#include "platform/core/thread.h"
+#include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_picker.h"
 #include "ui/main_form.h"
@@ -85,6 +89,7 @@ class FolderPickerTest : public QObject {
   void answerLandsInFieldUnchanged_data();
   void answerLandsInFieldUnchanged();
   void windowTakesClicksWhilePickerIsOpen();
+  void errorWhilePickerIsOpenIsShownAtOnce();
   void closingWindowEndsProgramWithPickerOpen();
 
  private:
@@ -248,6 +253,35 @@ void FolderPickerTest::windowTakesClicksWhilePickerIsOpen() {
   QVERIFY(no_modal);
   QVERIFY(still_open);
   QCOMPARE(form.edtFolderName->text(), folder_);
+}
+
+// A handler started while the picker is open is an outermost one: its error
+// box comes at once, not when the picker closes.
+void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
+  TMainForm form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.edtFolderName->setText(temp_.path());
+  std::vector<ShownMessage> shown;
+  Application()->SetMessageObserverForTesting([&](const ShownMessage& m) { shown.push_back(m); });
+  TThread::FailThreadCreationForTesting(EAGAIN);
+  std::size_t shown_while_open = 0;
+  Seen seen;
+  WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    shown_while_open = shown.size();
+    Press(picker, QDialogButtonBox::Cancel);
+  });
+
+  QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
+  TThread::FailThreadCreationForTesting(0);
+  Application()->SetMessageObserverForTesting({});
+
+  QVERIFY(seen.found);
+  QCOMPARE(shown_while_open, std::size_t{1});
+  QCOMPARE(shown.size(), std::size_t{1});
+  QCOMPARE(shown[0].kind, ShownMessage::Kind::Error);
+  QVERIFY(shown[0].text.startsWith(QStringLiteral("Thread creation error: ")));
 }
 
 // The picker belongs to no window: closing the main window while it is open

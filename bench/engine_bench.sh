@@ -29,31 +29,7 @@ if [[ -z $lister || ! -x $lister ]]; then
 fi
 command -v tree >/dev/null || { echo "engine_bench: needs the 'tree' program" >&2; exit 2; }
 
-# The tree is kept between runs: building it takes longer than measuring it.
-base=${TMPDIR:-/tmp}
-tree_dir=$base/tamberlo-bench-tree-6x5x20
-if [[ ! -f $tree_dir/.complete ]]; then
-  echo "building $tree_dir ..." >&2
-  rm -rf "$tree_dir"
-  mkdir -p "$tree_dir"
-  level=("$tree_dir")
-  all=("$tree_dir")
-  for _ in 1 2 3 4 5; do
-    next=()
-    for dir in "${level[@]}"; do
-      for s in 1 2 3 4 5 6; do next+=("$dir/Folder $s"); done
-    done
-    printf '%s\0' "${next[@]}" | xargs -0 mkdir
-    all+=("${next[@]}")
-    level=("${next[@]}")
-  done
-  names=()
-  for f in $(seq -w 1 20); do names+=("track $f.mp3"); done
-  for dir in "${all[@]}"; do
-    printf '%s\0' "${names[@]/#/"$dir"/}"
-  done | xargs -0 touch
-  touch "$tree_dir/.complete"
-fi
+tree_dir=$("$repo/bench/bench_tree.sh")
 entries=$(find "$tree_dir" -mindepth 1 ! -name .complete | wc -l)
 
 now_ns() { date +%s%N; }

@@ -14,34 +14,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build-rel}
 runs=${RUNS:-3}
 
-# The tree of bench/engine_bench.sh, built the same way in the same place, so
-# that whichever script runs first builds it for both.
-base=${TMPDIR:-/tmp}
 tree=${2:-}
 if [[ -n $tree ]]; then
   [[ -d $tree ]] || { echo "window_bench: no folder $tree" >&2; exit 2; }
 else
-  tree=$base/tamberlo-bench-tree-6x5x20
-fi
-if [[ -z ${2:-} && ! -f $tree/.complete ]]; then
-  echo "building $tree ..." >&2
-  rm -rf "$tree"
-  mkdir -p "$tree"
-  level=("$tree")
-  all=("$tree")
-  for _ in 1 2 3 4 5; do
-    next=()
-    for dir in "${level[@]}"; do
-      for s in 1 2 3 4 5 6; do next+=("$dir/Folder $s"); done
-    done
-    printf '%s\0' "${next[@]}" | xargs -0 mkdir
-    all+=("${next[@]}")
-    level=("${next[@]}")
-  done
-  for dir in "${all[@]}"; do
-    for f in $(seq -w 1 20); do printf '%s\0' "$dir/track $f.mp3"; done
-  done | xargs -0 touch
-  touch "$tree/.complete"
+  tree=$("$here/bench_tree.sh")
 fi
 
 for exe in "$build/bench/window_bench" "$build/cli/tamberlo-list"; do

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Prints the path of the benchmarks' regular tree, building it first when it
+# is missing: 6 subfolders in every folder, 5 levels below the top, 20 files
+# in every folder (about 200,000 entries). It is kept between runs under
+# $TMPDIR (or /tmp), since building it takes longer than measuring it.
+set -euo pipefail
+
+tree_dir=${TMPDIR:-/tmp}/tamberlo-bench-tree-6x5x20
+if [[ ! -f $tree_dir/.complete ]]; then
+  echo "building $tree_dir ..." >&2
+  rm -rf "$tree_dir"
+  mkdir -p "$tree_dir"
+  level=("$tree_dir")
+  all=("$tree_dir")
+  for _ in 1 2 3 4 5; do
+    next=()
+    for dir in "${level[@]}"; do
+      for s in 1 2 3 4 5 6; do next+=("$dir/Folder $s"); done
+    done
+    printf '%s\0' "${next[@]}" | xargs -0 mkdir
+    all+=("${next[@]}")
+    level=("${next[@]}")
+  done
+  names=()
+  for f in $(seq -w 1 20); do names+=("track $f.mp3"); done
+  for dir in "${all[@]}"; do
+    printf '%s\0' "${names[@]/#/"$dir"/}"
+  done | xargs -0 touch
+  touch "$tree_dir/.complete"
+fi
+echo "$tree_dir"

@@ -84,6 +84,11 @@ int ReadFolder(const std::string& folder, const std::string& name_mask, int attr
                FindState& state) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
+  // Closed also when storing a name runs out of memory.
+  const struct CloseOnExit {
+    int fd;
+    ~CloseOnExit() { close(fd); }
+  } close_on_exit{fd};
   alignas(dirent64) char buffer[32 * 1024];
   // A read error part-way ends the folder like its end does.
   for (ssize_t size; (size = getdents64(fd, buffer, sizeof buffer)) > 0;) {
@@ -93,7 +98,6 @@ int ReadFolder(const std::string& folder, const std::string& name_mask, int attr
       at += entry->d_reclen;
     }
   }
-  close(fd);
   std::sort(state.items.begin(), state.items.end(),
             [&state](const FindState::Item& a, const FindState::Item& b) {
               return NtfsNameLess(state.NameOf(a), state.NameOf(b));

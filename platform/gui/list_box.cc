@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QItemSelectionModel>
+#include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 
 namespace tamberlo {
 
@@ -47,12 +49,10 @@ void TListBox::Delete(int index) {
 void TListBox::Clear() { clear(); }
 
 std::string TListBox::Text() const {
-  std::string text;
-  for (int i = 0; i < count(); ++i) {
-    text += Item(i);
-    text += "\r\n";
-  }
-  return text;
+  std::vector<std::string> items;
+  items.reserve(count());
+  for (int i = 0; i < count(); ++i) items.push_back(Item(i));
+  return ListText(items);
 }
 
 int TListBox::ItemIndex() const {

@@ -1,7 +1,6 @@
 #include "platform/gui/memo.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -11,6 +10,8 @@
 #include <climits>
 
 #include "platform/core/line_store.h"
+#include "platform/gui/accessible_events.h"
+#include "platform/gui/memo_accessible.h"
 #include "platform/gui/memo_text.h"
 #include "platform/gui/memo_view.h"
 
@@ -20,32 +21,6 @@ namespace {
 
 constexpr int kMargin = 2;  // space between the frame and the text, as an edit leaves
 constexpr qint64 kFrameMs = 16;
-
-// Read-only multi-line text for assistive technology; its value is the text
-// as shown, fetched only when asked for.
-class MemoAccessible : public QAccessibleWidget {
- public:
-  explicit MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
-
-  QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
-    s.readOnly = true;
-    s.multiLine = true;
-    s.selectableText = true;
-    return s;
-  }
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return static_cast<const TMemo*>(widget())->ShownText();
-    return QAccessibleWidget::text(t);
-  }
-};
-
-QAccessibleInterface* MemoAccessibleFactory(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String(TMemo::staticMetaObject.className()) && object &&
-      object->isWidgetType())
-    return new MemoAccessible(static_cast<TMemo*>(object));
-  return nullptr;
-}
 
 }  // namespace
 
@@ -68,8 +43,7 @@ int ColumnAtX(const QFontMetrics& metrics, const QString& text, int x) {
 
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent), lines_(std::make_unique<LineStore>()), view_(std::make_unique<View>()) {
-  static const bool factory_installed = (QAccessible::installFactory(&MemoAccessibleFactory), true);
-  (void)factory_installed;
+  InstallMemoAccessible();
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
@@ -85,6 +59,11 @@ TMemo::~TMemo() = default;
 
 void TMemo::Add(std::string_view line) {
   lines_->Add(line);
+  // A screen reader hears of the lines once the whole batch is in.
+  if (!AccessibilityListening())
+    view_->announced_rows = lines_->Count();
+  else if (!view_->announce.isActive())
+    view_->announce.start(0, this);
   if (!view_->refresh_queued) {
     // Scroll bars and a repaint once a frame at most: a scan adds lines far
     // faster than anyone can watch them, and each range change repaints.
@@ -95,8 +74,10 @@ void TMemo::Add(std::string_view line) {
 }
 
 void TMemo::Clear() {
+  MemoAnnounce::Removing(*this);
   lines_->Clear();
   View& view = *view_;
+  view.offsets.Clear();
   view.caret = view.anchor = Pos{};
   view.wanted_x = -1;
   view.content_width = 0;
@@ -217,9 +198,11 @@ void TMemo::changeEvent(QEvent* event) {
 }
 
 void TMemo::SelectAll() {
+  const Pos old_caret = view_->caret, old_anchor = view_->anchor;
   view_->anchor = Pos{};
   view_->caret = Pos{lines_->Count(), 0};
   viewport()->update();
+  MemoAnnounce::CaretMoved(*this, old_caret, old_anchor);
 }
 
 std::string TMemo::SelectedText() const {

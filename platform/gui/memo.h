@@ -35,7 +35,8 @@ class TMemo : public QAbstractScrollArea {
   /// The selected text (lines joined with CR LF); empty when nothing is selected.
   std::string SelectedText() const;
 
-  /// The text as the pane shows it, rows joined with "\n" (accessibility).
+  /// The text as the pane shows it, every line followed by "\n"; built only
+  /// when asked for (assistive technology reads ranges of it instead).
   QString ShownText() const;
 
  protected:
@@ -54,6 +55,8 @@ class TMemo : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  friend class MemoAccessible;
+  friend struct MemoAnnounce;
   struct Pos;
   std::size_t Rows() const;
   QString RowText(std::size_t row) const;
@@ -62,6 +65,7 @@ class TMemo : public QAbstractScrollArea {
   int TextLeft() const;  ///< viewport x of column 0
   Pos PosAt(QPoint point) const;
   void MoveCaret(Pos pos, bool extend);
+  void Select(Pos anchor, Pos caret);
   bool MoveByKey(QKeyEvent* event);
   void EnsureCaretVisible();
   void Refresh();  ///< scroll-bar ranges after lines came or went

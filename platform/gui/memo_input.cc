@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "platform/gui/memo.h"
+#include "platform/gui/memo_accessible.h"
 #include "platform/gui/memo_view.h"
 
 namespace tamberlo {
@@ -29,11 +30,15 @@ TMemo::Pos TMemo::PosAt(QPoint point) const {
   return Pos{line, ColumnAtX(fontMetrics(), RowText(line), point.x() - TextLeft())};
 }
 
-void TMemo::MoveCaret(Pos pos, bool extend) {
-  view_->caret = pos;
-  if (!extend) view_->anchor = pos;
+void TMemo::MoveCaret(Pos pos, bool extend) { Select(extend ? view_->anchor : pos, pos); }
+
+void TMemo::Select(Pos anchor, Pos caret) {
+  const Pos old_caret = view_->caret, old_anchor = view_->anchor;
+  view_->caret = caret;
+  view_->anchor = anchor;
   RestartBlink();
   viewport()->update();
+  MemoAnnounce::CaretMoved(*this, old_caret, old_anchor);
 }
 
 bool TMemo::MoveByKey(QKeyEvent* event) {
@@ -165,8 +170,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   while (end < text.size() && IsWordChar(text[end])) ++end;
   if (begin == end && end < text.size()) ++end;  // not in a word: the character itself
   view_->dragging = false;
-  view_->anchor = Pos{at.line, begin};
-  MoveCaret(Pos{at.line, end}, true);
+  Select(Pos{at.line, begin}, Pos{at.line, end});
 }
 
 void TMemo::AutoScroll() {
@@ -217,6 +221,9 @@ void TMemo::timerEvent(QTimerEvent* event) {
     Refresh();
   } else if (event->timerId() == view_->auto_scroll.timerId()) {
     AutoScroll();
+  } else if (event->timerId() == view_->announce.timerId()) {
+    view_->announce.stop();
+    MemoAnnounce::Inserted(*this);
   } else {
     QAbstractScrollArea::timerEvent(event);
   }

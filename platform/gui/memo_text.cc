@@ -57,6 +57,19 @@ QString ShownText(std::string_view bytes) {
   return text;
 }
 
+std::size_t ShownLength(std::string_view bytes) {
+  // Listings are mostly plain ASCII names, each byte one shown character.
+  std::size_t pos = 0;
+  while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) - 0x20u < 0x5Fu) ++pos;
+  std::size_t length = pos;
+  while (pos < bytes.size()) {
+    const Step step = Decode(bytes, pos);
+    pos += step.bytes;
+    length += static_cast<std::size_t>(Columns(step.code));
+  }
+  return length;
+}
+
 std::size_t ByteOffsetOfColumn(std::string_view bytes, int column) {
   int shown = 0;
   for (std::size_t pos = 0; pos < bytes.size();) {

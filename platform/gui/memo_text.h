@@ -13,6 +13,9 @@ namespace tamberlo {
 
 QString ShownText(std::string_view bytes);
 
+/// ShownText(bytes).size(), without building it.
+std::size_t ShownLength(std::string_view bytes);
+
 /// Byte offset just past the first `column` shown columns (UTF-16 units of
 /// ShownText); 0 for column 0, bytes.size() past the end. Hidden bytes after
 /// the last shown character lie beyond the offset of the last column.

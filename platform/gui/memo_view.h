@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "platform/gui/memo.h"
+#include "platform/gui/memo_offsets.h"
 
 namespace tamberlo {
 
@@ -39,6 +40,9 @@ struct TMemo::View {
   QPoint drag_point;  ///< last mouse position of a drag, viewport coordinates
   QBasicTimer blink;
   QBasicTimer auto_scroll;
+  MemoOffsets offsets;  ///< shown-text offsets, measured only when someone asks
+  std::size_t announced_rows = 0;  ///< lines a screen reader has been told of
+  QBasicTimer announce;  ///< tells it of the lines of a whole batch of Add at once
 
   Pos SelStart() const { return std::min(caret, anchor); }
   Pos SelEnd() const { return std::max(caret, anchor); }

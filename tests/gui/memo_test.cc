@@ -264,6 +264,82 @@ class MemoTest : public QObject {
     QCOMPARE(accessible->text(QAccessible::Value),
              QStringLiteral("E:\n\n") + QString::fromUtf8(kCyrillic.c_str()) + QStringLiteral("\n"));
   }
+
+  // Offsets count shown characters: a Cyrillic letter is one, a character
+  // beyond the basic plane two, an invalid byte one U+FFFD, and the
+  // separator's LF CR nothing.
+  void textOffsetsCountShownCharacters() {
+    const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E, a surrogate pair in UTF-16
+    auto memo = ShownMemo({"E:", kSeparator, kCyrillic, kInvalid, "a" + clef + "b", "x y"});
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(memo.get())->textInterface();
+    QVERIFY(text);
+    const QString shown = QStringLiteral("E:\n\n") + QString::fromUtf8(kCyrillic.c_str()) +
+                          QStringLiteral("\n\uFFFDab\uFFFD\na") + QString::fromUcs4(U"\U0001D11E") +
+                          QStringLiteral("b\nx y\n");
+    QCOMPARE(text->characterCount(), shown.size());
+    QCOMPARE(text->text(0, -1), shown);
+    for (int start = 0; start <= shown.size(); ++start)
+      for (int end = start; end <= shown.size(); end += 3)
+        QCOMPARE(text->text(start, end), shown.mid(start, end - start));
+
+    int start = -1, end = -1;
+    const int pair = static_cast<int>(shown.indexOf(QChar::fromUcs2(0xD834)));
+    QCOMPARE(text->textAtOffset(pair + 1, QAccessible::CharBoundary, &start, &end).size(), 2);
+    QCOMPARE(std::make_pair(start, end), std::make_pair(pair, pair + 2));
+    QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
+             QString::fromUtf8(kCyrillic.c_str()) + '\n');
+    QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+    const int x = static_cast<int>(shown.indexOf("x y"));
+    QCOMPARE(text->textAtOffset(x + 2, QAccessible::WordBoundary, &start, &end), QStringLiteral("y"));
+    QCOMPARE(text->textBeforeOffset(x + 2, QAccessible::WordBoundary, &start, &end), QStringLiteral(" "));
+    QCOMPARE(text->textAfterOffset(x + 4, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(text->textAtOffset(0, QAccessible::NoBoundary, &start, &end), shown);
+
+    text->setSelection(0, 4, pair + 2);
+    QCOMPARE(memo->SelectedText(), kCyrillic + "\r\n" + kInvalid + "\r\na" + clef);
+    memo->Clear();
+    QCOMPARE(text->characterCount(), 0);
+    QCOMPARE(text->text(0, -1), QString());
+    QCOMPARE(text->cursorPosition(), 0);
+  }
+
+  // The pane benchmark's size: answers from the far end come from the line
+  // store, right, and the lines added after a query are counted in the next.
+  void millionLinesAnswerFromTheFarEnd() {
+    auto memo = ShownMemo({});
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < 1000000; ++i) {
+      const std::string line = i % 21 == 20 ? std::string(kSeparator) : "track" + std::to_string(i % 10000);
+      memo->Add(line);
+      characters += (i % 21 == 20 ? 0 : line.size()) + 1;
+    }
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(memo.get())->textInterface();
+    QCOMPARE(static_cast<std::size_t>(text->characterCount()), characters);
+    int start = -1, end = -1;
+    // Line 999999 is "track9999", 999998 a separator.
+    const int last = text->characterCount() - 10;
+    QCOMPARE(text->textAtOffset(last + 9, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("track9999\n"));
+    QCOMPARE(start, last);
+    QCOMPARE(text->textBeforeOffset(last, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+    QCOMPARE(std::make_pair(start, end), std::make_pair(last - 1, last));
+
+    QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(text->cursorPosition(), text->characterCount());
+    QTest::keyClick(memo.get(), Qt::Key_Up);
+    QCOMPARE(text->cursorPosition(), last);
+    const QRect box = text->characterRect(last + 2);
+    QCOMPARE(text->offsetAtPoint(box.center()), last + 2);
+    const QPoint bottom = memo->viewport()->mapToGlobal(QPoint(4, memo->viewport()->height() - 2));
+    const int near_bottom = text->offsetAtPoint(bottom);
+    // The view ends with the last few lines and the empty row after them.
+    QVERIFY2(near_bottom > last - 100 && near_bottom <= text->characterCount(),
+             qPrintable(QString::number(near_bottom)));
+
+    memo->Add("after");
+    QCOMPARE(text->characterCount(), static_cast<int>(characters) + 6);
+    QCOMPARE(text->text(static_cast<int>(characters), -1), QStringLiteral("after\n"));
+  }
 };
 
 }  // namespace tamberlo

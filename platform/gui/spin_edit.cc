@@ -10,6 +10,7 @@
 
 #include "platform/core/str_to_int.h"
 #include "platform/gui/application.h"
+#include "platform/gui/spin_edit_accessible.h"
 
 namespace tamberlo {
 
@@ -90,6 +91,7 @@ QToolButton* MakeArrowButton(Qt::ArrowType arrow, const QString& name, QWidget* 
 
 TSpinEdit::TSpinEdit(int min_value, int max_value, int value, QWidget* parent)
     : QWidget(parent), min_(min_value), max_(max_value) {
+  InstallSpinEditAccessible();
   auto* editor = new SpinEditor(QString::number(value), this);
   editor->on_step = [this](int delta) { Step(delta); };
   editor->on_leave = [this] { Leave(); };

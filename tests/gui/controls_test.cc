@@ -260,7 +260,10 @@ class ControlsTest : public QObject {
     QCOMPARE(Accessible(&status)->role(), QAccessible::StatusBar);
     QVERIFY(!Accessible(&status)->text(QAccessible::Name).isEmpty());
     status.SetSimpleText("Выполнение окончено");
-    QCOMPARE(Accessible(&status)->text(QAccessible::Name), QString("Выполнение окончено"));
+    // The name stays the control's; the text it shows is its value and text.
+    QCOMPARE(Accessible(&status)->text(QAccessible::Name), QString("Строка состояния"));
+    QCOMPARE(Accessible(&status)->text(QAccessible::Value), QString("Выполнение окончено"));
+    QCOMPARE(Accessible(&status)->textInterface()->text(0, 19), QString("Выполнение окончено"));
   }
 
   void setFocusToRefusesDisabledOrHiddenControls() {

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev libgtest-dev
   xvfb xauth openbox wmctrl x11-utils tree time
+  at-spi2-core dbus dbus-x11 python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

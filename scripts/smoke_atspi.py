@@ -1,0 +1,157 @@
+"""Reads the running program through AT-SPI, as a screen reader does.
+
+usage: smoke_atspi.py EXPECTED_LISTING   (the lister's output for "/", CR LF lines)
+
+Finds the program's window, checks the level spin box and the status line,
+chooses "/" in the folder picker and starts a scan through the controls'
+actions, waits for "Выполнение окончено", then reads the listing pane's whole
+text, a line by offset and the character count, and compares them with the
+expected listing. Every wait has a deadline; exits 1 on the first mismatch.
+"""
+import sys
+import time
+
+import pyatspi
+
+FINISHED = "Выполнение окончено"
+
+
+def fail(message):
+    print("smoke-atspi: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, probe, seconds=20.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while windows come and go
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    fail("timed out waiting for " + what)
+
+
+def walk(node, depth=0, limit=30):
+    if node is None or depth > limit:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1, limit)
+
+
+def find(root, role=None, name=None):
+    for node in walk(root):
+        if (role is None or node.getRole() == role) and (name is None or node.name == name):
+            return node
+    return None
+
+
+def program():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and find(app, pyatspi.ROLE_FRAME, "Tamberlo"):
+            return app
+    return None
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ("Press", "press", "click"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    fail("no press action on %r (%s)" % (node.name, names))
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, -1)
+
+
+def expected_text(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    lines = raw.split(b"\r\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    # The pane shows the separator line (LF CR) as an empty line and no control characters.
+    shown = []
+    for line in lines:
+        decoded = line.decode("utf-8", errors="replace")
+        shown.append("".join(c for c in decoded if c >= " " and not "\x7f" <= c <= "\x9f"))
+    return shown
+
+
+def main():
+    expected_lines = expected_text(sys.argv[1])
+    expected = "".join(line + "\n" for line in expected_lines)
+    app = wait_for("the program on the accessibility bus", program, 30)
+    print("smoke-atspi: found the program as %r" % app.name)
+
+    spin = wait_for("the level spin box", lambda: find(app, pyatspi.ROLE_SPIN_BUTTON))
+    if spin.name != "Количество уровней вложения":
+        fail("spin box named %r" % spin.name)
+    value = spin.queryValue()
+    if (value.currentValue, value.minimumValue, value.maximumValue) != (1, 1, 255):
+        fail("spin box value %r in %r..%r" % (value.currentValue, value.minimumValue, value.maximumValue))
+    print("smoke-atspi: spin box %r reads %g (%g to %g)" % (spin.name, value.currentValue,
+                                                         value.minimumValue, value.maximumValue))
+
+    status = wait_for("the status line", lambda: find(app, pyatspi.ROLE_STATUS_BAR))
+    if status.name != "Строка состояния" or text_of(status) != "":
+        fail("status line %r reads %r" % (status.name, text_of(status)))
+
+    pane = wait_for("the listing pane", lambda: find(app, None, "Содержимое папки"))
+    if text_of(pane) != "":
+        fail("the listing pane is not empty at start")
+
+    # The folder: "/" in the picker, chosen through the tree cell's toggle action.
+    press(wait_for("the browse button", lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "Пролистать...")))
+    tree = wait_for("the folder picker's tree",
+                    lambda: find(app, pyatspi.ROLE_TREE) or find(app, pyatspi.ROLE_TREE_TABLE))
+    root = wait_for("the cell of /", lambda: find(tree, None, "/"))
+    action = root.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Toggle" not in names:
+        fail("the folder cell has no toggle action (%s)" % names)
+    action.doAction(names.index("Toggle"))
+    ok = wait_for("the picker's OK button",
+                  lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "OK") or find(app, pyatspi.ROLE_PUSH_BUTTON, "&OK"))
+    press(ok)
+    folder = wait_for("the folder field", lambda: find(app, None, "Папка"))
+    wait_for("the folder field to read /", lambda: text_of(folder) == "/")
+
+    press(find(app, pyatspi.ROLE_PUSH_BUTTON, "Составить список"))
+    wait_for("the status line to read %r" % FINISHED, lambda: text_of(status) == FINISHED, 60)
+    print("smoke-atspi: status line %r reads %r" % (status.name, text_of(status)))
+
+    text = pane.queryText()
+    wait_for("the pane's text", lambda: text.characterCount == len(expected))
+    whole = text.getText(0, -1)
+    if whole != expected:
+        fail("the pane reads %r, expected %r" % (whole[:400], expected[:400]))
+    print("smoke-atspi: the pane reads %d lines, %d characters:" % (len(expected_lines), len(whole)))
+    for line in expected_lines[:6]:
+        print("    " + line)
+    if len(expected_lines) > 1:
+        start = len(expected_lines[0]) + 1
+        line, line_start, line_end = text.getTextAtOffset(start + 1, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if (line, line_start) != (expected_lines[1] + "\n", start):
+            fail("the second line reads %r at %d" % (line, line_start))
+    print("smoke-atspi: caret at offset %d" % text.caretOffset)
+
+    # Setting the value through the interface clamps as the arrow buttons do.
+    value.currentValue = 300
+    wait_for("the spin box to read 255", lambda: spin.queryValue().currentValue == 255)
+    print("smoke-atspi: setting 300 reads back %g, text %r" % (spin.queryValue().currentValue, text_of(spin)))
+    value.currentValue = 1
+    print("smoke-atspi: all read")
+
+
+if __name__ == "__main__":
+    main()

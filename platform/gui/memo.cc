@@ -1,6 +1,5 @@
 #include "platform/gui/memo.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -96,12 +95,6 @@ std::size_t TMemo::Rows() const { return lines_->Count() + 1; }
 
 QString TMemo::RowText(std::size_t row) const {
   return row < lines_->Count() ? tamberlo::ShownText(lines_->View(row)) : QString();
-}
-
-QString TMemo::ShownText() const {
-  QString text;
-  for (std::size_t row = 0; row < lines_->Count(); ++row) text += RowText(row) + QLatin1Char('\n');
-  return text;
 }
 
 int TMemo::LineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }

@@ -35,10 +35,6 @@ class TMemo : public QAbstractScrollArea {
   /// The selected text (lines joined with CR LF); empty when nothing is selected.
   std::string SelectedText() const;
 
-  /// The text as the pane shows it, every line followed by "\n"; built only
-  /// when asked for (assistive technology reads ranges of it instead).
-  QString ShownText() const;
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

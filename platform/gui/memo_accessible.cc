@@ -61,7 +61,8 @@ class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     return s;
   }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return Memo().ShownText();
+    // The whole text, for a reader that asks for it; the text interface reads ranges.
+    if (t == QAccessible::Value) return Text(Memo(), 0, -1);
     return QAccessibleWidget::text(t);
   }
 

@@ -105,6 +105,13 @@ QString MakeDisc(const QString& parent) {
   return disc;
 }
 
+// width subfolders in every folder, depth levels below path.
+void MakeWideTree(const QString& path, int width, int depth) {
+  QVERIFY(QDir().mkpath(path));
+  if (depth == 0) return;
+  for (int i = 0; i < width; ++i) MakeWideTree(path + QStringLiteral("/d%1").arg(i), width, depth - 1);
+}
+
 QAccessibleInterface* Accessible(QObject* object) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
   if (!accessible) qFatal("no accessible interface");
@@ -377,13 +384,14 @@ void AccessibilityTest::statusLineKeepsItsNameAndAnnouncesItsText() {
   QCOMPARE(updates[1].removed, kStarted);
   QCOMPARE(updates[1].inserted, kFinished);
 
-  // A stopped scan: a tree wide enough to be stopped before it ends.
-  const QString wide = temp_.path() + "/wide";
-  for (int i = 0; i < 2000; ++i) QVERIFY(QDir().mkpath(wide + QStringLiteral("/d%1/e").arg(i)));
+  // A stopped scan: a tree deep and wide enough that the stop comes long before its end.
+  const QString deep = temp_.path() + "/deep";
+  MakeWideTree(deep, 5, 5);
   Events().clear();
-  form_->edtFolderName->setText(wide);
-  form_->SpinEdit1->SetText("3");
+  form_->edtFolderName->setText(deep);
+  form_->SpinEdit1->SetText("255");
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([this] { return form_->Memo1->Count() > 0; }, 60000));
   QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([this] { return form_->SearchThread == nullptr; }, 60000));
   QCOMPARE(line->text(QAccessible::Value), kStopped);

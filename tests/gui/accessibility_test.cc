@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui_test_main.h"
+#include "test_trees.h"
 #include "platform/gui/accessible_events.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/memo.h"
@@ -89,29 +90,6 @@ std::vector<Heard> EventsOf(QObject* object, QAccessible::Event type) {
   return found;
 }
 
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-// autorun.inf, readme.txt, Music (track01.mp3, track02.mp3, Live/concert.mp3), Video (clip.avi).
-QString MakeDisc(const QString& parent) {
-  const QString disc = parent + "/disc";
-  QDir().mkpath(disc + "/Music/Live");
-  QDir().mkpath(disc + "/Video");
-  for (const char* file : {"autorun.inf", "readme.txt", "Music/track01.mp3", "Music/track02.mp3",
-                           "Music/Live/concert.mp3", "Video/clip.avi"})
-    Touch(disc + '/' + file);
-  return disc;
-}
-
-// width subfolders in every folder, depth levels below path.
-void MakeWideTree(const QString& path, int width, int depth) {
-  QVERIFY(QDir().mkpath(path));
-  if (depth == 0) return;
-  for (int i = 0; i < width; ++i) MakeWideTree(path + QStringLiteral("/d%1").arg(i), width, depth - 1);
-}
-
 QAccessibleInterface* Accessible(QObject* object) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
   if (!accessible) qFatal("no accessible interface");
@@ -145,7 +123,7 @@ class AccessibilityTest : public QObject {
     // Listening, as a screen reader does: the pane describes its changes only then.
     SetAccessibleEventObserverForTesting(Record);
     QVERIFY(temp_.isValid());
-    disc_ = MakeDisc(temp_.path());
+    disc_ = MakeDisc(temp_.path(), "disc");
   }
   void init() {
     form_ = std::make_unique<TMainForm>();
@@ -154,6 +132,7 @@ class AccessibilityTest : public QObject {
     Events().clear();
   }
   void cleanup() { form_.reset(); }
+  void cleanupTestCase() { SetAccessibleEventObserverForTesting(nullptr); }
 
   void paneTextIsTheListing();
   void caretAndSelectionFollowKeysAndMouse();
@@ -386,7 +365,8 @@ void AccessibilityTest::statusLineKeepsItsNameAndAnnouncesItsText() {
 
   // A stopped scan: a tree deep and wide enough that the stop comes long before its end.
   const QString deep = temp_.path() + "/deep";
-  MakeWideTree(deep, 5, 5);
+  QVERIFY(QDir().mkpath(deep));
+  MakeWideTree(deep.toStdString(), 5, 5);
   Events().clear();
   form_->edtFolderName->setText(deep);
   form_->SpinEdit1->SetText("255");

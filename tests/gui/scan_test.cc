@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui_test_main.h"
+#include "test_trees.h"
 #include "platform/core/thread.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -42,33 +43,6 @@ const QString kSeparator = QStringLiteral("\n\r");
 const QString kStarted = QStringLiteral("Выполнение начато...");
 const QString kFinished = QStringLiteral("Выполнение окончено");
 const QString kStopped = QStringLiteral("Выполнение прервано");
-
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-// The worked example's disc: autorun.inf, readme.txt, Music (track01.mp3,
-// track02.mp3, Live/concert.mp3), Video (clip.avi), under parent/name.
-QString MakeDisc(const QString& parent, const QString& name) {
-  const QString disc = parent + '/' + name;
-  QDir().mkpath(disc + "/Music/Live");
-  QDir().mkpath(disc + "/Video");
-  for (const char* file : {"autorun.inf", "readme.txt", "Music/track01.mp3", "Music/track02.mp3",
-                           "Music/Live/concert.mp3", "Video/clip.avi"})
-    Touch(disc + '/' + file);
-  return disc;
-}
-
-// width subfolders in every folder, depth levels below path; no files.
-void MakeWideTree(const std::string& path, int width, int depth) {
-  if (depth == 0) return;
-  for (int i = 0; i < width; ++i) {
-    const std::string child = path + "/d" + std::to_string(i);
-    ::mkdir(child.c_str(), 0755);
-    MakeWideTree(child, width, depth - 1);
-  }
-}
 
 Lines PaneLines(const TMainForm& form) {
   Lines lines;

@@ -1,17 +1,21 @@
 """Reads the running program through AT-SPI, as a screen reader does.
 
-usage: smoke_atspi.py EXPECTED_LISTING   (the lister's output for "/", CR LF lines)
+usage: smoke_atspi.py TAMBERLO_EXE EXPECTED_LISTING   (the lister's output for "/", CR LF lines)
 
-Finds the program's window, checks the level spin box and the status line,
+Listens for text changes, then starts the program (so that it learns of the
+listener as it starts), finds its window, checks the level spin box and the status line,
 chooses "/" in the folder picker and starts a scan through the controls'
 actions, waits for "Выполнение окончено", then reads the listing pane's whole
 text, a line by offset and the character count, and compares them with the
 expected listing. Every wait has a deadline; exits 1 on the first mismatch.
 """
+import os
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 FINISHED = "Выполнение окончено"
 
@@ -19,6 +23,25 @@ FINISHED = "Выполнение окончено"
 def fail(message):
     print("smoke-atspi: " + message, file=sys.stderr)
     sys.exit(1)
+
+
+HEARD = []  # (source name, event type, offset, text) of the text changes heard
+
+
+def on_text_changed(event):
+    try:
+        HEARD.append((event.source.name, event.type, event.detail1, str(event.any_data)))
+    except Exception:  # a source that went away meanwhile
+        pass
+
+
+def pump(seconds):
+    """Delivers the events that arrive within the next `seconds`."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.01)
 
 
 def wait_for(what, probe, seconds=20.0):
@@ -30,8 +53,12 @@ def wait_for(what, probe, seconds=20.0):
             found = None
         if found:
             return found
-        time.sleep(0.2)
+        pump(0.2)
     fail("timed out waiting for " + what)
+
+
+def heard(source, kind):
+    return [(offset, text) for name, type_, offset, text in HEARD if name == source and type_ == kind]
 
 
 def walk(node, depth=0, limit=30):
@@ -88,8 +115,26 @@ def expected_text(path):
 
 
 def main():
-    expected_lines = expected_text(sys.argv[1])
+    expected_lines = expected_text(sys.argv[2])
     expected = "".join(line + "\n" for line in expected_lines)
+    pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+    pump(0.5)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    program_process = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+    try:
+        read(expected_lines, expected)
+        if program_process.poll() is not None:
+            fail("the program is no longer running")
+    finally:
+        program_process.terminate()
+        try:
+            program_process.wait(10)
+        except subprocess.TimeoutExpired:
+            program_process.kill()
+
+
+def read(expected_lines, expected):
     app = wait_for("the program on the accessibility bus", program, 30)
     print("smoke-atspi: found the program as %r" % app.name)
 
@@ -129,6 +174,16 @@ def main():
     press(find(app, pyatspi.ROLE_PUSH_BUTTON, "Составить список"))
     wait_for("the status line to read %r" % FINISHED, lambda: text_of(status) == FINISHED, 60)
     print("smoke-atspi: status line %r reads %r" % (status.name, text_of(status)))
+    # What a screen reader was told while the scan ran.
+    pump(1.0)
+    announced = [text for _, text in heard("Строка состояния", "object:text-changed:insert")]
+    if announced != ["Выполнение начато...", FINISHED]:
+        fail("the status line announced %r; heard %r" % (announced, HEARD[:8]))
+    print("smoke-atspi: status line announced %r" % announced)
+    inserted = heard("Содержимое папки", "object:text-changed:insert")
+    if "".join(text for _, text in inserted) != expected or not inserted or inserted[0][0] != 0:
+        fail("the pane announced %r" % inserted[:5])
+    print("smoke-atspi: the pane announced its text in %d insertion(s)" % len(inserted))
 
     text = pane.queryText()
     wait_for("the pane's text", lambda: text.characterCount == len(expected))

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual X display with the accessibility bus
+# Runs the real program on a virtual X display with the accessibility bus
 # and reads it the way a screen reader does (scripts/smoke_atspi.py): the
 # level spin box, a scan of "/" to one level driven through the controls'
-# actions, the status line and the whole listing, compared with the
-# command-line lister's output for the same folder.
+# actions, the status line and the whole listing with the changes announced
+# meanwhile, compared with the command-line lister's output for "/".
 #
 # usage: scripts/smoke_atspi.sh TAMBERLO_EXE TAMBERLO_LIST_EXE
 set -euo pipefail
@@ -23,8 +23,7 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 bus=""
-app=""
-trap 'kill $app $bus $xvfb 2>/dev/null || true' EXIT
+trap 'kill $bus $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -36,15 +35,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$exe" >/dev/null 2>&1 &
-app=$!
 expected=$(mktemp)
 "$lister" / >"$expected"
 status=0
-timeout -k 5 120 /usr/bin/python3 "$here/smoke_atspi.py" "$expected" || status=$?
+timeout -k 5 120 /usr/bin/python3 "$here/smoke_atspi.py" "$exe" "$expected" || status=$?
 rm -f "$expected"
-if ! kill -0 "$app" 2>/dev/null; then
-  echo "smoke-atspi: the program is no longer running" >&2
-  status=1
-fi
 exit $status

@@ -130,7 +130,7 @@ class Parser {
       return true;
     }
     std::string item(value);
-    if (item.empty() || item.front() != '.') item.insert(0, ".");
+    if (item.empty() || item.front() != '.') item.insert(item.begin(), '.');
     args_.extensions.push_back(std::move(item));
     args_.options.AllFiles = false;
     return true;

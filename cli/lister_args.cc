@@ -17,6 +17,7 @@ const char kListerUsage[] =
     "  -k, --keep-extensions  keep the extensions of file names\n"
     "  -e, --ext EXT          list only files with extension EXT; repeatable\n"
     "      --help             show this help and exit\n"
+    "      --version          show the program's name and version and exit\n"
     "\n"
     "Exit status: 0 when the listing is complete, 130 after SIGINT or SIGTERM,\n"
     "2 for a bad command line, 1 when the listing cannot be written.\n";
@@ -48,7 +49,7 @@ class Parser {
       } else if (!Short(arg.substr(1), error)) {
         return false;
       }
-      if (args_.help) return true;
+      if (args_.help || args_.version) return true;
     }
     if (folders.empty()) return Fail(error, "no FOLDER given");
     if (folders.size() > 1) return Fail(error, "more than one FOLDER given: '" + folders[1] + "'");
@@ -78,6 +79,7 @@ class Parser {
     }
     if (has_value) return Fail(error, "option '" + option + "' takes no value");
     if (name == "help") return args_.help = true;
+    if (name == "version") return args_.version = true;
     if (name == "folders-only") return Flag('d');
     if (name == "files-only") return Flag('f');
     if (name == "no-root") return Flag('R');
@@ -128,7 +130,7 @@ class Parser {
       return true;
     }
     std::string item(value);
-    if (item.empty() || item.front() != '.') item.insert(0, ".");
+    if (item.empty() || item.front() != '.') item.insert(item.begin(), '.');
     args_.extensions.push_back(std::move(item));
     args_.options.AllFiles = false;
     return true;

@@ -14,6 +14,7 @@ struct ListerArgs {
   /// Extension filter items in the order given, each starting with ".".
   std::vector<std::string> extensions;
   bool help = false;
+  bool version = false;
 };
 
 extern const char kListerUsage[];

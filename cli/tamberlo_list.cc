@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/version.h"
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "engine/search_thread.h"
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
   if (!ParseListerArgs(argc, argv, args, error)) return Fail(kBadArguments, error);
   if (args.help) {
     std::fputs(kListerUsage, stdout);
+    return 0;
+  }
+  if (args.version) {
+    std::printf("tamberlo-list %s\n", kVersion);
     return 0;
   }
   if (!IsFolder(args.options.StartFolder))

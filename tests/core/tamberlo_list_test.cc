@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "tests/core/temp_tree.h"
 
 extern char** environ;
@@ -146,6 +147,7 @@ TEST_F(ListerTest, BadArgumentsExitTwoWithOneLineNamingTheProblem) {
       {{"-L", "3x", Disc()}, "'3x'"},
       {{"--levels=", Disc()}, "''"},
       {{"--help=yes", Disc()}, "'--help' takes no value"},
+      {{"--version=1", Disc()}, "'--version' takes no value"},
       {{}, "no FOLDER"},
       {{"-L", "2"}, "no FOLDER"},
       {{Disc(), Disc()}, "more than one FOLDER"},
@@ -169,6 +171,17 @@ TEST_F(ListerTest, HelpPrintsUsage) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out.rfind("Usage: tamberlo-list", 0), 0u) << outcome.out;
     EXPECT_NE(outcome.out.find("--keep-extensions"), std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST_F(ListerTest, VersionPrintsNameAndVersionOnly) {
+  for (const auto& args : {std::vector<std::string>{"--version"},
+                           std::vector<std::string>{"-d", "--version", "nowhere", "-x"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, std::string("tamberlo-list ") + kVersion + "\n");
     EXPECT_EQ(outcome.err, "");
   }
 }

@@ -22,9 +22,10 @@ void ColumnFlow::NextColumn() {
   y_ = current_.y;
 }
 
-Rect ColumnFlow::PlaceLine(double height) {
+Rect ColumnFlow::PlaceLine(double height, double keep) {
   // A column too short for even one line is passed over; a line never
   // stands outside its area.
+  if (y_ > current_.y && y_ + keep > current_.Bottom()) NextColumn();
   while (y_ + height > current_.Bottom()) NextColumn();
   const Rect column = Column();
   const Rect box{column.x, y_, column.width, height};

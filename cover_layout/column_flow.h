@@ -15,8 +15,9 @@ class ColumnFlow {
   ColumnFlow(std::function<Rect(std::size_t)> area_at, int columns, double column_gap);
 
   /// The box of a line of this height, in the current column if it still
-  /// has room, else at the top of the next one.
-  Rect PlaceLine(double height);
+  /// has room for keep (the line and what must stay with it), else at the
+  /// top of the next one.
+  Rect PlaceLine(double height, double keep);
   /// A gap of up to this height below the last line. It takes no room at
   /// the top of a column, and never more than the column has left.
   Rect PlaceGap(double height);

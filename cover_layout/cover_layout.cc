@@ -115,9 +115,12 @@ class Layout {
   void Pour(ColumnFlow& flow, double size_pt, Place&& place) const {
     const double height = LineHeight(size_pt);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
+      // A header never ends a column apart from the line it heads.
+      const bool heads = lines_[i].kind == LineKind::kHeader && i + 1 < lines_.size() &&
+                         lines_[i + 1].kind != LineKind::kSeparator;
       const Rect box = lines_[i].kind == LineKind::kSeparator
                            ? flow.PlaceGap(height * kSeparatorShare)
-                           : flow.PlaceLine(height);
+                           : flow.PlaceLine(height, heads ? 2 * height : height);
       place(i, box, flow.Area());
     }
   }

@@ -1,6 +1,6 @@
 #include "cover_layout/listing_text.h"
 
-#include <algorithm>
+#include "cover_layout/block_headers.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -41,10 +41,6 @@ std::size_t SequenceLength(std::string_view bytes) {
 
 bool Control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-bool HasLowerCaseAscii(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
 }  // namespace
 
 std::string DisplayText(std::string_view bytes) {
@@ -73,23 +69,16 @@ bool ParseListing(std::string_view bytes, std::vector<ListingLine>& lines, std::
     error = "not a listing: its lines do not end in CR LF";
     return false;
   }
-  // Folder names are upper-cased in ASCII only, and a header opens its block;
-  // a block that opens with lower-case letters was listed without headers.
-  bool block_start = true;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find(kLineEnd);
     const std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end + kLineEnd.size());
-    if (line == kSeparator) {
+    if (line == kSeparator)
       lines.push_back({"", LineKind::kSeparator});
-      block_start = true;
-      continue;
-    }
-    const LineKind kind =
-        block_start && !line.empty() && !HasLowerCaseAscii(line) ? LineKind::kHeader : LineKind::kName;
-    lines.push_back({DisplayText(line), kind});
-    block_start = false;
+    else
+      lines.push_back({DisplayText(line), LineKind::kName});
   }
+  MarkHeaders(lines);
   return true;
 }
 

@@ -96,6 +96,19 @@ void ExpectBoxesOnThePieces(const CoverLayout& layout) {
   }
 }
 
+// A header stays in one column with the first line it heads.
+void ExpectNoHeaderEndsAColumn(const std::vector<ListingLine>& lines, const CoverLayout& layout) {
+  const std::vector<const PlacedRun*> runs = ListingRuns(layout);
+  int headers = 0;
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+    if (lines[i].kind != LineKind::kHeader || lines[i + 1].kind == LineKind::kSeparator) continue;
+    ++headers;
+    EXPECT_EQ(runs[i + 1]->origin.x, runs[i]->origin.x) << i;
+    EXPECT_EQ(runs[i + 1]->origin.y, runs[i]->origin.y + runs[i]->box_height) << i;
+  }
+  EXPECT_EQ(headers > 0, lines.size() > 1 && lines[0].kind == LineKind::kHeader);
+}
+
 TEST(LayOutCoverTest, ChoosesTheLargestSizeThenTheFewestColumns) {
   struct Row {
     int names;
@@ -111,7 +124,7 @@ TEST(LayOutCoverTest, ChoosesTheLargestSizeThenTheFewestColumns) {
       {56, 0, 9, 2, 0},      {110, 0, 9, 2, 0},     {111, 0, 9, 3, 0}, {220, 0, 9, 4, 0},
       {221, 0, 8.5, 4, 0},   {300, 0, 6.5, 4, 0},   {300, 9, 5.5, 4, 0},
       {400, 0, 5, 4, 0},     {401, 0, 5, 4, 1},     {400 + 208, 0, 5, 4, 1},
-      {400 + 209, 0, 5, 4, 2}, {5000, 20, 5, 4, 24},
+      {400 + 209, 0, 5, 4, 2}, {5000, 20, 5, 4, 24},   {3000, 7, 5, 4, 16},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.names << " names in blocks of " << row.block_size);
@@ -123,6 +136,7 @@ TEST(LayOutCoverTest, ChoosesTheLargestSizeThenTheFewestColumns) {
     EXPECT_EQ(layout.sheets.size(), 1u + (row.booklet_pages + 1) / 2);
     ExpectEveryLineOnce(lines, layout);
     ExpectBoxesOnThePieces(layout);
+    ExpectNoHeaderEndsAColumn(lines, layout);
   }
 }
 

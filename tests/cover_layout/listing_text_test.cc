@@ -53,7 +53,7 @@ TEST(ParseListingTest, SplitsLinesAndTellsHeadersFromNames) {
       {"E:\r\nMUSIC\r\nVIDEO\r\nautorun\r\nreadme\r\n\n\r\r\n", "Hnnnn|",
        {"E:", "MUSIC", "VIDEO", "autorun", "readme", ""}},
       // Cyrillic folder names are not upper-cased, yet they head their blocks.
-      {"Диск\r\nМузыка\r\nтрек\r\n\n\r\r\nREADME\r\n\n\r\r\n", "Hnn|H|",
+      {"Диск\r\nМузыка\r\nтрек\r\n\n\r\r\nREADME\r\n\n\r\r\n", "HHn|n|",
        {"Диск", "Музыка", "трек", "", "README", ""}},
       // Listed without headers: a block that opens with a file name.
       {"track01\r\n\n\r\r\nclip\r\n\n\r\r\n", "n|n|", {"track01", "", "clip", ""}},

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev libgtest-dev
   xvfb xauth openbox wmctrl x11-utils tree time
+  poppler-utils fonts-liberation2
 )
 
 missing=()

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class QPaintDevice;
 
@@ -21,14 +23,21 @@ class CoverFonts {
 
   const QFont& Font(double size_pt, bool bold) { return Entry(size_pt, bold).font; }
   const QFontMetricsF& Metrics(double size_pt, bool bold) { return Entry(size_pt, bold).metrics; }
-  /// Width of UTF-8 text in millimetres.
+  /// Width of valid UTF-8 text in millimetres: the sum of its characters'
+  /// advances, which is what the text takes when set without kerning (a
+  /// ligature only makes it narrower).
   double Measure(std::string_view text, double size_pt, bool bold);
 
  private:
   struct Face {
     QFont font;
     QFontMetricsF metrics;
+    std::vector<double> low_advances;  ///< by code point below kLowCharacters; < 0 unknown
+    std::unordered_map<char32_t, double> advances;  ///< the other characters met so far
   };
+  static constexpr char32_t kLowCharacters = 0x800;
+
+  double Advance(Face& face, char32_t character);
   Face& Entry(double size_pt, bool bold);
 
   QPaintDevice* device_;

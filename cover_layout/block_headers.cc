@@ -48,11 +48,10 @@ class Reader {
     score[State{0, false}.Index()] = 0;
     // Each line keeps the backs of the depths reachable so far only: real
     // listings nest a few levels deep, not kDeepest.
-    int reach = 0;
+    int reach = 0;  ///< the deepest state reached so far
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const int next_reach = std::min(reach + 1, kDeepest);
       starts_.push_back(backs_.size());
-      backs_.resize(backs_.size() + 2 * (next_reach + 1));
+      backs_.resize(backs_.size() + 2 * (std::min(reach + 1, kDeepest) + 1));
       std::fill(next.begin(), next.end(), kUnreached);
       for (int depth = 0; depth <= reach; ++depth)
         for (const bool after_name : {false, true}) {
@@ -60,7 +59,8 @@ class Reader {
           if (score[from.Index()] != kUnreached) Advance(i, from, score[from.Index()], next);
         }
       score.swap(next);
-      reach = next_reach;
+      const int deeper = std::min(reach + 1, kDeepest);
+      if (score[State{deeper, false}.Index()] != kUnreached) reach = deeper;
     }
     return Finish(score, headers);
   }
@@ -91,8 +91,10 @@ class Reader {
 
   // A line with ASCII letters, all upper case, reads as a header more surely
   // than one in another script; and a listing opens with its root's header.
+  // A strict reading has as many headers as separators whatever it chooses;
+  // a loose one prefers blocks to loose names.
   int HeaderWorth(std::size_t i) const {
-    return (HasAsciiLetter(lines_[i].text) ? 2 : 0) + (i == 0 ? 2 : 0);
+    return 1 + (HasAsciiLetter(lines_[i].text) ? 2 : 0) + (i == 0 ? 2 : 0);
   }
 
   bool Finish(const std::vector<int>& score, std::vector<bool>& headers) const {

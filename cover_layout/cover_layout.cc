@@ -1,5 +1,7 @@
 #include "cover_layout/cover_layout.h"
 
+#include <algorithm>
+
 #include "cover_layout/column_flow.h"
 
 namespace tamberlo::cover {
@@ -30,7 +32,10 @@ class Layout {
   Layout(const std::vector<ListingLine>& lines, std::string_view title, Paper paper,
          const MeasureText& measure)
       : lines_(lines), title_(title), measure_(measure), paper_(SizeOf(paper)),
-        frame_(CoverFrameOn(paper_)), booklet_(BookletFrameOn(paper_)) {}
+        frame_(CoverFrameOn(paper_)), booklet_(BookletFrameOn(paper_)),
+        text_lines_(std::count_if(lines.begin(), lines.end(), [](const ListingLine& line) {
+          return line.kind != LineKind::kSeparator;
+        })) {}
 
   CoverLayout Make() {
     CoverLayout layout;
@@ -110,7 +115,8 @@ class Layout {
                       kColumnGap);
   }
 
-  /// Places every line in the flow; calls place(line index, box, area) for each.
+  /// Places the lines in the flow, calling place(line index, box, area) for
+  /// each, until place returns false.
   template <typename Place>
   void Pour(ColumnFlow& flow, double size_pt, Place&& place) const {
     const double height = LineHeight(size_pt);
@@ -121,15 +127,21 @@ class Layout {
       const Rect box = lines_[i].kind == LineKind::kSeparator
                            ? flow.PlaceGap(height * kSeparatorShare)
                            : flow.PlaceLine(height, heads ? 2 * height : height);
-      place(i, box, flow.Area());
+      if (!place(i, box, flow.Area())) return;
     }
   }
 
   bool Fits(const Setting& setting) const {
+    // More lines than the columns' height could hold even without gaps and
+    // with no room lost at column ends: no need to pour them.
+    const double height = LineHeight(setting.size_pt);
+    const double room = setting.columns * (AreaAt(0).height + AreaAt(1).height);
+    if (static_cast<double>(text_lines_) * height > room) return false;
     ColumnFlow flow = Flow(setting);
     bool fits = true;
     Pour(flow, setting.size_pt, [&](std::size_t, const Rect&, std::size_t area) {
-      fits = fits && area < kCoverAreas;
+      fits = area < kCoverAreas;
+      return fits;
     });
     return fits;
   }
@@ -160,6 +172,7 @@ class Layout {
       if (lines_[i].kind != LineKind::kSeparator)
         run.text = CutToWidth(lines_[i].text, box.width, run.size_pt, run.bold, measure_, run.cut);
       sheet.runs.push_back(std::move(run));
+      return true;
     });
   }
 
@@ -185,6 +198,7 @@ class Layout {
   PaperSize paper_;
   CoverFrame frame_;
   std::array<Rect, 2> booklet_;
+  std::size_t text_lines_;  ///< lines that are not separators
   Rect front_area_;  ///< the front below its title
 };
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace tamberlo::cover {
@@ -34,14 +35,25 @@ bool ReplacingFile::Open(std::string& error) {
   // A device or a pipe cannot be replaced by renaming; it takes the bytes
   // as they come (and /dev/full refuses them, as a full disk would).
   struct stat st;
-  if (stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = stat(path_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
     fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) error = Describe(path_, errno);
     return fd_ >= 0;
   }
-  const std::size_t slash = path_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  // Through a symbolic link the file it points to is replaced, not the link:
+  // /dev/stdout redirected to a file stays the system's link.
+  std::string target = path_;
+  if (exists) {
+    if (char* real = realpath(path_.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  target_ = target;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string pattern = folder + "." + name + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
@@ -62,7 +74,7 @@ bool ReplacingFile::Commit(std::string& error) {
     return false;
   }
   if (temporary_.empty()) return true;
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error = Describe(path_, errno);
     return false;
   }

@@ -23,6 +23,7 @@ class ReplacingFile {
 
  private:
   std::string path_;
+  std::string target_;     ///< path_ with symbolic links resolved
   std::string temporary_;  ///< empty when writing to the target itself
   int fd_ = -1;
 };

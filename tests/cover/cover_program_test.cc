@@ -428,5 +428,25 @@ TEST_F(CoverTest, AnUnwritableOutputExitsOneAndLeavesNoPartialFile) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
+TEST_F(CoverTest, ThroughALinkTheFileIsReplacedAndTheLinkStays) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  // Standard output redirected to a file, as with "> disc.pdf".
+  const Outcome piped = Cover({"-o", "/dev/stdout", scratch_.Path("disc.txt")});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out.starts_with("%PDF-"));
+  struct stat st;
+  ASSERT_EQ(lstat("/dev/stdout", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  fs::create_directory(scratch_.Path("covers"));
+  WriteFile(scratch_.Path("covers/disc.pdf"), "old");
+  fs::create_symlink("covers/disc.pdf", scratch_.Path("latest.pdf"));
+  const Outcome linked = Cover({"-o", scratch_.Path("latest.pdf"), scratch_.Path("disc.txt")});
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(scratch_.Path("latest.pdf")));
+  EXPECT_TRUE(ReadFile(scratch_.Path("covers/disc.pdf")).starts_with("%PDF-"));
+  EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"covers", "disc.txt", "file", "latest.pdf"}));
+}
+
 }  // namespace
 }  // namespace tamberlo

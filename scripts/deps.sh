@@ -10,6 +10,7 @@ packages=(
   xvfb xauth openbox wmctrl x11-utils tree time
   at-spi2-core dbus dbus-x11 python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
   dpkg-dev lintian desktop-file-utils appstream file man-db
+  poppler-utils fonts-liberation2
 )
 
 missing=()

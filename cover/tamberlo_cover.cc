@@ -1,0 +1,178 @@
+// tamberlo-cover: a listing set as a jewel-case cover and written as PDF,
+// with PNG previews on request. It draws through Qt Gui on the offscreen
+// platform, so it needs no display.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "cover/cover_args.h"
+#include "cover/cover_fonts.h"
+#include "cover/cover_painter.h"
+#include "cover/replacing_file.h"
+#include "cover_layout/cover_layout.h"
+#include "cover_layout/listing_text.h"
+
+namespace tamberlo::cover {
+namespace {
+
+constexpr int kBadInput = 2;
+constexpr int kFailed = 1;
+constexpr int kPdfDpi = 1200;
+constexpr int kPreviewDpi = 150;
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "tamberlo-cover: %s\n", message.c_str());
+  return status;
+}
+
+// Qt's notes and warnings (no runtime folder, a substituted font) tell the
+// user nothing about the cover; only its critical messages get through.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "tamberlo-cover: %s\n", qPrintable(message));
+}
+
+bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
+  std::FILE* file = path.empty() ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot read '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  char block[64 * 1024];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  const bool failed = std::ferror(file) != 0;
+  const int read_error = errno;
+  if (file != stdin) std::fclose(file);
+  if (failed) {
+    error = "cannot read '" + (path.empty() ? std::string("standard input") : path) +
+            "': " + std::strerror(read_error);
+    return false;
+  }
+  return true;
+}
+
+std::string Title(const CoverArgs& args, const std::vector<ListingLine>& lines) {
+  if (args.title) return DisplayText(*args.title);
+  std::string title = FirstHeader(lines);
+  if (title.empty() && !args.listing.empty())
+    title = DisplayText(args.listing.substr(args.listing.rfind('/') + 1));
+  return title;
+}
+
+/// Writes through a QFile on the open descriptor; draw fills it. The file
+/// takes its name only when every byte reached it.
+template <typename Draw>
+bool WriteReplacing(const std::string& path, Draw&& draw, std::string& error) {
+  ReplacingFile target(path);
+  if (!target.Open(error)) return false;
+  QFile file;
+  if (!file.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    error = "cannot write '" + path + "': " + file.errorString().toStdString();
+    return false;
+  }
+  draw(file);
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    error = "cannot write '" + path + "': " + file.errorString().toStdString();
+    return false;
+  }
+  file.close();
+  return target.Commit(error);
+}
+
+bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout& layout,
+              std::string& error) {
+  return WriteReplacing(
+      args.output,
+      [&](QFile& file) {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfDpi);
+        writer.setPageSize(QPageSize(args.paper == Paper::kA4 ? QPageSize::A4 : QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(QString::fromUtf8(title));
+        writer.setCreator(QStringLiteral("tamberlo-cover"));
+        QPainter painter(&writer);
+        for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
+          if (i > 0) writer.newPage();
+          PaintSheet(painter, layout.sheets[i]);
+        }
+      },
+      error);
+}
+
+bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::string& error) {
+  const double px_per_mm = kPreviewDpi / 25.4;
+  for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
+    QImage image(qRound(layout.paper.width * px_per_mm), qRound(layout.paper.height * px_per_mm),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(px_per_mm * 1000));
+    image.setDotsPerMeterY(qRound(px_per_mm * 1000));
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      PaintSheet(painter, layout.sheets[i]);
+    }
+    const std::string path = prefix + "-" + std::to_string(i + 1) + ".png";
+    if (!WriteReplacing(path, [&](QFile& file) { image.save(&file, "PNG"); }, error))
+      return false;
+  }
+  return true;
+}
+
+int MakeCover(const CoverArgs& args, int argc, char** argv) {
+  std::string bytes, error;
+  if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
+  std::vector<ListingLine> lines;
+  if (!ParseListing(bytes, lines, error))
+    return Fail(kBadInput, (args.listing.empty() ? "standard input" : args.listing) + ": " + error);
+  bytes.clear();
+  bytes.shrink_to_fit();
+
+  // The cover is drawn, never shown: no display is needed or wanted.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QtMessages);
+  QGuiApplication application(argc, argv);
+  const std::string title = Title(args, lines);
+  QImage measuring(1, 1, QImage::Format_RGB32);
+  measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
+  measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
+  CoverFonts fonts(&measuring);
+  const CoverLayout layout = LayOutCover(
+      lines, title, args.paper,
+      [&](std::string_view text, double size, bool bold) { return fonts.Measure(text, size, bold); });
+
+  if (!WritePdf(args, title, layout, error)) return Fail(kFailed, error);
+  if (layout.booklet_pages > 0)
+    std::fprintf(stderr,
+                 "tamberlo-cover: the listing goes on past the cover into %d booklet pages "
+                 "at %g pt; %s holds %zu sheets\n",
+                 layout.booklet_pages, layout.size_pt, args.output.c_str(), layout.sheets.size());
+  if (!args.preview.empty() && !WritePreviews(args.preview, layout, error))
+    return Fail(kFailed, error);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tamberlo::cover
+
+int main(int argc, char** argv) {
+  using namespace tamberlo::cover;
+  CoverArgs args;
+  std::string error;
+  if (!ParseCoverArgs(argc, argv, args, error))
+    return Fail(kBadInput, error + "\nTry 'tamberlo-cover --help'.");
+  if (args.help) {
+    std::fputs(kCoverUsage, stdout);
+    return 0;
+  }
+  return MakeCover(args, argc, argv);
+}

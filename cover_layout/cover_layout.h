@@ -1,0 +1,73 @@
+// LayOutCover: the listing set on the sheets of a jewel-case cover. Every
+// line of the listing is placed exactly once, in order, top to bottom then
+// left to right through the columns of the front, then of the tray card's
+// back, then of as many booklet pages as it takes.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cover_layout/geometry.h"
+#include "cover_layout/listing_text.h"
+#include "cover_layout/sheets.h"
+
+namespace tamberlo::cover {
+
+/// Width in millimetres of UTF-8 text set at size_pt in the cover's font.
+using MeasureText = std::function<double(std::string_view text, double size_pt, bool bold)>;
+
+/// PlacedRun::line of a title run.
+constexpr std::size_t kTitleRun = std::numeric_limits<std::size_t>::max();
+
+/// One piece of text on a sheet. Its box is given in the text's own frame:
+/// origin is the box's top-left corner on the sheet, the box runs box_width
+/// along the text and box_height across it, and the frame is turned rotation
+/// degrees clockwise about origin.
+struct PlacedRun {
+  std::string text;  ///< as set: empty for a separator, ends in "…" when cut
+  Point origin;
+  double box_width = 0;
+  double box_height = 0;
+  int rotation = 0;  ///< 0, 90 (reads downwards) or 270 (reads upwards)
+  double size_pt = 0;
+  bool bold = false;
+  bool cut = false;  ///< the text did not fit box_width and lost its end
+  std::size_t line = kTitleRun;  ///< index of the listing line set here
+};
+
+struct Sheet {
+  std::vector<Rect> pieces;  ///< the outlines to cut along
+  std::vector<Segment> crop_marks;
+  std::vector<Segment> fold_lines;  ///< drawn dashed
+  std::vector<PlacedRun> runs;
+};
+
+struct CoverLayout {
+  PaperSize paper;
+  double size_pt = 0;  ///< the size of the listing's text
+  int columns = 0;     ///< columns in each area
+  int booklet_pages = 0;
+  std::vector<Sheet> sheets;  ///< the cover sheet first, then booklet sheets
+};
+
+/// The listing's text runs from this size down to kSmallestSize in
+/// kSizeStep steps; the largest size that holds it in at most kMostColumns
+/// columns per area wins.
+constexpr double kLargestSize = 9;
+constexpr double kSmallestSize = 5;
+constexpr double kSizeStep = 0.5;
+constexpr int kMostColumns = 4;
+
+CoverLayout LayOutCover(const std::vector<ListingLine>& lines, std::string_view title, Paper paper,
+                        const MeasureText& measure);
+
+/// text, or its longest start followed by "…", whichever is the longest that
+/// measures at most width; cut tells which. Never splits a UTF-8 sequence.
+std::string CutToWidth(std::string_view text, double width, double size_pt, bool bold,
+                       const MeasureText& measure, bool& cut);
+
+}  // namespace tamberlo::cover

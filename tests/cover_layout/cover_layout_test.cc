@@ -1,0 +1,282 @@
+#include "cover_layout/cover_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamberlo::cover {
+namespace {
+
+// Every character half an em wide, bold ones a tenth wider: enough like a
+// real font for the layout, and exact.
+double FakeWidth(std::string_view text, double size_pt, bool bold) {
+  double characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters * size_pt * 0.5 * kMmPerPoint * (bold ? 1.1 : 1.0);
+}
+
+const MeasureText kMeasure = FakeWidth;
+
+/// count name lines "name00001", "name00002", ... in blocks of block_size
+/// under a header, each block ended by a separator; block_size 0: no blocks.
+std::vector<ListingLine> Listing(int count, int block_size = 0) {
+  std::vector<ListingLine> lines;
+  for (int i = 1; i <= count; ++i) {
+    if (block_size > 0 && (i - 1) % block_size == 0)
+      lines.push_back({"FOLDER" + std::to_string(i), LineKind::kHeader});
+    char name[16];
+    std::snprintf(name, sizeof name, "name%05d", i);
+    lines.push_back({name, LineKind::kName});
+    if (block_size > 0 && i % block_size == 0) lines.push_back({"", LineKind::kSeparator});
+  }
+  return lines;
+}
+
+std::vector<const PlacedRun*> ListingRuns(const CoverLayout& layout) {
+  std::vector<const PlacedRun*> runs;
+  for (const Sheet& sheet : layout.sheets)
+    for (const PlacedRun& run : sheet.runs)
+      if (run.line != kTitleRun) runs.push_back(&run);
+  return runs;
+}
+
+bool Inside(const Rect& box, const Rect& area) {
+  constexpr double kSlack = 1e-9;
+  return box.x >= area.x - kSlack && box.y >= area.y - kSlack &&
+         box.Right() <= area.Right() + kSlack && box.Bottom() <= area.Bottom() + kSlack;
+}
+
+// What every layout must hold: each line exactly once and in order, on a
+// sheet whose pieces hold its box, bold for headers only, its text whole or
+// cut to a start that fits its box.
+void ExpectEveryLineOnce(const std::vector<ListingLine>& lines, const CoverLayout& layout) {
+  const std::vector<const PlacedRun*> runs = ListingRuns(layout);
+  ASSERT_EQ(runs.size(), lines.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const PlacedRun& run = *runs[i];
+    const ListingLine& line = lines[i];
+    ASSERT_EQ(run.line, i);
+    EXPECT_EQ(run.bold, line.kind == LineKind::kHeader) << i;
+    EXPECT_EQ(run.size_pt, layout.size_pt);
+    EXPECT_EQ(run.rotation, 0);
+    EXPECT_LE(FakeWidth(run.text, run.size_pt, run.bold), run.box_width + 1e-9) << i;
+    if (run.cut) {
+      ASSERT_TRUE(run.text.ends_with("…")) << run.text;
+      const std::string start = run.text.substr(0, run.text.size() - std::string("…").size());
+      EXPECT_FALSE(start.empty());
+      EXPECT_TRUE(line.text.starts_with(start)) << run.text;
+    } else {
+      EXPECT_EQ(run.text, line.text) << i;
+    }
+  }
+}
+
+// Each box lies on one piece of its sheet, inside the cut lines, clear of
+// the spines; no two boxes of a sheet overlap.
+void ExpectBoxesOnThePieces(const CoverLayout& layout) {
+  const CoverFrame frame = CoverFrameOn(layout.paper);
+  for (std::size_t s = 0; s < layout.sheets.size(); ++s) {
+    const Sheet& sheet = layout.sheets[s];
+    std::vector<Rect> boxes;
+    for (const PlacedRun& run : sheet.runs) {
+      if (run.line == kTitleRun) continue;
+      const Rect box{run.origin.x, run.origin.y, run.box_width, run.box_height};
+      const bool placed = s == 0 ? Inside(box, frame.front) || Inside(box, frame.back)
+                                 : Inside(box, sheet.pieces[0]) ||
+                                       (sheet.pieces.size() > 1 && Inside(box, sheet.pieces[1]));
+      EXPECT_TRUE(placed) << "sheet " << s << " line " << run.line;
+      for (const Rect& other : boxes) {
+        const bool apart = box.Right() <= other.x + 1e-9 || other.Right() <= box.x + 1e-9 ||
+                           box.Bottom() <= other.y + 1e-9 || other.Bottom() <= box.y + 1e-9;
+        EXPECT_TRUE(apart) << "sheet " << s << " line " << run.line;
+      }
+      if (box.height > 0) boxes.push_back(box);
+    }
+  }
+}
+
+// A header stays in one column with the first line it heads.
+void ExpectNoHeaderEndsAColumn(const std::vector<ListingLine>& lines, const CoverLayout& layout) {
+  const std::vector<const PlacedRun*> runs = ListingRuns(layout);
+  int headers = 0;
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+    if (lines[i].kind != LineKind::kHeader || lines[i + 1].kind == LineKind::kSeparator) continue;
+    ++headers;
+    EXPECT_EQ(runs[i + 1]->origin.x, runs[i]->origin.x) << i;
+    EXPECT_EQ(runs[i + 1]->origin.y, runs[i]->origin.y + runs[i]->box_height) << i;
+  }
+  EXPECT_EQ(headers > 0, lines.size() > 1 && lines[0].kind == LineKind::kHeader);
+}
+
+TEST(LayOutCoverTest, ChoosesTheLargestSizeThenTheFewestColumns) {
+  struct Row {
+    int names;
+    int block_size;
+    double size_pt;
+    int columns;
+    int booklet_pages;
+  };
+  // At 9 pt the front below its title holds 27 lines to a column and the
+  // back 28; at 5 pt, 49 and 51.
+  const Row rows[] = {
+      {0, 0, 9, 1, 0},       {1, 0, 9, 1, 0},       {12, 4, 9, 1, 0},  {55, 0, 9, 1, 0},
+      {56, 0, 9, 2, 0},      {110, 0, 9, 2, 0},     {111, 0, 9, 3, 0}, {220, 0, 9, 4, 0},
+      {221, 0, 8.5, 4, 0},   {300, 0, 6.5, 4, 0},   {300, 9, 5.5, 4, 0},
+      {400, 0, 5, 4, 0},     {401, 0, 5, 4, 1},     {400 + 208, 0, 5, 4, 1},
+      {400 + 209, 0, 5, 4, 2}, {5000, 20, 5, 4, 24},   {3000, 7, 5, 4, 16},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.names << " names in blocks of " << row.block_size);
+    const std::vector<ListingLine> lines = Listing(row.names, row.block_size);
+    const CoverLayout layout = LayOutCover(lines, "DISC", Paper::kA4, kMeasure);
+    EXPECT_EQ(layout.size_pt, row.size_pt);
+    EXPECT_EQ(layout.columns, row.columns);
+    EXPECT_EQ(layout.booklet_pages, row.booklet_pages);
+    EXPECT_EQ(layout.sheets.size(), 1u + (row.booklet_pages + 1) / 2);
+    ExpectEveryLineOnce(lines, layout);
+    ExpectBoxesOnThePieces(layout);
+    ExpectNoHeaderEndsAColumn(lines, layout);
+  }
+}
+
+TEST(LayOutCoverTest, EveryPaperHoldsTheSameCover) {
+  const std::vector<ListingLine> lines = Listing(1000, 12);
+  const CoverLayout a4 = LayOutCover(lines, "DISC", Paper::kA4, kMeasure);
+  const CoverLayout letter = LayOutCover(lines, "DISC", Paper::kLetter, kMeasure);
+  EXPECT_EQ(letter.paper.width, 215.9);
+  EXPECT_EQ(letter.paper.height, 279.4);
+  EXPECT_EQ(letter.booklet_pages, a4.booklet_pages);
+  EXPECT_EQ(letter.size_pt, a4.size_pt);
+  ExpectEveryLineOnce(lines, letter);
+  ExpectBoxesOnThePieces(letter);
+}
+
+TEST(LayOutCoverTest, ALongNameIsCutWithinItsColumnAndKeepsItsStart) {
+  const std::string long_name(300, 'x');
+  const std::string long_cyrillic = "Очень длинное имя файла, которое не помещается в колонку";
+  std::vector<ListingLine> lines = Listing(250);
+  lines.insert(lines.begin() + 3, {long_name, LineKind::kName});
+  lines.insert(lines.begin() + 4, {"after", LineKind::kName});
+  lines.insert(lines.begin() + 100, {long_cyrillic, LineKind::kName});
+  const CoverLayout layout = LayOutCover(lines, "DISC", Paper::kA4, kMeasure);
+  ASSERT_EQ(layout.columns, 4);
+  ExpectEveryLineOnce(lines, layout);
+  const std::vector<const PlacedRun*> runs = ListingRuns(layout);
+  EXPECT_TRUE(runs[3]->cut);
+  EXPECT_EQ(runs[4]->text, "after");
+  EXPECT_FALSE(runs[4]->cut);
+  EXPECT_TRUE(runs[100]->cut);
+  // Cut between characters, never inside a two-byte one.
+  EXPECT_TRUE(runs[100]->text.starts_with("Очень длинное"));
+  // A cut name keeps as much as fits: one more character would not.
+  const PlacedRun& cut = *runs[3];
+  const std::size_t kept = cut.text.size() - std::string("…").size();
+  EXPECT_GT(FakeWidth(std::string(kept + 1, 'x') + "…", cut.size_pt, false), cut.box_width);
+  for (const PlacedRun* run : runs) {
+    const bool long_one = run->line == 3 || run->line == 100;
+    EXPECT_EQ(run->cut, long_one) << run->line;
+  }
+}
+
+// A separator is half a line of space; it never opens a new column, and
+// where it would reach below a column's end, or stands first, it shrinks.
+TEST(LayOutCoverTest, SeparatorsAreSmallGapsThatNeverOpenAColumn) {
+  std::vector<ListingLine> lines(2, {"", LineKind::kSeparator});
+  for (const ListingLine& line : Listing(2000, 1)) lines.push_back(line);
+  const CoverLayout layout = LayOutCover(lines, "", Paper::kA4, kMeasure);
+  const double half_line = 5 * 1.2 * kMmPerPoint / 2;
+  const std::vector<const PlacedRun*> runs = ListingRuns(layout);
+  const PlacedRun& first_name = *runs[2];
+  EXPECT_EQ(runs[0]->box_height, 0);
+  EXPECT_EQ(runs[1]->box_height, 0);
+  EXPECT_EQ(first_name.origin.y, runs[0]->origin.y);
+  for (std::size_t i = 3; i + 1 < runs.size(); ++i) {
+    if (lines[i].kind != LineKind::kSeparator) continue;
+    const PlacedRun& gap = *runs[i];
+    const PlacedRun& next = *runs[i + 1];
+    EXPECT_EQ(gap.origin.y, runs[i - 1]->origin.y + runs[i - 1]->box_height) << i;
+    if (next.origin.x == gap.origin.x && next.origin.y > gap.origin.y) {
+      EXPECT_NEAR(gap.box_height, half_line, 1e-9) << i;
+      EXPECT_NEAR(next.origin.y, gap.origin.y + half_line, 1e-9) << i;
+    } else {
+      EXPECT_LE(gap.box_height, half_line + 1e-9) << i;
+    }
+  }
+
+  // At 9 pt the front's column holds 27 lines and 1.2 mm to spare.
+  std::vector<ListingLine> full = Listing(27);
+  full.push_back({"", LineKind::kSeparator});
+  full.push_back({"next", LineKind::kName});
+  const CoverLayout tight = LayOutCover(full, "DISC", Paper::kA4, kMeasure);
+  const std::vector<const PlacedRun*> tight_runs = ListingRuns(tight);
+  const CoverFrame frame = CoverFrameOn(tight.paper);
+  ASSERT_EQ(tight.size_pt, 9);
+  const PlacedRun& gap = *tight_runs[27];
+  EXPECT_NEAR(gap.origin.y + gap.box_height, frame.front.Bottom() - 4, 1e-9);
+  EXPECT_LT(gap.box_height, 9 * 1.2 * kMmPerPoint / 2);
+  EXPECT_EQ(tight_runs[28]->origin.y, frame.back.y + 4);
+}
+
+TEST(LayOutCoverTest, TheTitleHeadsTheFrontAndRunsAlongBothSpines) {
+  const CoverFrame frame = CoverFrameOn(SizeOf(Paper::kA4));
+  const CoverLayout layout = LayOutCover(Listing(3), "MY DISC", Paper::kA4, kMeasure);
+  std::vector<const PlacedRun*> titles;
+  for (const PlacedRun& run : layout.sheets[0].runs)
+    if (run.line == kTitleRun) titles.push_back(&run);
+  ASSERT_EQ(titles.size(), 3u);
+  const PlacedRun& front = *titles[0];
+  EXPECT_EQ(front.text, "MY DISC");
+  EXPECT_TRUE(front.bold);
+  EXPECT_EQ(front.size_pt, 14);
+  EXPECT_EQ(front.rotation, 0);
+  // Centred on the front, above the listing.
+  EXPECT_NEAR(front.origin.x + FakeWidth("MY DISC", 14, true) / 2, frame.front.x + 60, 1e-9);
+  EXPECT_LT(front.origin.y + front.box_height, ListingRuns(layout)[0]->origin.y);
+  // Turned along the spines: reading upwards on the left, downwards on the
+  // right, and centred along and across each.
+  const double along = FakeWidth("MY DISC", 7, true);
+  const double across = 7 * 1.2 * kMmPerPoint;
+  const PlacedRun& left = *titles[1];
+  EXPECT_EQ(left.rotation, 270);
+  EXPECT_NEAR(left.origin.x + across / 2, frame.left_spine.x + kSpineWidth / 2, 1e-9);
+  EXPECT_NEAR(left.origin.y - along / 2, frame.left_spine.y + kTrayHeight / 2, 1e-9);
+  const PlacedRun& right = *titles[2];
+  EXPECT_EQ(right.rotation, 90);
+  EXPECT_NEAR(right.origin.x - across / 2, frame.right_spine.x + kSpineWidth / 2, 1e-9);
+  EXPECT_NEAR(right.origin.y + along / 2, frame.right_spine.y + kTrayHeight / 2, 1e-9);
+}
+
+TEST(LayOutCoverTest, ALongTitleShrinksThenIsCut) {
+  struct Row {
+    std::size_t length;
+    double size_pt;
+    bool cut;
+  };
+  // The front's 112 mm take 41 bold characters at 14 pt, 44 at 13, 64 at 9.
+  const Row rows[] = {{41, 14, false}, {42, 13, false}, {44, 13, false}, {64, 9, false},
+                      {65, 9, true}};
+  for (const Row& row : rows) {
+    const std::string title(row.length, 'T');
+    const CoverLayout layout = LayOutCover({}, title, Paper::kA4, kMeasure);
+    const PlacedRun& front = layout.sheets[0].runs.at(0);
+    EXPECT_EQ(front.size_pt, row.size_pt) << row.length;
+    EXPECT_EQ(front.cut, row.cut) << row.length;
+    EXPECT_TRUE(title.starts_with(front.text.substr(0, 40))) << row.length;
+  }
+}
+
+TEST(LayOutCoverTest, AnEmptyListingOrTitleLeavesOnlyWhatThereIs) {
+  const CoverLayout title_only = LayOutCover({}, "DISC", Paper::kA4, kMeasure);
+  ASSERT_EQ(title_only.sheets.size(), 1u);
+  EXPECT_EQ(title_only.sheets[0].runs.size(), 3u);
+  const CoverLayout nothing = LayOutCover({}, "", Paper::kA4, kMeasure);
+  EXPECT_TRUE(nothing.sheets[0].runs.empty());
+  EXPECT_EQ(nothing.sheets[0].crop_marks.size(), 16u);
+  // Without a title the listing starts at the top of the front.
+  const CoverLayout untitled = LayOutCover(Listing(1), "", Paper::kA4, kMeasure);
+  EXPECT_EQ(untitled.sheets[0].runs.at(0).origin.y, CoverFrameOn(untitled.paper).front.y + 4);
+}
+
+}  // namespace
+}  // namespace tamberlo::cover

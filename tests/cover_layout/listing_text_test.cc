@@ -1,0 +1,107 @@
+#include "cover_layout/listing_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamberlo::cover {
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+TEST(DisplayTextTest, ReplacesEveryBadByteAndKeepsTheRest) {
+  struct Row {
+    std::string bytes;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"", ""},
+      {"track01", "track01"},
+      {"Музыка", "Музыка"},
+      {"\xF0\x9F\x8E\xB5 song", "\xF0\x9F\x8E\xB5 song"},  // a four-byte character
+      {"bad\xFFname", "bad" + kFffd + "name"},
+      {"\xFF\xFE", kFffd + kFffd},
+      {"\xD0", kFffd},                          // a sequence cut off at the end
+      {"\xD0" "a", kFffd + "a"},                // a lead byte without its follower
+      {"\xC0\xAF", kFffd + kFffd},              // an overlong form of "/"
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},  // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
+      {"\x80x", kFffd + "x"},                   // a lone follower
+      {"a\tb\x7F", "a" + kFffd + "b" + kFffd},  // control characters
+      {"\xCF\xF0\xE5\xE2", kFffd + kFffd + kFffd + kFffd},  // a name in a one-byte code page
+  };
+  for (const Row& row : rows) EXPECT_EQ(DisplayText(row.bytes), row.shown) << row.bytes;
+}
+
+std::string Kinds(const std::vector<ListingLine>& lines) {
+  std::string kinds;
+  for (const ListingLine& line : lines)
+    kinds += line.kind == LineKind::kHeader ? 'H' : line.kind == LineKind::kName ? 'n' : '|';
+  return kinds;
+}
+
+TEST(ParseListingTest, SplitsLinesAndTellsHeadersFromNames) {
+  struct Row {
+    std::string bytes;
+    std::string kinds;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {"", "", {}},
+      {"DISC\r\n", "H", {"DISC"}},
+      {"E:\r\nMUSIC\r\nVIDEO\r\nautorun\r\nreadme\r\n\n\r\r\n", "Hnnnn|",
+       {"E:", "MUSIC", "VIDEO", "autorun", "readme", ""}},
+      // Cyrillic folder names are not upper-cased, yet they head their blocks.
+      {"Диск\r\nМузыка\r\nтрек\r\n\n\r\r\nREADME\r\n\n\r\r\n", "HHn|n|",
+       {"Диск", "Музыка", "трек", "", "README", ""}},
+      // Listed without headers: a block that opens with a file name.
+      {"track01\r\n\n\r\r\nclip\r\n\n\r\r\n", "n|n|", {"track01", "", "clip", ""}},
+      // A file named ".mp3" without its extension is an empty line, not a header.
+      {"\r\nMUSIC\r\n\n\r\r\n", "nn|", {"", "MUSIC", ""}},
+      {"\n\r\r\n\n\r\r\n", "||", {"", ""}},
+      {"bad\xFF\r\n", "n", {"bad" + kFffd}},
+  };
+  for (const Row& row : rows) {
+    std::vector<ListingLine> lines{{"stale", LineKind::kName}};
+    std::string error;
+    ASSERT_TRUE(ParseListing(row.bytes, lines, error)) << row.bytes << ": " << error;
+    EXPECT_EQ(Kinds(lines), row.kinds) << row.bytes;
+    std::vector<std::string> texts;
+    for (const ListingLine& line : lines) texts.push_back(line.text);
+    EXPECT_EQ(texts, row.texts) << row.bytes;
+  }
+}
+
+TEST(ParseListingTest, RefusesWhatIsNotAListing) {
+  struct Row {
+    std::string bytes;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"DISC\nMUSIC\n", "not a listing: its lines do not end in CR LF"},
+      {"DISC\r\nMUSIC", "not a listing: its lines do not end in CR LF"},
+      {"DISC\r\n\n\r", "not a listing: its lines do not end in CR LF"},
+      {"DISC\r", "not a listing: its lines do not end in CR LF"},
+      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\r\n", 20), "not a listing: it holds binary data"},
+      {std::string("a\0b\r\n", 5), "not a listing: it holds binary data"},
+  };
+  for (const Row& row : rows) {
+    std::vector<ListingLine> lines;
+    std::string error;
+    EXPECT_FALSE(ParseListing(row.bytes, lines, error)) << row.bytes;
+    EXPECT_EQ(error, row.error);
+  }
+}
+
+TEST(ParseListingTest, FirstHeaderIsTheRootFolderName) {
+  std::vector<ListingLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseListing("track01\r\n\n\r\r\nVIDEO\r\nclip\r\n\n\r\r\nE:\r\n", lines, error));
+  EXPECT_EQ(FirstHeader(lines), "VIDEO");
+  ASSERT_TRUE(ParseListing("track01\r\n\n\r\r\n", lines, error));
+  EXPECT_EQ(FirstHeader(lines), "");
+}
+
+}  // namespace
+}  // namespace tamberlo::cover

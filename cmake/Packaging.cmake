@@ -34,7 +34,8 @@ and which file extensions to keep; the listing fills the window as the
 scan runs and can be saved to a text file or copied to the clipboard.
 
 The window program's interface is in Russian. The package also holds
-tamberlo-list, which writes the same listing from the command line.]=])
+tamberlo-list, which writes the same listing from the command line, and
+tamberlo-cover, which lays a listing out as a print-ready disc cover (PDF).]=])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev libgtest-dev
-  xvfb xauth openbox wmctrl x11-utils tree time
+  xvfb xauth openbox wmctrl xdotool x11-utils tree time
 )
 
 missing=()

@@ -22,6 +22,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/save_dialog.h"
@@ -240,7 +241,7 @@ void TMainForm::createFilterPage() {
 }
 
 void TMainForm::createFolderRow() {
-  edtFolderName = Placed(new TEdit(Text(def::kEdtFolderName.text), Client), def::kEdtFolderName);
+  edtFolderName = Placed(new TFolderEdit(Text(def::kEdtFolderName.text), Client), def::kEdtFolderName);
   edtFolderName->setReadOnly(true);
   edtFolderName->setEnabled(false);
   UseButtonFace(edtFolderName);

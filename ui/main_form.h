@@ -24,6 +24,7 @@ class TBitBtn;
 class TButton;
 class TCheckBox;
 class TEdit;
+class TFolderEdit;
 class TListBox;
 class TMemo;
 class TRadioButton;
@@ -96,7 +97,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TRadioButton* RadioButton1 = nullptr;
   TRadioButton* RadioButton2 = nullptr;
   TListBox* ListBox1 = nullptr;
-  TEdit* edtFolderName = nullptr;
+  TFolderEdit* edtFolderName = nullptr;
   TButton* btnBrowseForFolder = nullptr;
   TMemo* Memo1 = nullptr;
   TStatusBar* StatusBar1 = nullptr;

@@ -25,6 +25,7 @@
 #include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/page_control.h"
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
@@ -185,7 +186,7 @@ void TMainForm::createToolbar() {
 }
 
 void TMainForm::createGeneralPage() {
-  PageControl1 = Placed(new QTabWidget(Client), def::kPageControl1);
+  PageControl1 = Placed(new TPageControl(Client), def::kPageControl1);
   TabSheet1 = Placed(new QWidget, def::kTabSheet1);
   PageControl1->addTab(TabSheet1, Text(def::kTabSheet1.text));
 

@@ -15,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTabWidget;
 class QFrame;
 
 namespace tamberlo {
@@ -27,6 +26,7 @@ class TEdit;
 class TFolderEdit;
 class TListBox;
 class TMemo;
+class TPageControl;
 class TRadioButton;
 class TSaveDialog;
 class TSpinEdit;
@@ -71,7 +71,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TBitBtn* BitBtn1 = nullptr;
   TBitBtn* BitBtn3 = nullptr;
   TBitBtn* BitBtn4 = nullptr;
-  QTabWidget* PageControl1 = nullptr;
+  TPageControl* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;
   QWidget* TabSheet2 = nullptr;
   QGroupBox* GroupBox1 = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/page_control.h"
 #include "ui/main_form.h"
 
 namespace tamberlo {

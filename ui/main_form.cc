@@ -29,6 +29,7 @@
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
+#include "platform/gui/window_font.h"
 #include "ui/main_form_layout.h"
 
 // The pictures sit in a static library, where nothing else would make the
@@ -53,7 +54,15 @@ Widget* Placed(Widget* widget, const def::Control& control) {
 }
 
 TCheckBox* NewCheckBox(const def::Control& control, QWidget* parent) {
-  return Placed(new TCheckBox(Text(control.text), parent), control);
+  auto* box = Placed(new TCheckBox(Text(control.text), parent), control);
+  def::ClassicIndicator(box);
+  return box;
+}
+
+TRadioButton* NewRadioButton(const def::Control& control, QWidget* parent) {
+  auto* button = Placed(new TRadioButton(Text(control.text), parent), control);
+  def::ClassicIndicator(button);
+  return button;
 }
 
 QGroupBox* NewGroupBox(const def::Control& control, QWidget* parent) {
@@ -114,7 +123,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // Minimise and close, no maximise; the size is fixed below.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFont(def::WindowFont());
+  setFont(WindowFont());
 
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
@@ -232,8 +241,8 @@ void TMainForm::createFilterPage() {
   // The radio buttons belong to the page, not to the frame drawn around
   // them, and are created after it so that they lie above it.
   RadioGroup1 = NewGroupBox(def::kRadioGroup1, TabSheet2);
-  RadioButton1 = Placed(new TRadioButton(Text(def::kRadioButton1.text), TabSheet2), def::kRadioButton1);
-  RadioButton2 = Placed(new TRadioButton(Text(def::kRadioButton2.text), TabSheet2), def::kRadioButton2);
+  RadioButton1 = NewRadioButton(def::kRadioButton1, TabSheet2);
+  RadioButton2 = NewRadioButton(def::kRadioButton2, TabSheet2);
   RadioButton1->SetChecked(true);
 
   ListBox1 = Placed(new TListBox(TabSheet2), def::kListBox1);

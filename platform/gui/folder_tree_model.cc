@@ -8,7 +8,13 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/find_files.h"
@@ -52,10 +58,7 @@ std::vector<QByteArray> Subfolders(const QByteArray& folder) {
   return names;
 }
 
-}  // namespace
-
-std::vector<MountedVolume> MountedVolumes() {
-  if (VolumeSource()) return VolumeSource()();
+std::vector<MountedVolume> QueryVolumes() {
   std::vector<MountedVolume> volumes;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     const QByteArray root = QFile::encodeName(volume.rootPath());
@@ -65,6 +68,42 @@ std::vector<MountedVolume> MountedVolumes() {
   }
   return volumes;
 }
+
+// QStorageInfo asks every mounted file system about itself, and a hung
+// network mount never answers: the volumes are gathered on a thread of
+// their own, and the picker goes without them when they come too late.
+// A thread left waiting on such a mount ends with the process.
+std::vector<MountedVolume> VolumesWithin(std::chrono::milliseconds deadline) {
+  struct Answer {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    std::vector<MountedVolume> volumes;
+  };
+  const auto answer = std::make_shared<Answer>();
+  std::function<std::vector<MountedVolume>()> query = VolumeSource();
+  if (!query) query = QueryVolumes;
+  try {
+    std::thread([answer, query = std::move(query)] {
+      std::vector<MountedVolume> volumes = query();
+      const std::lock_guard<std::mutex> lock(answer->mutex);
+      answer->volumes = std::move(volumes);
+      answer->done = true;
+      answer->ready.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    return {};
+  }
+  std::unique_lock<std::mutex> lock(answer->mutex);
+  if (!answer->ready.wait_for(lock, deadline, [&answer] { return answer->done; })) return {};
+  return std::move(answer->volumes);
+}
+
+constexpr std::chrono::milliseconds kVolumesDeadline{1000};
+
+}  // namespace
+
+std::vector<MountedVolume> MountedVolumes() { return VolumesWithin(kVolumesDeadline); }
 
 void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source) {
   VolumeSource() = std::move(source);

@@ -33,11 +33,12 @@ struct MountedVolume {
   QString label;
 };
 
-/// The volumes mounted under /media, /run/media and /mnt, as the system reports them.
+/// The volumes mounted under /media, /run/media and /mnt, as the system
+/// reports them within a second; none when it takes longer.
 std::vector<MountedVolume> MountedVolumes();
 
-/// Tests: while set, MountedVolumes() returns what the source returns. An
-/// empty function restores the system's list.
+/// Tests: while set, MountedVolumes() asks the source in place of the
+/// system, within the same second. An empty function restores the system.
 void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source);
 
 /// Home, the desktop folder when it exists, every mounted volume, then "/".

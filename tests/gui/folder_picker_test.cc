@@ -21,6 +21,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <functional>
 #include <memory>
@@ -207,6 +208,7 @@ class FolderPickerTest : public QObject {
   void realPickerAnswers_data();
   void realPickerAnswers();
   void topShowsThePlacesInOrder();
+  void lateVolumesAreLeftOut();
   void realPickerShowsVisibleFoldersOnly();
   void expandingNeverOpensAFile();
   void nameThatIsNoUtf8IsChosenAndScannedByteForByte();
@@ -315,6 +317,31 @@ void FolderPickerTest::topShowsThePlacesInOrder() {
   QVERIFY(seen.at_top);
   QCOMPARE(seen.places, PathsOf(places));
   QCOMPARE(labels.mid(labels.size() - 3), QStringList({"AUDIO_CD", "USB", "/"}));
+}
+
+// A volume list that does not come (a hung network mount) keeps no picker
+// from opening: the places come without volumes.
+void FolderPickerTest::lateVolumesAreLeftOut() {
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+  };
+  const auto latch = std::make_shared<Latch>();
+  SetMountedVolumesForTesting([latch] {
+    std::unique_lock<std::mutex> lock(latch->mutex);
+    latch->released.wait(lock, [&] { return latch->open; });
+    return std::vector<MountedVolume>{{"/media/u/NFS", QStringLiteral("NFS")}};
+  });
+  const std::vector<FolderPlace> places = FolderPlaces();
+  {
+    const std::lock_guard<std::mutex> lock(latch->mutex);
+    latch->open = true;
+  }
+  latch->released.notify_all();
+  QVERIFY(std::none_of(places.begin(), places.end(),
+                       [](const FolderPlace& place) { return place.kind == FolderPlace::Kind::Volume; }));
+  QCOMPARE(places.back().path, QByteArray("/"));
 }
 
 // Like the scan, the tree leaves out hidden folders; files are no choice at all.

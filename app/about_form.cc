@@ -1,7 +1,6 @@
 #include "app/about_form.h"
 
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "app/jpeg_image.h"
+#include "platform/gui/window_font.h"
 
 // The resources sit in a static library, where nothing else would make the
 // linker keep them; Q_INIT_RESOURCE has to be called outside any namespace.
@@ -46,9 +46,7 @@ TForm1::TForm1(QByteArray picture, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAttribute(Qt::WA_QuitOnClose, false);
   setBackgroundRole(QPalette::Button);
-  QFont font(QStringLiteral("MS Sans Serif"), 8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(WindowFont());
 
   createImage(std::move(picture));
   createMemo();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display with a window manager,
-# waits for the window titled "Tamberlo", asks the window manager to close
-# it, and fails unless the process then ends within a few seconds.
+# waits for the window titled "Tamberlo", opens the folder picker and
+# expands /proc in it (whose kernel files block a read) and checks that the
+# program still answers, then asks the window manager to close the main
+# window, and fails unless the process then ends within a few seconds.
 set -euo pipefail
 exe=${1:?path of the tamberlo executable}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tamberlo-runtime-$(id -u)}
@@ -30,6 +32,45 @@ if ! wmctrl -l | grep -q ' Tamberlo$'; then
   exit 1
 fi
 echo "smoke: window appeared"
+
+# The program's windows on the screen other than the main window: the
+# picker, once it is open. Found by process, not by its Russian title, which
+# the tools may not print in the C locale.
+others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$main" || true; }
+picker_open() { [ -n "$(others)" ]; }
+wait_open() { for _ in $(seq 50); do picker_open && return 0; sleep 0.1; done; return 1; }
+wait_closed() { for _ in $(seq 50); do picker_open || return 0; sleep 0.1; done; return 1; }
+
+# "Пролистать..." sits at the right end of the folder row, below the menu
+# bar, whose height depends on the font: try the rows where it may be.
+main=$(xdotool search --onlyvisible --pid "$app" --name '^Tamberlo$' | head -n1)
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+for y in 284 290 296 302 308 314 320; do
+  xdotool mousemove --window "$main" 512 "$y" click 1
+  sleep 0.3
+  picker_open && break
+done
+if ! wait_open; then
+  echo "smoke: the folder picker did not open" >&2
+  wmctrl -l >&2 || true
+  exit 1
+fi
+picker=$(others | head -n1)
+xdotool windowactivate --sync "$picker" >/dev/null 2>&1 || true
+# "/" under the computer, open it, then "proc" below it, open that.
+xdotool type --delay 50 '/'
+xdotool key Right
+sleep 1
+xdotool type --delay 50 'proc'
+xdotool key Right
+sleep 1
+xdotool key Escape
+if ! wait_closed; then
+  echo "smoke: the program stopped answering after /proc was expanded in the folder picker" >&2
+  exit 1
+fi
+echo "smoke: the folder picker expanded /proc and closed"
+
 wmctrl -c Tamberlo
 for _ in $(seq 50); do
   kill -0 "$app" 2>/dev/null || break

@@ -22,11 +22,14 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/page_control.h"
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
+#include "platform/gui/window_font.h"
 #include "ui/main_form_layout.h"
 
 // The pictures sit in a static library, where nothing else would make the
@@ -51,7 +54,15 @@ Widget* Placed(Widget* widget, const def::Control& control) {
 }
 
 TCheckBox* NewCheckBox(const def::Control& control, QWidget* parent) {
-  return Placed(new TCheckBox(Text(control.text), parent), control);
+  auto* box = Placed(new TCheckBox(Text(control.text), parent), control);
+  def::ClassicIndicator(box);
+  return box;
+}
+
+TRadioButton* NewRadioButton(const def::Control& control, QWidget* parent) {
+  auto* button = Placed(new TRadioButton(Text(control.text), parent), control);
+  def::ClassicIndicator(button);
+  return button;
 }
 
 QGroupBox* NewGroupBox(const def::Control& control, QWidget* parent) {
@@ -112,7 +123,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // Minimise and close, no maximise; the size is fixed below.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFont(def::WindowFont());
+  setFont(WindowFont());
 
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
@@ -184,7 +195,7 @@ void TMainForm::createToolbar() {
 }
 
 void TMainForm::createGeneralPage() {
-  PageControl1 = Placed(new QTabWidget(Client), def::kPageControl1);
+  PageControl1 = Placed(new TPageControl(Client), def::kPageControl1);
   TabSheet1 = Placed(new QWidget, def::kTabSheet1);
   PageControl1->addTab(TabSheet1, Text(def::kTabSheet1.text));
 
@@ -230,8 +241,8 @@ void TMainForm::createFilterPage() {
   // The radio buttons belong to the page, not to the frame drawn around
   // them, and are created after it so that they lie above it.
   RadioGroup1 = NewGroupBox(def::kRadioGroup1, TabSheet2);
-  RadioButton1 = Placed(new TRadioButton(Text(def::kRadioButton1.text), TabSheet2), def::kRadioButton1);
-  RadioButton2 = Placed(new TRadioButton(Text(def::kRadioButton2.text), TabSheet2), def::kRadioButton2);
+  RadioButton1 = NewRadioButton(def::kRadioButton1, TabSheet2);
+  RadioButton2 = NewRadioButton(def::kRadioButton2, TabSheet2);
   RadioButton1->SetChecked(true);
 
   ListBox1 = Placed(new TListBox(TabSheet2), def::kListBox1);
@@ -240,7 +251,7 @@ void TMainForm::createFilterPage() {
 }
 
 void TMainForm::createFolderRow() {
-  edtFolderName = Placed(new TEdit(Text(def::kEdtFolderName.text), Client), def::kEdtFolderName);
+  edtFolderName = Placed(new TFolderEdit(Text(def::kEdtFolderName.text), Client), def::kEdtFolderName);
   edtFolderName->setReadOnly(true);
   edtFolderName->setEnabled(false);
   UseButtonFace(edtFolderName);

@@ -15,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTabWidget;
 class QFrame;
 
 namespace tamberlo {
@@ -24,8 +23,10 @@ class TBitBtn;
 class TButton;
 class TCheckBox;
 class TEdit;
+class TFolderEdit;
 class TListBox;
 class TMemo;
+class TPageControl;
 class TRadioButton;
 class TSaveDialog;
 class TSpinEdit;
@@ -70,7 +71,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TBitBtn* BitBtn1 = nullptr;
   TBitBtn* BitBtn3 = nullptr;
   TBitBtn* BitBtn4 = nullptr;
-  QTabWidget* PageControl1 = nullptr;
+  TPageControl* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;
   QWidget* TabSheet2 = nullptr;
   QGroupBox* GroupBox1 = nullptr;
@@ -96,7 +97,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TRadioButton* RadioButton1 = nullptr;
   TRadioButton* RadioButton2 = nullptr;
   TListBox* ListBox1 = nullptr;
-  TEdit* edtFolderName = nullptr;
+  TFolderEdit* edtFolderName = nullptr;
   TButton* btnBrowseForFolder = nullptr;
   TMemo* Memo1 = nullptr;
   TStatusBar* StatusBar1 = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/main_form_layout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QPainter>
 #include <QProxyStyle>
@@ -15,8 +15,28 @@ namespace tamberlo::main_form_layout {
 
 namespace {
 
-class CaptionOnFrameStyle : public QProxyStyle {
+// The window's own small style over the application's: group-box captions
+// on the frame line, and check boxes and radio buttons with the classic
+// indicator, a 13-pixel box close to its caption. The captions' fixed
+// rectangles leave no more room than that; the style's own indicator and
+// gap take some 20 pixels.
+class ClassicStyle : public QProxyStyle {
  public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return kIndicatorSize;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return kIndicatorGap;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                        SubControl part, const QWidget* widget) const override {
     const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
@@ -53,32 +73,25 @@ class CaptionOnFrameStyle : public QProxyStyle {
  private:
   static constexpr int kCaptionLeft = 8;
   static constexpr int kCaptionGap = 2;
+  static constexpr int kIndicatorSize = 13;
+  static constexpr int kIndicatorGap = 2;
 };
 
-}  // namespace
-
-QFont WindowFont() {
-  const QString designed = QStringLiteral("MS Sans Serif");
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  for (const QString& family : {designed, QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}) {
-    if (QFontDatabase::hasFamily(family)) {
-      font = QFont(family);
-      break;
-    }
-  }
-  font.setPointSize(8);
-  return font;
-}
-
-void CaptionOnFrame(QGroupBox* box) {
-  // One style for every group box; it goes with the application.
+QStyle* WindowStyle() {
+  // One style for every control that needs it; it goes with the application.
   static QStyle* const style = [] {
-    auto* proxy = new CaptionOnFrameStyle;
+    auto* proxy = new ClassicStyle;
     proxy->setParent(qApp);
     return proxy;
   }();
-  box->setStyle(style);
+  return style;
 }
+
+}  // namespace
+
+void CaptionOnFrame(QGroupBox* box) { box->setStyle(WindowStyle()); }
+
+void ClassicIndicator(QAbstractButton* button) { button->setStyle(WindowStyle()); }
 
 void Place(QWidget* widget, const Control& control) {
   widget->setObjectName(QString::fromUtf8(control.name));

@@ -1,12 +1,13 @@
 // The main window's definition as data: each control's name, place within its
 // parent (pixels at 96 dpi), caption or text, hint and accessible name, the
-// menus' captions and the window's font. main_form.cc builds the window from it.
+// menus' captions. main_form.cc builds the window from it.
 #pragma once
 
 #include <QFont>
 #include <QRect>
 #include <QSize>
 
+class QAbstractButton;
 class QGroupBox;
 class QWidget;
 
@@ -136,15 +137,14 @@ inline constexpr char kSaveFilter[] = "*.txt";
 inline constexpr int kSaveFilterIndex = 1;
 inline constexpr char kSaveInitialDir[] = "%Desktop%";
 
-/// "MS Sans Serif" at 8 points. Where it is missing, a font of Arial's
-/// widths if there is one, as the captions were fitted to such widths, or
-/// else the system's sans-serif, at 8 points.
-QFont WindowFont();
-
 /// Draws the group box's caption on the top line of its frame, which runs
 /// through the caption's middle, instead of above the frame: the controls'
 /// places inside the box are designed for that.
 void CaptionOnFrame(QGroupBox* box);
+
+/// Gives a check box or radio button the classic indicator: a 13-pixel box
+/// with 2 pixels between it and the caption.
+void ClassicIndicator(QAbstractButton* button);
 
 /// Names the widget and sets its geometry, hint and accessible name from the definition.
 void Place(QWidget* widget, const Control& control);

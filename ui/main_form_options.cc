@@ -10,6 +10,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/list_box.h"
+#include "platform/gui/page_control.h"
 #include "platform/gui/spin_edit.h"
 #include "ui/main_form.h"
 
@@ -36,10 +37,10 @@ void TMainForm::CheckBox1Click() {
     CheckBox2->SetChecked(false);
     TabSheet2->setEnabled(false);
     // The active page stays "Общие", the page this box is on.
-    PageControl1->setTabVisible(kFilterPage, false);
+    PageControl1->SetTabVisible(kFilterPage, false);
     CheckBox10->setEnabled(false);
   } else {
-    PageControl1->setTabVisible(kFilterPage, true);
+    PageControl1->SetTabVisible(kFilterPage, true);
     TabSheet2->setEnabled(true);
     CheckBox10->setEnabled(true);
   }

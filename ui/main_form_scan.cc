@@ -1,6 +1,5 @@
 // Folder choice, starting and stopping a scan, and the scan job's hand-off to
 // the window.
-#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
@@ -30,8 +29,8 @@ constexpr int kGatherMs = 5;
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
   const QPointer<TMainForm> self(this);
-  const std::optional<QString> folder = BrowseForFolder(QStringLiteral("Browse For Folder"));
-  if (self && folder) edtFolderName->setText(*folder);
+  const std::optional<QByteArray> folder = BrowseForFolder(QStringLiteral("Browse For Folder"));
+  if (self && folder) edtFolderName->SetFolder(*folder);
 }
 
 void TMainForm::btnSearchForFilesClick() {
@@ -44,7 +43,7 @@ void TMainForm::btnSearchForFilesClick() {
     SearchThread = TSearchThread::Create(
         CheckBox1->Checked(), CheckBox2->Checked(), CheckBox9->Checked(), CheckBox10->Checked(),
         RadioButton1->Checked(), SpinEdit1->Value(),
-        QFile::encodeName(edtFolderName->text()).toStdString(), ListBox1->Text(), *this);
+        edtFolderName->Folder().toStdString(), ListBox1->Text(), *this);
   } catch (const EThread&) {
     // No job exists, so no end-of-scan step will put the window back.
     BitBtn2->setEnabled(true);

@@ -1,7 +1,9 @@
 #include "platform/gui/application.h"
 
 #include <QByteArray>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <utility>
 
 namespace tamberlo {
@@ -42,9 +44,22 @@ void ShowHeldError(std::exception_ptr error) {
   }
 }
 
+// The class library's own texts (dialog buttons, the file dialog, the edit
+// fields' context menus) in Russian whatever the user's locale, like the
+// program's own texts and like the platform the program was made for.
+void InstallRussianTranslation(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallRussianTranslation(*this);
+}
 
 TApplication::~TApplication() = default;
 

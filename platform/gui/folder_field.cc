@@ -1,5 +1,7 @@
 #include "platform/gui/folder_field.h"
 
+#include <QFile>
+
 namespace tamberlo {
 
 bool HoldsFolderWindows(const QString& text) { return text.contains(u':'); }
@@ -12,6 +14,18 @@ bool HoldsFolder(const QString& text) {
 #else
   return HoldsFolderPosix(text);
 #endif
+}
+
+TFolderEdit::TFolderEdit(const QString& text, QWidget* parent) : TEdit(text, parent) {}
+
+void TFolderEdit::SetFolder(const QByteArray& path) {
+  folder_ = path;
+  shown_ = QFile::decodeName(path);
+  setText(shown_);
+}
+
+QByteArray TFolderEdit::Folder() const {
+  return text() == shown_ && !shown_.isEmpty() ? folder_ : QFile::encodeName(text());
 }
 
 }  // namespace tamberlo

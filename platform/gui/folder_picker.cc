@@ -1,9 +1,7 @@
 #include "platform/gui/folder_picker.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTreeView>
@@ -11,13 +9,14 @@
 #include <utility>
 
 #include "platform/gui/application.h"
+#include "platform/gui/folder_tree_model.h"
 
 namespace tamberlo {
 
 namespace {
 
-std::function<std::optional<QString>()>& TestAnswer() {
-  static std::function<std::optional<QString>()> answer;
+std::function<std::optional<QByteArray>()>& TestAnswer() {
+  static std::function<std::optional<QByteArray>()> answer;
   return answer;
 }
 
@@ -26,6 +25,8 @@ std::function<std::optional<QString>()>& TestAnswer() {
 TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, QWidget* parent)
     : QDialog(parent) {
   setObjectName("FolderPicker");
+  // The caption the system's own folder picker carries.
+  setWindowTitle(QStringLiteral("Обзор папок"));
   // Owned by no window: closing the main window must still end the program.
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowModality(Qt::NonModal);
@@ -33,16 +34,13 @@ TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, QWidget* pa
   auto* label = new QLabel(instruction, this);
   label->setWordWrap(true);
 
-  model_ = new QFileSystemModel(this);
-  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  const QModelIndex root = model_->setRootPath(QStringLiteral("/"));
+  model_ = new TFolderTreeModel(QStringLiteral("Компьютер"), FolderPlaces(), this);
 
   tree_ = new QTreeView(this);
   tree_->setModel(model_);
   tree_->setHeaderHidden(true);
-  for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree_->expand(root);
+  tree_->expand(model_->Top());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -55,15 +53,15 @@ TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, QWidget* pa
   resize(320, 420);
 }
 
-std::optional<QString> TFolderPickerDialog::ChosenFolder() const {
+std::optional<QByteArray> TFolderPickerDialog::ChosenFolder() const {
   const QModelIndexList chosen = tree_->selectionModel()->selectedIndexes();
   if (chosen.isEmpty()) return std::nullopt;
-  QString path = model_->filePath(chosen.first());
-  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return std::nullopt;
+  QByteArray path = model_->PathOf(chosen.first());
+  if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
-std::optional<QString> BrowseForFolder(const QString& instruction) {
+std::optional<QByteArray> BrowseForFolder(const QString& instruction) {
   if (TestAnswer()) return TestAnswer()();
 
   TFolderPickerDialog picker(instruction);
@@ -81,7 +79,7 @@ std::optional<QString> BrowseForFolder(const QString& instruction) {
   return picker.ChosenFolder();
 }
 
-void SetFolderPickerAnswerForTesting(std::function<std::optional<QString>()> answer) {
+void SetFolderPickerAnswerForTesting(std::function<std::optional<QByteArray>()> answer) {
   TestAnswer() = std::move(answer);
 }
 

@@ -32,10 +32,24 @@ bool IsTypable(QChar c) {
   return QLocale().decimalPoint().contains(c);
 }
 
+// Whether the edit would take the key's text as typed characters. With Ctrl
+// alone (Shift aside) a key is a shortcut of the edit (cut, paste, select
+// all, undo) and types nothing; with Alt, AltGr or Meta it still types.
+bool TypesText(const QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.isEmpty() || !text.front().isPrint()) return false;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  return modifiers != Qt::ControlModifier && modifiers != (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 bool IsTypable(const QKeyEvent* event) {
   if (IsEnter(event)) return false;
-  // Shortcuts (cut, paste, select all) are the edit's own business.
-  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+  if (!TypesText(event)) return true;
+  // An Alt key that reaches the edit was no shortcut of the window (those
+  // are taken before it); it types nothing here, not even a digit. AltGr
+  // does not count as Alt: what it types is judged like any other character.
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier)) return false;
   const QString text = event->text();
   return std::all_of(text.begin(), text.end(), [](QChar c) { return IsTypable(c); });
 }

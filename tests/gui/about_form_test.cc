@@ -21,6 +21,7 @@
 #include "gui_test_main.h"
 #include "jpeg_test_support.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/window_font.h"
 #include "ui/main_form.h"
 
 namespace tamberlo {
@@ -88,7 +89,7 @@ class AboutFormTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.windowModality(), Qt::NonModal);
-    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form.font().family(), WindowFont().family());
     QCOMPARE(form.font().pointSize(), 8);
 
     QCOMPARE(form.Image1->geometry(), QRect(8, 8, 481, 481));
@@ -196,13 +197,15 @@ class AboutFormTest : public QObject {
     QVERIFY(!memo->hasFocus());
     QVERIFY(!memo->textCursor().hasSelection());
 
-    // The first line is wider than the memo: it takes more than one row,
-    // and no row is wider than the memo.
-    const QTextBlock first = memo->document()->firstBlock();
-    QVERIFY(memo->fontMetrics().horizontalAdvance(first.text()) > text_area->width());
-    QCOMPARE_GT(first.layout()->lineCount(), 1);
-    for (int i = 0; i < first.layout()->lineCount(); ++i)
-      QCOMPARE_LE(first.layout()->lineAt(i).naturalTextWidth(), text_area->width());
+    // A line wider than the memo (the first one twice over: how wide the
+    // first one is alone depends on the font) takes more than one row, and
+    // no row is wider than the memo.
+    memo->appendPlainText(memo->document()->firstBlock().text().repeated(2));
+    const QTextBlock wide = memo->document()->lastBlock();
+    QVERIFY(memo->fontMetrics().horizontalAdvance(wide.text()) > text_area->width());
+    QTRY_COMPARE_GT(wide.layout()->lineCount(), 1);
+    for (int i = 0; i < wide.layout()->lineCount(); ++i)
+      QCOMPARE_LE(wide.layout()->lineAt(i).naturalTextWidth(), text_area->width());
     QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
   }
 

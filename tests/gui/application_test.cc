@@ -1,14 +1,25 @@
-// The application object: the default error handler, message boxes and the
-// way errors leave event handlers.
+// The application object: the default error handler, message boxes, the
+// way errors leave event handlers, and the class library's texts in Russian.
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "box_log.h"
 #include "gui_test_main.h"
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/folder_picker.h"
+#include "platform/gui/save_dialog.h"
 
 using tamberlo::Application;
 using tamberlo::ShownMessage;
@@ -33,6 +44,25 @@ struct SeenBox {
   QMessageBox::StandardButtons buttons;
   bool application_modal = false;
 };
+
+// A caption in Russian: Cyrillic letters and no Latin ones, the access-key
+// mark and a shortcut after a tab aside ("&Отменить\tCtrl+Z").
+bool IsRussian(QString caption) {
+  caption = caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+  bool cyrillic = false;
+  for (QChar c : caption) {
+    if (c.script() == QChar::Script_Latin) return false;
+    cyrillic = cyrillic || c.script() == QChar::Script_Cyrillic;
+  }
+  return cyrillic;
+}
+
+template <class Dialog>
+Dialog* OpenDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
 
 // Waits, from the box's own event loop, for the next modal box, records it
 // and presses its OK button.
@@ -61,6 +91,48 @@ class ApplicationTest : public QObject {
   Q_OBJECT
  private slots:
   void init() { Application()->SetTitle("Tamberlo"); }
+
+  // Whatever the locale, Qt's own texts come in Russian; the picker's
+  // instruction stays as the program gives it.
+  void classLibraryTextsAreRussian() {
+    QStringList picker_buttons;
+    QString instruction;
+    QTimer::singleShot(0, [&] {
+      auto* picker = OpenDialog<tamberlo::TFolderPickerDialog>();
+      if (!picker) return;
+      for (QAbstractButton* button : picker->findChild<QDialogButtonBox*>()->buttons())
+        picker_buttons << button->text();
+      instruction = picker->findChild<QLabel*>()->text();
+      picker->reject();
+    });
+    QCOMPARE(tamberlo::BrowseForFolder("Browse For Folder"), std::optional<QByteArray>());
+    // "OK" stays "OK" on the Russian platform, as Qt's translation keeps it.
+    QCOMPARE(picker_buttons.size(), 2);
+    QVERIFY(picker_buttons.removeOne("OK") || picker_buttons.removeOne("&OK"));
+    QVERIFY2(IsRussian(picker_buttons[0]), qPrintable(picker_buttons[0]));
+    QCOMPARE(instruction, QString("Browse For Folder"));
+
+    QString accept;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = OpenDialog<QFileDialog>();
+      if (!dialog) return;
+      accept = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->text();
+      dialog->reject();
+    });
+    tamberlo::TSaveDialog save(nullptr);
+    QVERIFY(!save.Execute());
+    QVERIFY2(IsRussian(accept), qPrintable(accept));
+
+    tamberlo::TEdit edit("текст", nullptr);
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    int captions = 0;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      ++captions;
+      QVERIFY2(IsRussian(action->text()), qPrintable(action->text()));
+    }
+    QVERIFY(captions >= 6);  // undo, redo, cut, copy, paste, delete, select all
+  }
 
   void errorBoxTextAddsFullStopAfterLaterCharacters_data() {
     QTest::addColumn<QString>("message");

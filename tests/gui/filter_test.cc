@@ -14,8 +14,10 @@
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/page_control.h"
 #include "ui/main_form.h"
 
 namespace tamberlo {

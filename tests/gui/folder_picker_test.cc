@@ -1,12 +1,18 @@
 // The folder picker, alone and as the main window's folder chooser.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileSystemModel>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,17 +21,106 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdarg>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gui_test_main.h"
 #include "platform/core/thread.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
 #include "platform/gui/folder_picker.h"
+#include "platform/gui/folder_tree_model.h"
+#include "platform/gui/list_box.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/spin_edit.h"
 #include "ui/main_form.h"
+
+// Every file this process opens while recording, by any thread: the C
+// library's open calls are taken here before they reach it.
+namespace {
+
+std::mutex opens_mutex;
+bool recording_opens = false;
+std::vector<std::string> opened_paths;
+
+void RecordOpen(const char* path) {
+  const std::lock_guard<std::mutex> lock(opens_mutex);
+  if (recording_opens && path) opened_paths.emplace_back(path);
+}
+
+template <class Open>
+Open Next(const char* name) {
+  return reinterpret_cast<Open>(dlsym(RTLD_NEXT, name));
+}
+
+int ModeOf(int flags, va_list args) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, int) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int mode = ModeOf(flags, args);
+  va_end(args);
+  RecordOpen(path);
+  static const auto next = Next<int (*)(const char*, int, ...)>("open");
+  return next(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int mode = ModeOf(flags, args);
+  va_end(args);
+  RecordOpen(path);
+  static const auto next = Next<int (*)(const char*, int, ...)>("open64");
+  return next(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int mode = ModeOf(flags, args);
+  va_end(args);
+  RecordOpen(path);
+  static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+  return next(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int mode = ModeOf(flags, args);
+  va_end(args);
+  RecordOpen(path);
+  static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
+  return next(dir, path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) {
+  RecordOpen(path);
+  static const auto next = Next<int (*)(const char*, int)>("__open_2");
+  return next(path, flags);
+}
+
+int __open64_2(const char* path, int flags) {
+  RecordOpen(path);
+  static const auto next = Next<int (*)(const char*, int)>("__open64_2");
+  return next(path, flags);
+}
+
+}  // extern "C"
 
 namespace tamberlo {
 namespace {
@@ -43,7 +138,10 @@ TFolderPickerDialog* OpenPicker() {
 struct Seen {
   bool found = false;
   QString instruction;
-  bool at_top = false;  ///< nothing selected, tree scrolled to its start, "/" its only top item
+  /// Nothing selected, the tree scrolled to its start, the computer its only
+  /// top item, opened to show the places.
+  bool at_top = false;
+  QList<QByteArray> places;  ///< the paths of the items below the computer
 };
 
 // Once the picker is open, records how it looks, lets act do its part and
@@ -55,17 +153,43 @@ void WhenPickerOpens(Seen& seen, std::function<void(TFolderPickerDialog&)> act) 
     seen.found = true;
     if (auto* label = picker->findChild<QLabel*>()) seen.instruction = label->text();
     QTreeView* tree = picker->Tree();
-    QFileSystemModel* model = picker->Model();
+    TFolderTreeModel* model = picker->Model();
+    const QModelIndex top = model->index(0, 0);
     seen.at_top = !tree->selectionModel()->hasSelection() &&
                   tree->verticalScrollBar()->value() == 0 && model->rowCount() == 1 &&
-                  model->filePath(model->index(0, 0)) == QStringLiteral("/");
+                  model->PathOf(top).isEmpty() && tree->isExpanded(top);
+    for (int row = 0; row < model->rowCount(top); ++row)
+      seen.places << model->PathOf(model->index(row, 0, top));
     act(*picker);
     if (picker->isVisible()) picker->reject();
   });
 }
 
-void Choose(TFolderPickerDialog& picker, const QString& path) {
-  picker.Tree()->setCurrentIndex(picker.Model()->index(path));
+void Choose(TFolderPickerDialog& picker, const QByteArray& path) {
+  const QModelIndex item = path.isEmpty() ? picker.Model()->Top() : picker.Model()->IndexOf(path);
+  QVERIFY(item.isValid());
+  picker.Tree()->setCurrentIndex(item);
+}
+
+void Choose(TFolderPickerDialog& picker, const QString& path) { Choose(picker, QFile::encodeName(path)); }
+
+QList<QByteArray> PathsOf(const std::vector<FolderPlace>& places) {
+  QList<QByteArray> paths;
+  for (const FolderPlace& place : places) paths << place.path;
+  return paths;
+}
+
+// The names the tree shows below the folder once the user opened it.
+QStringList Expand(TFolderPickerDialog& picker, const QByteArray& folder) {
+  TFolderTreeModel* model = picker.Model();
+  const QModelIndex item = model->IndexOf(folder);
+  for (QModelIndex open = item; open.isValid(); open = open.parent()) picker.Tree()->expand(open);
+  // The view lists the folder once it lays its items out again.
+  if (!QTest::qWaitFor([&] { return !model->canFetchMore(item); })) return {"not listed"};
+  QStringList shown;
+  for (int row = 0; row < picker.Model()->rowCount(item); ++row)
+    shown << picker.Model()->index(row, 0, item).data().toString();
+  return shown;
 }
 
 void Press(TFolderPickerDialog& picker, QDialogButtonBox::StandardButton which) {
@@ -83,7 +207,11 @@ class FolderPickerTest : public QObject {
 
   void realPickerAnswers_data();
   void realPickerAnswers();
+  void topShowsThePlacesInOrder();
+  void lateVolumesAreLeftOut();
   void realPickerShowsVisibleFoldersOnly();
+  void expandingNeverOpensAFile();
+  void nameThatIsNoUtf8IsChosenAndScannedByteForByte();
   void everyCommandOpensThePicker_data();
   void everyCommandOpensThePicker();
   void answerLandsInFieldUnchanged_data();
@@ -106,30 +234,39 @@ void FolderPickerTest::initTestCase() {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-void FolderPickerTest::cleanup() { SetFolderPickerAnswerForTesting({}); }
+void FolderPickerTest::cleanup() {
+  SetFolderPickerAnswerForTesting({});
+  SetMountedVolumesForTesting({});
+}
 
 void FolderPickerTest::realPickerAnswers_data() {
-  QTest::addColumn<QString>("choose");  // null: choose nothing
+  QTest::addColumn<QString>("choose");  // null: choose nothing; empty: the computer itself
   QTest::addColumn<int>("close");       // a button, or 0 to close the window itself
-  QTest::addColumn<std::optional<QString>>("expected");
-  QTest::newRow("OK on a folder") << folder_ << int(QDialogButtonBox::Ok)
-                                  << std::optional<QString>(folder_);
+  QTest::addColumn<std::optional<QByteArray>>("expected");
+  const auto path = [](const QString& folder) { return std::optional(QFile::encodeName(folder)); };
+  QTest::newRow("OK on a folder") << folder_ << int(QDialogButtonBox::Ok) << path(folder_);
   QTest::newRow("OK on a subfolder") << folder_ + "/Music" << int(QDialogButtonBox::Ok)
-                                     << std::optional<QString>(folder_ + "/Music");
+                                     << path(folder_ + "/Music");
   QTest::newRow("OK on the root") << QStringLiteral("/") << int(QDialogButtonBox::Ok)
-                                  << std::optional<QString>(QStringLiteral("/"));
+                                  << path(QStringLiteral("/"));
+  QTest::newRow("OK on the home folder") << QDir::homePath() << int(QDialogButtonBox::Ok)
+                                         << path(QDir::homePath());
+  QTest::newRow("OK on the computer") << QStringLiteral("") << int(QDialogButtonBox::Ok)
+                                      << std::optional<QByteArray>();
   QTest::newRow("OK on nothing") << QString() << int(QDialogButtonBox::Ok)
-                                 << std::optional<QString>();
-  QTest::newRow("Cancel") << folder_ << int(QDialogButtonBox::Cancel) << std::optional<QString>();
-  QTest::newRow("window closed") << folder_ << 0 << std::optional<QString>();
+                                 << std::optional<QByteArray>();
+  QTest::newRow("Cancel") << folder_ << int(QDialogButtonBox::Cancel) << std::optional<QByteArray>();
+  QTest::newRow("window closed") << folder_ << 0 << std::optional<QByteArray>();
 }
 
 void FolderPickerTest::realPickerAnswers() {
   QFETCH(QString, choose);
   QFETCH(int, close);
-  QFETCH(std::optional<QString>, expected);
+  QFETCH(std::optional<QByteArray>, expected);
   Seen seen;
+  QString title;
   WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
+    title = picker.windowTitle();
     if (!choose.isNull()) Choose(picker, choose);
     if (close)
       Press(picker, QDialogButtonBox::StandardButton(close));
@@ -137,36 +274,189 @@ void FolderPickerTest::realPickerAnswers() {
       picker.close();
   });
 
-  const std::optional<QString> answer = BrowseForFolder(kInstruction);
+  const std::optional<QByteArray> answer = BrowseForFolder(kInstruction);
 
   QVERIFY(seen.found);
   QCOMPARE(seen.instruction, kInstruction);
+  QCOMPARE(title, QStringLiteral("Обзор папок"));
   QVERIFY(seen.at_top);
   QCOMPARE(answer, expected);
   QVERIFY(!OpenPicker());
 }
 
+// Below the computer: home, the desktop folder, the mounted volumes with
+// their labels, then the file system's root.
+void FolderPickerTest::topShowsThePlacesInOrder() {
+  const QString volume = temp_.path() + "/volume";
+  QVERIFY(QDir().mkpath(volume));
+  SetMountedVolumesForTesting([&] {
+    return std::vector<MountedVolume>{{QFile::encodeName(volume), QStringLiteral("AUDIO_CD")},
+                                      {"/media/u/USB", QStringLiteral("USB")}};
+  });
+  const std::vector<FolderPlace> places = FolderPlaces();
+  QVERIFY(places.size() >= 4);
+  QCOMPARE(places.front().kind, FolderPlace::Kind::Home);
+  QCOMPARE(places.front().path, QFile::encodeName(QDir::homePath()));
+  QCOMPARE(places.back().kind, FolderPlace::Kind::Root);
+  QCOMPARE(places.back().path, QByteArray("/"));
+  const auto first_volume = places.end() - 3;
+  QCOMPARE(first_volume->kind, FolderPlace::Kind::Volume);
+  QCOMPARE(first_volume->label, QStringLiteral("AUDIO_CD"));
+  QCOMPARE((first_volume + 1)->path, QByteArray("/media/u/USB"));
+  // The desktop, where there is one, comes between home and the volumes.
+  QVERIFY(places.size() == 4 || places[1].kind == FolderPlace::Kind::Desktop);
+
+  Seen seen;
+  QStringList labels;
+  WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
+    const QModelIndex top = picker.Model()->Top();
+    for (int row = 0; row < picker.Model()->rowCount(top); ++row)
+      labels << picker.Model()->index(row, 0, top).data().toString();
+  });
+  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QByteArray>());
+  QVERIFY(seen.at_top);
+  QCOMPARE(seen.places, PathsOf(places));
+  QCOMPARE(labels.mid(labels.size() - 3), QStringList({"AUDIO_CD", "USB", "/"}));
+}
+
+// A volume list that does not come (a hung network mount) keeps no picker
+// from opening: the places come without volumes.
+void FolderPickerTest::lateVolumesAreLeftOut() {
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+  };
+  const auto latch = std::make_shared<Latch>();
+  SetMountedVolumesForTesting([latch] {
+    std::unique_lock<std::mutex> lock(latch->mutex);
+    latch->released.wait(lock, [&] { return latch->open; });
+    return std::vector<MountedVolume>{{"/media/u/NFS", QStringLiteral("NFS")}};
+  });
+  const std::vector<FolderPlace> places = FolderPlaces();
+  {
+    const std::lock_guard<std::mutex> lock(latch->mutex);
+    latch->open = true;
+  }
+  latch->released.notify_all();
+  QVERIFY(std::none_of(places.begin(), places.end(),
+                       [](const FolderPlace& place) { return place.kind == FolderPlace::Kind::Volume; }));
+  QCOMPARE(places.back().path, QByteArray("/"));
+}
+
 // Like the scan, the tree leaves out hidden folders; files are no choice at all.
 void FolderPickerTest::realPickerShowsVisibleFoldersOnly() {
   Seen seen;
-  bool loaded = false;
   QStringList shown;
   WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
-    QFileSystemModel* model = picker.Model();
-    QSignalSpy spy(model, &QFileSystemModel::directoryLoaded);
-    const QModelIndex parent = model->index(folder_);
-    model->fetchMore(parent);
-    loaded = QTest::qWaitFor([&] {
-      return std::any_of(spy.begin(), spy.end(),
-                         [&](const QList<QVariant>& args) { return args[0].toString() == folder_; });
-    });
-    for (int row = 0; row < model->rowCount(parent); ++row)
-      shown << model->index(row, 0, parent).data().toString();
+    shown = Expand(picker, QFile::encodeName(folder_));
   });
-  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QString>());
+  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QByteArray>());
   QVERIFY(seen.found);
-  QVERIFY(loaded);
   QCOMPARE(shown, QStringList{"Music"});
+}
+
+// Files that block a read, a FIFO with no writer and a file like a kernel
+// log, sit beside a folder: showing them costs no open at all, so expanding
+// returns at once and nobody is left waiting on the FIFO.
+void FolderPickerTest::expandingNeverOpensAFile() {
+  const QString folder = temp_.path() + "/special";
+  QVERIFY(QDir().mkpath(folder + "/Music"));
+  const QByteArray fifo = QFile::encodeName(folder + "/pipe");
+  const QByteArray log = QFile::encodeName(folder + "/kmsg");
+  QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+  {
+    QFile file(QFile::decodeName(log));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<6>kernel: a line of no known type\n");
+  }
+
+  {
+    const std::lock_guard<std::mutex> lock(opens_mutex);
+    opened_paths.clear();
+    recording_opens = true;
+  }
+  Seen seen;
+  QStringList shown;
+  WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
+    shown = Expand(picker, QFile::encodeName(folder));
+    picker.Tree()->setCurrentIndex(picker.Model()->IndexOf(QFile::encodeName(folder + "/Music")));
+    // Painting asks for every icon; a reader of file types would have to look now.
+    picker.grab();
+    QTest::qWait(200);
+  });
+  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QByteArray>());
+  // Opened the way Qt opens a file, to show that the recorder sees such opens.
+  const QString sentinel = folder + "/sentinel";
+  QVERIFY(QFile(sentinel).open(QIODevice::WriteOnly));
+  std::vector<std::string> opened;
+  {
+    const std::lock_guard<std::mutex> lock(opens_mutex);
+    recording_opens = false;
+    opened = opened_paths;
+  }
+  // A reader still waiting in open() on the FIFO counts as one; a writer that
+  // will not wait finds none.
+  const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+  const int writer_error = errno;
+  if (writer >= 0) ::close(writer);
+
+  QVERIFY(seen.found);
+  QCOMPARE(shown, QStringList{"Music"});
+  QCOMPARE(writer, -1);
+  QCOMPARE(writer_error, ENXIO);
+  QVERIFY(std::find(opened.begin(), opened.end(), QFile::encodeName(sentinel).toStdString()) !=
+          opened.end());
+  for (const std::string& path : opened)
+    QVERIFY2(path != fifo.toStdString() && path != log.toStdString(), path.c_str());
+}
+
+// A folder on a mounted volume named with bytes that are no UTF-8 is shown,
+// chosen, and reaches the scan byte for byte.
+void FolderPickerTest::nameThatIsNoUtf8IsChosenAndScannedByteForByte() {
+  const QByteArray volume = QFile::encodeName(temp_.path() + "/disc");
+  const QByteArray name("\xE9\xE0");
+  const QByteArray folder = volume + '/' + name;
+  QVERIFY(QDir().mkpath(QFile::decodeName(volume)));
+  QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+  QCOMPARE(::mkdir((folder + "/Music").constData(), 0755), 0);
+  const QByteArray track = folder + "/Music/track01.mp3";
+  const int fd = ::open(track.constData(), O_WRONLY | O_CREAT, 0644);
+  QVERIFY(fd >= 0);
+  ::close(fd);
+  // QDir cannot take away a name that is no UTF-8.
+  const auto remove = qScopeGuard([&] {
+    ::unlink(track.constData());
+    ::rmdir((folder + "/Music").constData());
+    ::rmdir(folder.constData());
+  });
+  SetMountedVolumesForTesting([&] { return std::vector<MountedVolume>{{volume, QStringLiteral("CDROM")}}; });
+
+  TMainForm form;
+  form.show();
+  Seen seen;
+  QStringList shown;
+  WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
+    shown = Expand(picker, volume);
+    Choose(picker, folder);
+    Press(picker, QDialogButtonBox::Ok);
+  });
+  form.btnBrowseForFolderClick();
+
+  QVERIFY(seen.found);
+  QCOMPARE(shown, QStringList{QFile::decodeName(name)});
+  QCOMPARE(form.edtFolderName->text(), QFile::decodeName(folder));
+  QCOMPARE(form.edtFolderName->Folder(), folder);
+
+  form.SpinEdit1->SetText("2");
+  QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form.BitBtn2->isEnabled(); }));
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < form.Memo1->Count(); ++i) lines.push_back(form.Memo1->Line(i));
+  // The root's name heads the listing in upper case, which leaves non-ASCII bytes as they are.
+  QVERIFY(!lines.empty());
+  QCOMPARE(lines.front(), name.toStdString());
+  QVERIFY(std::find(lines.begin(), lines.end(), "track01") != lines.end());
 }
 
 void FolderPickerTest::everyCommandOpensThePicker_data() {
@@ -184,7 +474,7 @@ void FolderPickerTest::everyCommandOpensThePicker() {
   int opened = 0;
   SetFolderPickerAnswerForTesting([&opened] {
     ++opened;
-    return std::optional<QString>(QStringLiteral("/media/cdrom"));
+    return std::optional<QByteArray>("/media/cdrom");
   });
 
   if (command == "btnBrowseForFolder")
@@ -218,7 +508,10 @@ void FolderPickerTest::answerLandsInFieldUnchanged() {
   QFETCH(QString, after);
   TMainForm form;
   if (!before.isNull()) form.edtFolderName->setText(before);
-  SetFolderPickerAnswerForTesting([answer] { return answer; });
+  SetFolderPickerAnswerForTesting([answer]() -> std::optional<QByteArray> {
+    if (!answer) return std::nullopt;
+    return QFile::encodeName(*answer);
+  });
   form.btnBrowseForFolderClick();
   QCOMPARE(form.edtFolderName->text(), after);
 }

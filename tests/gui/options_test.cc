@@ -5,7 +5,9 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QTest>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "gui_test_main.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/list_box.h"
+#include "platform/gui/page_control.h"
 #include "platform/gui/spin_edit.h"
 #include "ui/main_form.h"
 
@@ -43,6 +46,43 @@ class EnabledLog : public QObject {
   QTabWidget* pages_;
 };
 
+/// The ways a user moves between pages without clicking a tab: Ctrl+Tab in
+/// any control, Ctrl+PgDown and the arrows on the focused tab bar, the wheel
+/// over the tabs.
+enum class PageInput { CtrlTab, CtrlShiftTab, CtrlPgDown, CtrlPgUp, Right, Left, WheelDown, WheelUp };
+
+void Send(TMainForm& form, PageInput input) {
+  QTabBar* tabs = form.PageControl1->tabBar();
+  switch (input) {
+    case PageInput::CtrlTab:
+      QTest::keyClick(form.CheckBox2, Qt::Key_Tab, Qt::ControlModifier);
+      break;
+    case PageInput::CtrlShiftTab:
+      QTest::keyClick(form.CheckBox2, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      break;
+    case PageInput::CtrlPgDown:
+    case PageInput::CtrlPgUp:
+      tabs->setFocus();
+      QTest::keyClick(tabs, input == PageInput::CtrlPgDown ? Qt::Key_PageDown : Qt::Key_PageUp,
+                      Qt::ControlModifier);
+      break;
+    case PageInput::Right:
+    case PageInput::Left:
+      tabs->setFocus();
+      QTest::keyClick(tabs, input == PageInput::Right ? Qt::Key_Right : Qt::Key_Left);
+      break;
+    case PageInput::WheelDown:
+    case PageInput::WheelUp: {
+      const QPointF at = tabs->tabRect(0).center();
+      const QPoint notch(0, input == PageInput::WheelUp ? 120 : -120);
+      QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), notch, Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(tabs, &wheel);
+      break;
+    }
+  }
+}
+
 void Click(QAbstractButton* button) {
   // On the indicator, which every check box and radio button has at its left.
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
@@ -60,6 +100,8 @@ class OptionsTest : public QObject {
   void onlyFoldersAndOnlyFiles_data();
   void onlyFoldersAndOnlyFiles();
   void radioButtonSequence();
+  void hiddenPageCannotBeReached_data();
+  void hiddenPageCannotBeReached();
   void leavingTheLevelControl_data();
   void leavingTheLevelControl();
 
@@ -89,6 +131,38 @@ bool OptionsTest::PopUpMenuOpens() {
   const bool opened = form_->PopupMenu1->isVisible();
   form_->PopupMenu1->close();
   return opened;
+}
+
+void OptionsTest::hiddenPageCannotBeReached_data() {
+  QTest::addColumn<int>("input");  // a PageInput
+  QTest::addColumn<bool>("forward");  // with both tabs shown: from "Общие" on, or back to it
+  QTest::newRow("Ctrl+Tab") << int(PageInput::CtrlTab) << true;
+  QTest::newRow("Ctrl+Shift+Tab") << int(PageInput::CtrlShiftTab) << false;
+  QTest::newRow("Ctrl+PgDown") << int(PageInput::CtrlPgDown) << true;
+  QTest::newRow("Ctrl+PgUp") << int(PageInput::CtrlPgUp) << false;
+  QTest::newRow("Right on the tab bar") << int(PageInput::Right) << true;
+  QTest::newRow("Left on the tab bar") << int(PageInput::Left) << false;
+  QTest::newRow("wheel down over the tabs") << int(PageInput::WheelDown) << true;
+  QTest::newRow("wheel up over the tabs") << int(PageInput::WheelUp) << false;
+}
+
+// With "Только папки" checked no input makes the hidden page current, from
+// whichever end it would come; cleared, the same input moves again.
+void OptionsTest::hiddenPageCannotBeReached() {
+  QFETCH(int, input);
+  QFETCH(bool, forward);
+  TMainForm& form = *form_;
+  form.CheckBox1->SetChecked(true);
+  QVERIFY(!form.PageControl1->isTabVisible(1));
+
+  Send(form, PageInput(input));
+  QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+  QCOMPARE(form.PageControl1->tabBar()->currentIndex(), 0);
+
+  form.CheckBox1->SetChecked(false);
+  if (!forward) form.PageControl1->setCurrentWidget(form.TabSheet2);
+  Send(form, PageInput(input));
+  QCOMPARE(form.PageControl1->currentWidget(), forward ? form.TabSheet2 : form.TabSheet1);
 }
 
 void OptionsTest::onlyFoldersAndOnlyFiles_data() {

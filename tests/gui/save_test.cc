@@ -21,6 +21,7 @@
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
 #include "platform/gui/folder_picker.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/save_dialog.h"
@@ -294,7 +295,7 @@ void SaveTest::saveErrorsShownByDefaultHandler() {
 void SaveTest::copyMenuItemOpensFolderPicker() {
   FillListing();
   int picker_opened = 0;
-  SetFolderPickerAnswerForTesting([&picker_opened]() -> std::optional<QString> {
+  SetFolderPickerAnswerForTesting([&picker_opened]() -> std::optional<QByteArray> {
     ++picker_opened;
     return std::nullopt;
   });

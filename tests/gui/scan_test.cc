@@ -321,7 +321,7 @@ void ScanTest::changesDuringScanLeaveItUnchanged() {
   form_->RadioButton2->click();
   form_->ListBox1->Add(".mp3");
   form_->SpinEdit1->SetText("3");
-  SetFolderPickerAnswerForTesting([&other] { return other; });
+  SetFolderPickerAnswerForTesting([&other] { return std::optional(QFile::encodeName(other)); });
   QTest::mouseClick(form_->btnBrowseForFolder, Qt::LeftButton);
   QCOMPARE(form_->edtFolderName->text(), other);
   QVERIFY(IsScanning(*form_));

@@ -191,6 +191,56 @@ class SpinEditTest : public QObject {
     QCOMPARE(level.spin->Text(), QString("2"));
   }
 
+  // Modified letters type nothing: Alt and AltGr are refused like any other
+  // character, Ctrl is a shortcut of the edit that inserts nothing itself.
+  void modifiedLettersLeaveTheTextUnchanged_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");  // what the keyboard delivers with the key
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << "v" << 1;
+    QTest::newRow("Alt+Shift+X") << int(Qt::Key_X) << int(Qt::AltModifier | Qt::ShiftModifier) << "X"
+                                 << 1;
+    QTest::newRow("Alt+digit") << int(Qt::Key_5) << int(Qt::AltModifier) << "5" << 1;
+    QTest::newRow("AltGr+E on X11") << int(Qt::Key_E) << int(Qt::GroupSwitchModifier) << "€" << 1;
+    QTest::newRow("AltGr+Q as Ctrl+Alt") << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::AltModifier)
+                                         << "@" << 1;
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << 0;
+    QTest::newRow("Ctrl+letter with its letter") << int(Qt::Key_K) << int(Qt::ControlModifier) << "k"
+                                                 << 0;
+    QTest::newRow("Ctrl+Shift+letter") << int(Qt::Key_J) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                       << "J" << 0;
+  }
+  void modifiedLettersLeaveTheTextUnchanged() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+    LevelWindow level;
+    level.FocusEdit();
+    level.spin->SetText("25");
+    level.Edit()->setCursorPosition(2);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    QTest::sendKeyEvent(QTest::Click, level.Edit(), Qt::Key(key), text, mods);
+    QCOMPARE(level.spin->Text(), QString("25"));
+    QCOMPARE(level.beeps, beeps);
+  }
+
+  void editShortcutsStillWork() {
+    LevelWindow level;
+    level.FocusEdit();
+    level.spin->SetText("25");
+    QTest::keyClick(level.Edit(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(level.Edit()->selectedText(), QString("25"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(level.Edit(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("25"));
+    QApplication::clipboard()->setText("7");
+    QTest::keyClick(level.Edit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(level.spin->Text(), QString("7"));
+    QCOMPARE(level.beeps, 0);
+  }
+
   void decimalSeparatorFollowsTheLocale() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });

@@ -1,0 +1,78 @@
+// The folder picker's tree: one top item that stands for the computer and
+// has no path, below it the places a user starts from (home, desktop, mounted
+// volumes, the file system's root), and below each place its folders.
+//
+// Folders are listed by the program's own directory enumeration when the
+// user expands one, never before, and no file is ever opened: special files
+// (a FIFO, a kernel file under /proc) can block a read for good. Icons come
+// from an item's kind alone. Names are the file system's bytes; paths are
+// kept as bytes, so a name that is no valid UTF-8 can still be chosen.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tamberlo {
+
+/// A starting point offered below the top item.
+struct FolderPlace {
+  enum class Kind { Home, Desktop, Volume, Root };
+  Kind kind;
+  QByteArray path;
+  QString label;
+};
+
+/// A mounted volume a user would pick: removable and optical media, USB
+/// drives, network mounts.
+struct MountedVolume {
+  QByteArray path;
+  QString label;
+};
+
+/// The volumes mounted under /media, /run/media and /mnt, as the system
+/// reports them within a second; none when it takes longer.
+std::vector<MountedVolume> MountedVolumes();
+
+/// Tests: while set, MountedVolumes() asks the source in place of the
+/// system, within the same second. An empty function restores the system.
+void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source);
+
+/// Home, the desktop folder when it exists, every mounted volume, then "/".
+std::vector<FolderPlace> FolderPlaces();
+
+class TFolderTreeModel : public QAbstractItemModel {
+  Q_OBJECT
+ public:
+  TFolderTreeModel(QString top_label, std::vector<FolderPlace> places, QObject* parent = nullptr);
+  ~TFolderTreeModel() override;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+  /// The item standing for the computer.
+  QModelIndex Top() const;
+  /// The folder's path as the file system's bytes; empty for the top item.
+  QByteArray PathOf(const QModelIndex& index) const;
+  /// The item of the folder at path, below the first place that holds it,
+  /// listing the folders on the way; invalid when there is none.
+  QModelIndex IndexOf(const QByteArray& path);
+
+ private:
+  struct Node;
+  Node* NodeOf(const QModelIndex& index) const;
+  QModelIndex IndexOf(const Node* node) const;
+
+  std::unique_ptr<Node> invisible_root_;
+};
+
+}  // namespace tamberlo

@@ -40,6 +40,10 @@ TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, QWidget* pa
   tree_->setModel(model_);
   tree_->setHeaderHidden(true);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // One column, so selecting the item is selecting its row. Row selection
+  // would make a screen reader's "select this cell" pick the row of that
+  // number in the flattened tree, which below the top is another folder.
+  tree_->setSelectionBehavior(QAbstractItemView::SelectItems);
   tree_->expand(model_->Top());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -209,6 +210,7 @@ class FolderPickerTest : public QObject {
   void realPickerAnswers();
   void topShowsThePlacesInOrder();
   void lateVolumesAreLeftOut();
+  void screenReaderChoosesTheCellItNames();
   void realPickerShowsVisibleFoldersOnly();
   void expandingNeverOpensAFile();
   void nameThatIsNoUtf8IsChosenAndScannedByteForByte();
@@ -317,6 +319,33 @@ void FolderPickerTest::topShowsThePlacesInOrder() {
   QVERIFY(seen.at_top);
   QCOMPARE(seen.places, PathsOf(places));
   QCOMPARE(labels.mid(labels.size() - 3), QStringList({"AUDIO_CD", "USB", "/"}));
+}
+
+// A screen reader selects a folder by its cell; the cell of "/" sits below
+// the computer after the volumes, so a selection by row number in the
+// flattened tree would pick another place.
+void FolderPickerTest::screenReaderChoosesTheCellItNames() {
+  SetMountedVolumesForTesting([] {
+    return std::vector<MountedVolume>{{"/media/u/AUDIO_CD", QStringLiteral("AUDIO_CD")},
+                                      {"/media/u/USB", QStringLiteral("USB")}};
+  });
+  Seen seen;
+  WhenPickerOpens(seen, [](TFolderPickerDialog& picker) {
+    picker.Tree()->doItemsLayout();  // the rows a reader sees are those laid out
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(picker.Tree());
+    QVERIFY(tree);
+    QAccessibleInterface* cell = nullptr;
+    for (int i = 0; i < tree->childCount() && !cell; ++i) {
+      QAccessibleInterface* child = tree->child(i);
+      if (child && child->role() == QAccessible::TreeItem && child->text(QAccessible::Name) == "/")
+        cell = child;
+    }
+    QVERIFY(cell && cell->actionInterface());
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    Press(picker, QDialogButtonBox::Ok);
+  });
+  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QByteArray>("/"));
+  QVERIFY(seen.found);
 }
 
 // A volume list that does not come (a hung network mount) keeps no picker

@@ -128,13 +128,10 @@ int List(const ListerArgs& args) {
   InstallStopHandler();
   ListingWriter writer(STDOUT_FILENO);
   ListerOwner owner(writer);
-  const ScanOptions& o = args.options;
   TSearchThread* job = nullptr;
   BlockStopSignals(true);
   try {
-    job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot, o.StripExtensions,
-                                o.AllFiles, o.Levels, o.StartFolder, ListText(args.extensions),
-                                owner);
+    job = TSearchThread::Create(args.options, ListText(args.extensions), owner);
   } catch (const Exception& error) {
     BlockStopSignals(false);
     return Fail(kFailed, error.Message());

@@ -1,24 +1,13 @@
 #include "engine/search_thread.h"
 
+#include <exception>
+
 namespace tamberlo {
 
-TSearchThread* TSearchThread::Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                                     bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                                     const std::string& StartFolder,
-                                     const std::string& FilterText, ScanOwner& owner) {
-  return Create(FoldersOnly, FilesOnly, IncludeRoot, StripExtensions, AllFiles, Levels,
-                StartFolder, FilterText, owner, ScanSeams{});
-}
-
-TSearchThread* TSearchThread::Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                                     bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                                     const std::string& StartFolder,
-                                     const std::string& FilterText, ScanOwner& owner,
-                                     const ScanSeams& seams) {
-  const ScanOptions options{FoldersOnly, FilesOnly, IncludeRoot, StripExtensions,
-                            AllFiles,    Levels,    StartFolder};
+TSearchThread* TSearchThread::Create(const ScanOptions& options, const std::string& filter_text,
+                                     ScanOwner& owner, const ScanSeams& seams) {
   auto* job = new TSearchThread(
-      options, FilterText, owner,
+      options, filter_text, owner,
       seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System());
   if (seams.stop_before_start) job->Terminate();
   try {
@@ -53,7 +42,8 @@ void TSearchThread::Execute() {
   try {
     ScanFolder(StartFolder, Levels);
   } catch (...) {
-    // An error ends the walk silently; the scan ends like any other.
+    // The walk has run the finishing steps under way as the error passed
+    // out; the error itself is dropped, and the scan ends like any other.
   }
   if (hand_off_.PutEnd()) owner_.WakeUp(*this);
 }
@@ -65,16 +55,26 @@ void TSearchThread::Write(std::string line) {
 bool TSearchThread::Drain() {
   bool ended = false;
   hand_off_.TakeAll(drained_, ended);
-  for (const std::string& line : drained_) owner_.AddLine(line);
-  if (!ended) return false;
+  if (!ended) {
+    for (const std::string& line : drained_) owner_.AddLine(line);
+    return false;
+  }
+  // Nothing will wake the owner again: whatever fails from here on, the
+  // end-of-scan step must run and the job must go.
+  std::exception_ptr error;
+  try {
+    for (const std::string& line : drained_) owner_.AddLine(line);
+  } catch (...) {
+    error = std::current_exception();
+  }
   WaitFor();
   try {
     owner_.ScanEnded(StatusText);
   } catch (...) {
-    delete this;
-    throw;
+    if (!error) error = std::current_exception();
   }
   delete this;
+  if (error) std::rethrow_exception(error);
   return true;
 }
 

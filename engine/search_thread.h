@@ -28,11 +28,17 @@ class ScanOwner {
   virtual ~ScanOwner() = default;
   /// Worker thread: items wait in the hand-off; arrange for job.Drain() to run
   /// on the owner's thread soon. Must not block and must not call Drain itself.
+  /// The worker calls it only when the hand-off turns from empty to pending, so
+  /// at most one wake-up is outstanding until a Drain takes the items, and none
+  /// follows the one that brought the end-of-scan step. Whatever it schedules
+  /// must be dropped if the owner goes away first: the job may be gone by then.
   virtual void WakeUp(TSearchThread& job) = 0;
-  /// Appends one listing line, bytes unchanged (the Listing's Add).
+  /// Appends one listing line, bytes unchanged (the Listing's Add). May throw;
+  /// the error passes out of Drain after the scan has ended properly.
   virtual void AddLine(const std::string& line) = 0;
-  /// The end-of-scan step: start enabled, stop disabled, status_text shown,
-  /// the owner's reference to the job cleared. The job is deleted right after.
+  /// The end-of-scan step: the owner shows status_text as the outcome and
+  /// drops its reference to the job, which is deleted right after, also when
+  /// this throws.
   virtual void ScanEnded(const std::string& status_text) = 0;
 };
 
@@ -56,23 +62,19 @@ struct ScanSeams {
 
 class TSearchThread : public TThread {
  public:
-  /// Creates the job and starts its worker at once. Throws EThread
-  /// ("Thread creation error: ...") when no thread can be started; no job
-  /// exists then. The job deletes itself after its end-of-scan step, which
-  /// Drain runs on the owner's thread.
-  static TSearchThread* Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                               bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                               const std::string& StartFolder, const std::string& FilterText,
-                               ScanOwner& owner);
-  /// The same, with the test seams.
-  static TSearchThread* Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                               bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                               const std::string& StartFolder, const std::string& FilterText,
-                               ScanOwner& owner, const ScanSeams& seams);
+  /// Creates the job with its own copies of options and filter_text (the
+  /// Extension filter list's whole text) and starts its worker at once.
+  /// Throws EThread ("Thread creation error: ...") when no thread can be
+  /// started; no job exists then. The job deletes itself after its
+  /// end-of-scan step, which Drain runs on the owner's thread.
+  static TSearchThread* Create(const ScanOptions& options, const std::string& filter_text,
+                               ScanOwner& owner, const ScanSeams& seams = {});
 
   /// Owner's thread: applies every pending item in order. When the last item,
   /// the end-of-scan step, is applied, the job is deleted (do not touch it after
-  /// a Drain that ended the scan; Drain returns true then).
+  /// a Drain that ended the scan; Drain returns true then). Once the end item is
+  /// taken, the end-of-scan step runs and the job is deleted even if AddLine or
+  /// ScanEnded throws; the first error then passes out.
   bool Drain();
 
   /// Owner's thread, when the owner goes away during a scan: sets the stop

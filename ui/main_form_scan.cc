@@ -40,16 +40,20 @@ void TMainForm::btnSearchForFilesClick() {
   Memo1->Clear();
   BitBtn1->setEnabled(true);
   BitBtn2->setEnabled(false);
+  const ScanOptions options{
+      .FoldersOnly = CheckBox1->Checked(),
+      .FilesOnly = CheckBox2->Checked(),
+      .IncludeRoot = CheckBox9->Checked(),
+      .StripExtensions = CheckBox10->Checked(),
+      .AllFiles = RadioButton1->Checked(),
+      .Levels = SpinEdit1->Value(),
+      .StartFolder = QFile::encodeName(edtFolderName->text()).toStdString(),
+  };
   try {
-    SearchThread = TSearchThread::Create(
-        CheckBox1->Checked(), CheckBox2->Checked(), CheckBox9->Checked(), CheckBox10->Checked(),
-        RadioButton1->Checked(), SpinEdit1->Value(),
-        QFile::encodeName(edtFolderName->text()).toStdString(), ListBox1->Text(), *this);
+    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this);
   } catch (const EThread&) {
-    // No job exists, so no end-of-scan step will put the window back.
-    BitBtn2->setEnabled(true);
-    BitBtn1->setEnabled(false);
-    StatusBar1->SetSimpleText(QStringLiteral("Выполнение окончено"));
+    // No job exists, so no job will run the end-of-scan step: run it here.
+    ScanEnded(kScanFinished);
     throw;
   }
 }

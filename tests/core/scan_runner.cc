@@ -40,12 +40,10 @@ void RecordingOwner::RunToEnd(TSearchThread* job) {
   }
 }
 
-ScanResult RunScan(const ScanOptions& o, const std::string& filter_text,
+ScanResult RunScan(const ScanOptions& options, const std::string& filter_text,
                    const ScanSeams& seams) {
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot,
-                                             o.StripExtensions, o.AllFiles, o.Levels,
-                                             o.StartFolder, filter_text, owner, seams);
+  TSearchThread* job = TSearchThread::Create(options, filter_text, owner, seams);
   owner.RunToEnd(job);
   EXPECT_EQ(owner.ends.size(), 1u);
   EXPECT_FALSE(owner.line_after_end);

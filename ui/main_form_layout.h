@@ -42,8 +42,8 @@ inline constexpr Control kEdtFolderName{.name = "edtFolderName", .place = {8, 27
 inline constexpr Control kBtnBrowseForFolder{.name = "btnBrowseForFolder",
                                              .place = {475, 271, 75, 25},
                                              .text = "Пролистать..."};
-inline constexpr Control kMemo1{.name = "Memo1", .place = {0, 300, 556, 134},
-                                .accessible_name = "Содержимое папки"};
+// The listing pane names itself for assistive tools.
+inline constexpr Control kMemo1{.name = "Memo1", .place = {0, 300, 556, 134}};
 inline constexpr Control kStatusBar1{.name = "StatusBar1", .place = {0, 434, 556, 19}};
 
 // Inside Panel1.

@@ -9,9 +9,13 @@
 namespace tamberlo {
 namespace {
 
+// LF then CR, on purpose and not a misspelt CR LF: this is the listing
+// format's block end, a line of its own that the saved text follows with CR LF
+// like any other line (LF CR CR LF). The pane stores it as one empty line.
 const char kSeparator[] = "\n\r";
 constexpr int kFolderMask = faDirectory;
-// 64 plays no part in which entries are yielded; hidden and system files are listed.
+// faSymLink (64) plays no part in which entries are yielded; with hidden and
+// system in the mask, hidden and system files are listed.
 constexpr int kFileMask = faSymLink | faSysFile | faHidden;
 
 /// Keeps a folder on the walk path for as long as the walk is inside it.
@@ -48,6 +52,8 @@ void TSearchThread::ScanFolder(std::string path, std::int32_t levels) {
       !known || std::find(walk_path_.rbegin(), walk_path_.rend(), id) == walk_path_.rend();
   const OnWalkPath on_path(walk_path_, id, known && readable);
 
+  // try/finally: the finishing step runs once, whether the descent ends or
+  // an error passes out through it.
   try {
     if (remaining > 0 && readable) {
       ScopedFind find(enumerator_);

@@ -66,6 +66,8 @@ void AddEntry(int dir_fd, const dirent64& entry, int attr, const std::string& na
               FindState& state) {
   const char* name = entry.d_name;
   int entry_attr = name[0] == '.' && !IsDotName(name) ? faHidden : 0;
+  // Tested before the directory bit is known as well as after: a hidden entry
+  // that the mask refuses needs no look at its target (a stat for a link).
   if (entry_attr & ~attr & kChoosingAttributes) return;
   if (IsFolderEntry(dir_fd, entry)) entry_attr |= faDirectory;
   if (entry_attr & ~attr & kChoosingAttributes) return;

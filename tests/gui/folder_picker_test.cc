@@ -106,7 +106,10 @@ void FolderPickerTest::initTestCase() {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-void FolderPickerTest::cleanup() { SetFolderPickerAnswerForTesting({}); }
+void FolderPickerTest::cleanup() {
+  SetFolderPickerAnswerForTesting({});
+  TThread::FailThreadCreationForTesting(0);
+}
 
 void FolderPickerTest::realPickerAnswers_data() {
   QTest::addColumn<QString>("choose");  // null: choose nothing
@@ -274,7 +277,6 @@ void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
   });
 
   QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
-  TThread::FailThreadCreationForTesting(0);
   Application()->SetMessageObserverForTesting({});
 
   QVERIFY(seen.found);

@@ -25,6 +25,7 @@
 #include "platform/gui/memo.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
+#include "tests/sample_disc.h"
 #include "ui/main_form.h"
 
 namespace tamberlo {
@@ -48,16 +49,19 @@ void Touch(const QString& path) {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-// The worked example's disc: autorun.inf, readme.txt, Music (track01.mp3,
-// track02.mp3, Live/concert.mp3), Video (clip.avi), under parent/name.
+// The sample disc under parent/name.
 QString MakeDisc(const QString& parent, const QString& name) {
   const QString disc = parent + '/' + name;
   QDir().mkpath(disc + "/Music/Live");
   QDir().mkpath(disc + "/Video");
-  for (const char* file : {"autorun.inf", "readme.txt", "Music/track01.mp3", "Music/track02.mp3",
-                           "Music/Live/concert.mp3", "Video/clip.avi"})
-    Touch(disc + '/' + file);
+  for (const char* file : sample_disc::kFiles) Touch(disc + '/' + file);
   return disc;
+}
+
+Lines ToLines(const sample_disc::Lines& lines) {
+  Lines result;
+  for (const std::string& line : lines) result.append(QString::fromStdString(line));
+  return result;
 }
 
 // width subfolders in every folder, depth levels below path; no files.
@@ -222,18 +226,12 @@ void ScanTest::startWithoutFolderChangesNothing() {
 void ScanTest::scanFillsPaneAndEndsIdle_data() {
   QTest::addColumn<QString>("levels");
   QTest::addColumn<Lines>("expected");
-  const Lines one = {"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSeparator};
+  const Lines one = ToLines(sample_disc::kLevels1);
   QTest::newRow("1 level") << QStringLiteral("1") << one;
   QTest::newRow("empty level text") << QStringLiteral("") << one;
   QTest::newRow("level text no number") << QStringLiteral("+") << one;
-  QTest::newRow("2 levels") << QStringLiteral("2")
-                            << Lines{"DISC",    "MUSIC",    "LIVE",   "track01",
-                                     "track02", kSeparator, "VIDEO",  "clip",
-                                     kSeparator, "autorun", "readme", kSeparator};
-  QTest::newRow("3 levels") << QStringLiteral("3")
-                            << Lines{"DISC",     "MUSIC",   "LIVE",    "concert",   kSeparator,
-                                     "track01",  "track02", kSeparator, "VIDEO",    "clip",
-                                     kSeparator, "autorun", "readme",  kSeparator};
+  QTest::newRow("2 levels") << QStringLiteral("2") << ToLines(sample_disc::kLevels2);
+  QTest::newRow("3 levels") << QStringLiteral("3") << ToLines(sample_disc::kLevels3);
 }
 
 void ScanTest::scanFillsPaneAndEndsIdle() {
@@ -353,10 +351,7 @@ void ScanTest::changesDuringScanLeaveItUnchanged() {
   QVERIFY(IsScanning(*form_));
 
   QVERIFY(WaitUntilIdle(*form_));
-  const Lines two_levels = {"DISC",    "MUSIC",    "LIVE",   "track01",
-                            "track02", kSeparator, "VIDEO",  "clip",
-                            kSeparator, "autorun", "readme", kSeparator};
-  QCOMPARE(PaneLines(*form_), two_levels);
+  QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels2));
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
 
   // The next scan takes the new values: files only with their extensions,
@@ -471,8 +466,7 @@ void ScanTest::closingDuringScan() {
   SetFolder(disc_);
   Start();
   QVERIFY(WaitUntilIdle(*form_));
-  QCOMPARE(PaneLines(*form_),
-           (Lines{"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSeparator}));
+  QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels1));
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
 }
 

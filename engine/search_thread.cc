@@ -3,6 +3,13 @@
 #include <exception>
 
 namespace tamberlo {
+namespace {
+
+// Lines that may wait for their wake-up while a large folder is listed; the
+// hand-off stays small and the owner keeps pace.
+constexpr std::size_t kWakeBatch = 4096;
+
+}  // namespace
 
 TSearchThread* TSearchThread::Create(const ScanOptions& options, const std::string& filter_text,
                                      ScanOwner& owner, const ScanSeams& seams) {
@@ -45,11 +52,21 @@ void TSearchThread::Execute() {
     // The walk has run the finishing steps under way as the error passed
     // out; the error itself is dropped, and the scan ends like any other.
   }
-  if (hand_off_.PutEnd()) owner_.WakeUp(*this);
+  if (hand_off_.PutEnd() || wake_due_) owner_.WakeUp(*this);
 }
 
 void TSearchThread::Write(std::string line) {
-  if (hand_off_.PutLine(std::move(line))) owner_.WakeUp(*this);
+  if (hand_off_.PutLine(std::move(line))) {
+    wake_due_ = true;
+    lines_since_due_ = 0;
+  }
+  if (wake_due_ && ++lines_since_due_ >= kWakeBatch) WakeIfDue();
+}
+
+void TSearchThread::WakeIfDue() {
+  if (!wake_due_) return;
+  wake_due_ = false;
+  owner_.WakeUp(*this);
 }
 
 bool TSearchThread::Drain() {

@@ -28,9 +28,11 @@ class ScanOwner {
   virtual ~ScanOwner() = default;
   /// Worker thread: items wait in the hand-off; arrange for job.Drain() to run
   /// on the owner's thread soon. Must not block and must not call Drain itself.
-  /// The worker calls it only when the hand-off turns from empty to pending, so
-  /// at most one wake-up is outstanding until a Drain takes the items, and none
-  /// follows the one that brought the end-of-scan step. Whatever it schedules
+  /// The worker owes one wake-up each time the hand-off turns from empty to
+  /// pending, and sends it before it next reads a folder, after a batch of
+  /// lines, or with the end item, whichever comes first. So at most one
+  /// wake-up is outstanding until a Drain takes the items, and none follows
+  /// the one that brought the end-of-scan step. Whatever it schedules
   /// must be dropped if the owner goes away first: the job may be gone by then.
   virtual void WakeUp(TSearchThread& job) = 0;
   /// Appends one listing line, bytes unchanged (the Listing's Add). May throw;
@@ -104,12 +106,21 @@ class TSearchThread : public TThread {
 
   // The walk (scan_folder.cc).
   void ScanFolder(std::string path, std::int32_t levels);
-  void FinishFolder(const std::string& path, std::int32_t remaining, bool readable);
+  void FinishFolder(FolderRead& folder, std::int32_t remaining, bool readable);
   void Write(std::string line);
+  /// Sends the wake-up that lines written since the hand-off was empty are
+  /// owed, if it has not gone yet.
+  void WakeIfDue();
 
   ScanOwner& owner_;
   DirectoryEnumerator& enumerator_;
   LineHandOff hand_off_;
+  /// Worker only: the hand-off turned from empty to pending and the owner has
+  /// not been woken for it yet, and how many lines have come since. The
+  /// wake-up waits for the next folder read or a full batch, so that one
+  /// wake-up carries many lines without the worker ever waiting.
+  bool wake_due_ = false;
+  std::size_t lines_since_due_ = 0;
   /// Folders on the current walk path (worker only); a subfolder found among
   /// them would repeat the listing, so it is not read.
   std::vector<FolderId> walk_path_;

@@ -84,6 +84,39 @@ TEST_F(DiscTest, WorkedExamplesAndVariants) {
   }
 }
 
+TEST_F(DiscTest, EveryFolderIsReadOnce) {
+  struct Row {
+    const char* name;
+    void (*change)(ScanOptions&);
+    std::int32_t levels;
+    std::size_t folders_read;
+  };
+  auto none = [](ScanOptions&) {};
+  const Row rows[] = {
+      {"levels 1: names and files of one read", none, 1, 1},
+      {"levels 2", none, 2, 3},
+      {"levels 3: descent and files of one read", none, 3, 4},
+      {"folders only", [](ScanOptions& o) { o.FoldersOnly = true; }, 2, 3},
+      {"files only", [](ScanOptions& o) { o.FilesOnly = true; }, 3, 4},
+      {"folders and files only: the last level is not read",
+       [](ScanOptions& o) {
+         o.FoldersOnly = true;
+         o.FilesOnly = true;
+       },
+       2, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanOptions options = Defaults(tree_.Path("Disc"), row.levels);
+    row.change(options);
+    ScriptedEnumerator enumerator;
+    RunScan(options, "", {&enumerator});
+    EXPECT_EQ(enumerator.reads().size(), row.folders_read);
+    for (const auto& [pattern, reads] : enumerator.reads()) EXPECT_EQ(reads, 1) << pattern;
+    EXPECT_EQ(enumerator.opened(), enumerator.closed());
+  }
+}
+
 TEST_F(DiscTest, TrailingSeparatorMakesNoDifference) {
   const Lines without = RunScan(Defaults(tree_.Path("Disc"), 2)).lines;
   EXPECT_EQ(RunScan(Defaults(tree_.Path("Disc/"), 2)).lines, without);

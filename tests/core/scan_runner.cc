@@ -74,7 +74,13 @@ void ScriptedEnumerator::Release() {
   cv_.notify_all();
 }
 
-int ScriptedEnumerator::FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+int ScriptedEnumerator::ReadFolder(FolderRead& folder) {
+  ++reads_[folder.Pattern()];
+  return DirectoryEnumerator::ReadFolder(folder);
+}
+
+int ScriptedEnumerator::FindFirst(FolderRead& folder, int attr, TSearchRec& rec) {
+  const std::string& pattern = folder.Pattern();
   if (pattern == hold_pattern_ && attr == hold_attr_) {
     std::unique_lock lock(mutex_);
     held_ = true;
@@ -83,7 +89,7 @@ int ScriptedEnumerator::FindFirst(const std::string& pattern, int attr, TSearchR
   }
   const bool fail_here = pattern == fail_pattern_ && attr == fail_attr_;
   if (fail_here && fail_after_ == 0) throw std::bad_alloc();
-  const int result = DirectoryEnumerator::FindFirst(pattern, attr, rec);
+  const int result = DirectoryEnumerator::FindFirst(folder, attr, rec);
   if (result == 0) {
     ++opened_;
     if (fail_here) armed_[&rec] = fail_after_;

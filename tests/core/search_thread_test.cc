@@ -75,6 +75,23 @@ TEST_F(SearchThreadTest, StopInTheMiddleKeepsEarlierLinesAndBeginsNoFolder) {
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
 
+// The first wake-up comes after the start folder's header and before the
+// folder is read, so a stop request made there meets the finishing step's
+// check before the last level's subfolder names.
+TEST_F(SearchThreadTest, StopBeforeTheLastLevelsNamesWritesNoneOfThem) {
+  struct StoppingOwner : RecordingOwner {
+    void WakeUp(TSearchThread& job) override {
+      job.Terminate();
+      RecordingOwner::WakeUp(job);
+    }
+  };
+  StoppingOwner owner;
+  owner.RunToEnd(TSearchThread::Create(Options(1), "", owner, {&enumerator_}));
+  EXPECT_EQ(owner.lines, Lines{"ROOT"});
+  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_TRUE(enumerator_.reads().empty());
+}
+
 TEST_F(SearchThreadTest, StopDuringAFinishingStepLetsThatFolderEndItsBlock) {
   const ScanResult result = ScanHeldAt(2, Pattern("Root/A"), kFiles, Stop);
   EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "a1", "a2", kSep}));

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/controls.h"
@@ -16,16 +15,6 @@
 #include "ui/main_form.h"
 
 namespace tamberlo {
-
-namespace {
-
-// How long lines may gather after a wake-up before the window takes them.
-// Taken the moment they come, nearly every line costs a wake-up of the GUI
-// thread of its own, which made a large scan up to 1.8 times as slow as the
-// command-line lister; a few milliseconds go unseen and batch hundreds of lines.
-constexpr int kGatherMs = 5;
-
-}  // namespace
 
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
@@ -63,11 +52,11 @@ void TMainForm::BitBtn1Click() {
 }
 
 void TMainForm::WakeUp(TSearchThread& job) {
-  // Worker thread. With the window as context, a call or timer still pending
-  // when the window is destroyed goes with it.
-  QMetaObject::invokeMethod(
-      this, [this, &job] { QTimer::singleShot(kGatherMs, this, [&job] { job.Drain(); }); },
-      Qt::QueuedConnection);
+  // Worker thread. The job batches its wake-ups by itself (one per folder
+  // read at most), so the drain runs as soon as the GUI thread is free. With
+  // the window as context, a call still pending when the window is destroyed
+  // goes with it.
+  QMetaObject::invokeMethod(this, [&job] { job.Drain(); }, Qt::QueuedConnection);
 }
 
 void TMainForm::AddLine(const std::string& line) { Memo1->Add(line); }

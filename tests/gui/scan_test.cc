@@ -453,8 +453,8 @@ void ScanTest::closingDuringScan() {
   QVERIFY(IsScanning(*form_));
   if (when != CloseWhen::LinesQueued) QVERIFY(WaitForFirstLine(*form_));
   if (when == CloseWhen::WakeUpTaken) {
-    // The window answers the next wake-up and lets lines gather for a few
-    // milliseconds; it goes before they are taken.
+    // The window answers the wake-ups of a moment; it goes while more are
+    // on their way.
     QElapsedTimer spin;
     spin.start();
     while (spin.elapsed() < 1) QCoreApplication::sendPostedEvents(form_.get());

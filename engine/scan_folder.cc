@@ -44,8 +44,8 @@ void TSearchThread::ScanFolder(std::string path, std::int32_t levels) {
   if (!FilesOnly && IncludeRoot) Write(UpperCase(LastFolderName(path)));
   const std::int32_t remaining = CheckedDec(levels);
   // Lines formed so far reach the owner before the worker may block on the
-  // file system.
-  WakeIfDue();
+  // file system, unless a wake-up went a moment ago.
+  WakeBeforeRead();
 
   // A folder that is one of its own ancestors (through a link) would repeat
   // the listing down to the last level; it is read as if it could not be.

@@ -1,12 +1,17 @@
 #include "engine/search_thread.h"
 
+#include <chrono>
 #include <exception>
 
 namespace tamberlo {
 namespace {
 
-// Lines that may wait for their wake-up while a large folder is listed; the
-// hand-off stays small and the owner keeps pace.
+// A wake-up costs both threads far more than a line does, so pending lines
+// wait for one until the next folder read this long after the last, which
+// the eye cannot tell from at once; on a medium whose reads block longer, a
+// wake-up goes before every read. Lines that may wait while a large folder
+// is listed: the hand-off stays small and the owner keeps pace.
+constexpr std::chrono::milliseconds kWakeInterval{5};
 constexpr std::size_t kWakeBatch = 4096;
 
 }  // namespace
@@ -60,12 +65,16 @@ void TSearchThread::Write(std::string line) {
     wake_due_ = true;
     lines_since_due_ = 0;
   }
-  if (wake_due_ && ++lines_since_due_ >= kWakeBatch) WakeIfDue();
+  if (wake_due_ && ++lines_since_due_ >= kWakeBatch) Wake();
 }
 
-void TSearchThread::WakeIfDue() {
-  if (!wake_due_) return;
+void TSearchThread::WakeBeforeRead() {
+  if (wake_due_ && std::chrono::steady_clock::now() - last_wake_ >= kWakeInterval) Wake();
+}
+
+void TSearchThread::Wake() {
   wake_due_ = false;
+  last_wake_ = std::chrono::steady_clock::now();
   owner_.WakeUp(*this);
 }
 

@@ -3,6 +3,7 @@
 // thread that owns it through one locked first-in, first-out queue.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,8 +30,9 @@ class ScanOwner {
   /// Worker thread: items wait in the hand-off; arrange for job.Drain() to run
   /// on the owner's thread soon. Must not block and must not call Drain itself.
   /// The worker owes one wake-up each time the hand-off turns from empty to
-  /// pending, and sends it before it next reads a folder, after a batch of
-  /// lines, or with the end item, whichever comes first. So at most one
+  /// pending, and sends it before a folder read a few milliseconds after the
+  /// last wake-up, after a batch of lines, or with the end item, whichever
+  /// comes first; lines are in the hand-off meanwhile. So at most one
   /// wake-up is outstanding until a Drain takes the items, and none follows
   /// the one that brought the end-of-scan step. Whatever it schedules
   /// must be dropped if the owner goes away first: the job may be gone by then.
@@ -108,19 +110,22 @@ class TSearchThread : public TThread {
   void ScanFolder(std::string path, std::int32_t levels);
   void FinishFolder(FolderRead& folder, std::int32_t remaining, bool readable);
   void Write(std::string line);
-  /// Sends the wake-up that lines written since the hand-off was empty are
-  /// owed, if it has not gone yet.
-  void WakeIfDue();
+  /// Before a folder is read: sends the wake-up that the pending lines are
+  /// owed, unless the last one went out less than kWakeInterval ago.
+  void WakeBeforeRead();
+  void Wake();
 
   ScanOwner& owner_;
   DirectoryEnumerator& enumerator_;
   LineHandOff hand_off_;
   /// Worker only: the hand-off turned from empty to pending and the owner has
-  /// not been woken for it yet, and how many lines have come since. The
-  /// wake-up waits for the next folder read or a full batch, so that one
+  /// not been woken for it yet, how many lines have come since, and when the
+  /// last wake-up went. A wake-up waits for a folder read at least
+  /// kWakeInterval after the last one, a full batch, or the end, so that one
   /// wake-up carries many lines without the worker ever waiting.
   bool wake_due_ = false;
   std::size_t lines_since_due_ = 0;
+  std::chrono::steady_clock::time_point last_wake_{};
   /// Folders on the current walk path (worker only); a subfolder found among
   /// them would repeat the listing, so it is not read.
   std::vector<FolderId> walk_path_;

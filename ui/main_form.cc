@@ -94,8 +94,9 @@ void UseButtonFace(QWidget* widget) {
 }
 
 void Bind(QAction* action, TMainForm* form, void (TMainForm::*handler)()) {
-  QObject::connect(action, &QAction::triggered, form,
-                   [form, handler] { RunHandler([form, handler] { (form->*handler)(); }); });
+  QObject::connect(action, &QAction::triggered, form, [form, handler] {
+    RunHandlerInsideQt([form, handler] { (form->*handler)(); });
+  });
 }
 
 bool IsPlainEnter(const QKeyEvent& key) {
@@ -325,7 +326,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                        qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused);
   // Could Button3 take the focus now: it and every container enabled and shown?
   if (own_use || !Button3->isEnabled() || !Button3->isVisible()) return false;
-  RunHandler([this] { Button3Click(); });
+  RunHandlerInsideQt([this] { Button3Click(); });
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Controls with the class library's event rules, over Qt widgets.
-// Every OnX handler runs through RunHandler. Handlers are assigned after the
-// start values are set, so creating a window runs none of them.
+// Every OnX handler runs through RunHandlerInsideQt. Handlers are assigned
+// after the start values are set, so creating a window runs none of them.
 #pragma once
 
 #include <QCheckBox>

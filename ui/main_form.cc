@@ -22,6 +22,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/group_box.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/save_dialog.h"
@@ -56,7 +57,7 @@ TCheckBox* NewCheckBox(const def::Control& control, QWidget* parent) {
 
 QGroupBox* NewGroupBox(const def::Control& control, QWidget* parent) {
   auto* box = Placed(new QGroupBox(Text(control.text), parent), control);
-  def::CaptionOnFrame(box);
+  CaptionOnFrame(box);
   return box;
 }
 
@@ -68,9 +69,10 @@ TButton* NewButton(const def::Control& control, QWidget* parent) {
   return Placed(new TButton(Text(control.text), parent), control);
 }
 
-QAction* NewAction(QMenu* menu, const def::MenuItem& item) {
-  QAction* action = menu->addAction(Text(item.caption));
+TMenuItem* NewMenuItem(QMenu* menu, const def::MenuItem& item) {
+  auto* action = new TMenuItem(Text(item.caption), menu);
   action->setObjectName(Text(item.name));
+  menu->addAction(action);
   return action;
 }
 
@@ -91,12 +93,6 @@ void UseButtonFace(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   widget->setPalette(palette);
-}
-
-void Bind(QAction* action, TMainForm* form, void (TMainForm::*handler)()) {
-  QObject::connect(action, &QAction::triggered, form, [form, handler] {
-    RunHandlerInsideQt([form, handler] { (form->*handler)(); });
-  });
 }
 
 bool IsPlainEnter(const QKeyEvent& key) {
@@ -258,24 +254,24 @@ void TMainForm::createMenus() {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
   File1 = NewMenu(MainMenu1, def::kFile1);
-  BrowseForFolder1 = NewAction(File1, def::kBrowseForFolder1);
+  BrowseForFolder1 = NewMenuItem(File1, def::kBrowseForFolder1);
   N6 = NewSeparator(File1, def::kN6);
-  SaveDumpToFile1 = NewAction(File1, def::kSaveDumpToFile1);
-  N1 = NewAction(File1, def::kN1);
+  SaveDumpToFile1 = NewMenuItem(File1, def::kSaveDumpToFile1);
+  N1 = NewMenuItem(File1, def::kN1);
   N3 = NewSeparator(File1, def::kN3);
-  Close2 = NewAction(File1, def::kClose2);
+  Close2 = NewMenuItem(File1, def::kClose2);
 
   Help1 = NewMenu(MainMenu1, def::kHelp1);
   // F1 is shown and taken by this item, which runs nothing: no help opens.
-  Close1 = NewAction(Help1, def::kClose1);
+  Close1 = NewMenuItem(Help1, def::kClose1);
   Close1->setShortcut(QKeySequence(Qt::Key_F1));
   N4 = NewSeparator(Help1, def::kN4);
-  AboutTamberlo1 = NewAction(Help1, def::kAboutTamberlo1);
+  AboutTamberlo1 = NewMenuItem(Help1, def::kAboutTamberlo1);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(Text(def::kPopupMenu1.name));
-  N2 = NewAction(PopupMenu1, def::kN2);
-  N5 = NewAction(PopupMenu1, def::kN5);
+  N2 = NewMenuItem(PopupMenu1, def::kN2);
+  N5 = NewMenuItem(PopupMenu1, def::kN5);
 }
 
 void TMainForm::bindHandlers() {
@@ -300,13 +296,13 @@ void TMainForm::bindHandlers() {
   Button3->OnClick = [this] { Button3Click(); };
   Button4->OnClick = [this] { Button4Click(); };
 
-  Bind(BrowseForFolder1, this, &TMainForm::btnBrowseForFolderClick);
-  Bind(SaveDumpToFile1, this, &TMainForm::Button2Click);
-  Bind(N1, this, &TMainForm::btnBrowseForFolderClick);
-  Bind(Close2, this, &TMainForm::Close2Click);
-  Bind(AboutTamberlo1, this, &TMainForm::AboutTamberlo1Click);
-  Bind(N2, this, &TMainForm::Button4Click);
-  Bind(N5, this, &TMainForm::N5Click);
+  BrowseForFolder1->OnClick = [this] { btnBrowseForFolderClick(); };
+  SaveDumpToFile1->OnClick = [this] { Button2Click(); };
+  N1->OnClick = [this] { btnBrowseForFolderClick(); };
+  Close2->OnClick = [this] { Close2Click(); };
+  AboutTamberlo1->OnClick = [this] { AboutTamberlo1Click(); };
+  N2->OnClick = [this] { Button4Click(); };
+  N5->OnClick = [this] { N5Click(); };
 
   // A disabled list box gets no context-menu request, so the menu opens only while it is enabled.
   connect(ListBox1, &QWidget::customContextMenuRequested, this,

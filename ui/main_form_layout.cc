@@ -1,61 +1,10 @@
 #include "ui/main_form_layout.h"
 
-#include <QApplication>
 #include <QFontDatabase>
-#include <QGroupBox>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QRegion>
 #include <QString>
-#include <QStyleOptionGroupBox>
 #include <QWidget>
-#include <qdrawutil.h>
 
 namespace tamberlo::main_form_layout {
-
-namespace {
-
-class CaptionOnFrameStyle : public QProxyStyle {
- public:
-  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                       SubControl part, const QWidget* widget) const override {
-    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-    if (control != CC_GroupBox || !box || box->text.isEmpty())
-      return QProxyStyle::subControlRect(control, option, part, widget);
-    const QFontMetrics& metrics = box->fontMetrics;
-    if (part == SC_GroupBoxLabel)
-      return QRect(kCaptionLeft, 0, metrics.horizontalAdvance(box->text) + kCaptionGap,
-                   metrics.height());
-    if (part == SC_GroupBoxFrame) return box->rect.adjusted(0, metrics.height() / 2, 0, 0);
-    return QProxyStyle::subControlRect(control, option, part, widget);
-  }
-
-  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                          QPainter* painter, const QWidget* widget) const override {
-    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-    if (control != CC_GroupBox || !box || box->text.isEmpty()) {
-      QProxyStyle::drawComplexControl(control, option, painter, widget);
-      return;
-    }
-    // An etched frame with a gap for the caption, then the caption in the gap.
-    // The frame is drawn here: some styles put their own margin above it.
-    const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
-    painter->save();
-    painter->setClipRegion(QRegion(box->rect).subtracted(caption.adjusted(-kCaptionGap, 0, 0, 0)));
-    qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget), box->palette,
-                   /*sunken=*/true);
-    painter->restore();
-    QStyleOptionGroupBox label(*box);
-    label.subControls = SC_GroupBoxLabel;
-    QProxyStyle::drawComplexControl(control, &label, painter, widget);
-  }
-
- private:
-  static constexpr int kCaptionLeft = 8;
-  static constexpr int kCaptionGap = 2;
-};
-
-}  // namespace
 
 QFont WindowFont() {
   const QString designed = QStringLiteral("MS Sans Serif");
@@ -68,16 +17,6 @@ QFont WindowFont() {
   }
   font.setPointSize(8);
   return font;
-}
-
-void CaptionOnFrame(QGroupBox* box) {
-  // One style for every group box; it goes with the application.
-  static QStyle* const style = [] {
-    auto* proxy = new CaptionOnFrameStyle;
-    proxy->setParent(qApp);
-    return proxy;
-  }();
-  box->setStyle(style);
 }
 
 void Place(QWidget* widget, const Control& control) {

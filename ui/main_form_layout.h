@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QSize>
 
-class QGroupBox;
 class QWidget;
 
 namespace tamberlo::main_form_layout {
@@ -140,11 +139,6 @@ inline constexpr char kSaveInitialDir[] = "%Desktop%";
 /// widths if there is one, as the captions were fitted to such widths, or
 /// else the system's sans-serif, at 8 points.
 QFont WindowFont();
-
-/// Draws the group box's caption on the top line of its frame, which runs
-/// through the caption's middle, instead of above the frame: the controls'
-/// places inside the box are designed for that.
-void CaptionOnFrame(QGroupBox* box);
 
 /// Names the widget and sets its geometry, hint and accessible name from the definition.
 void Place(QWidget* widget, const Control& control);

@@ -64,6 +64,10 @@ void TButton::keyPressEvent(QKeyEvent* event) {
   if (!ClickOnEnter(this, event)) QPushButton::keyPressEvent(event);
 }
 
+TMenuItem::TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {
+  connect(this, &QAction::triggered, this, [this] { Fire(OnClick); });
+}
+
 TBitBtn::TBitBtn(const QImage& bitmap, const QString& hint, QWidget* parent) : QPushButton(parent) {
   setAutoDefault(false);
   setToolTip(hint);

@@ -3,6 +3,7 @@
 // after the start values are set, so creating a window runs none of them.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QIcon>
 #include <QImage>
@@ -49,6 +50,14 @@ class TButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+};
+
+/// A menu item: choosing it runs OnClick.
+class TMenuItem : public QAction {
+  Q_OBJECT
+ public:
+  TMenuItem(const QString& caption, QObject* parent);
+  TNotifyEvent OnClick;
 };
 
 /// A picture button: a 16 x 16 bitmap whose bottom-left pixel's colour is

@@ -4,20 +4,16 @@
 #include "ui/main_form.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
-#include <QToolButton>
 #include <limits>
 
 #include "platform/gui/application.h"
@@ -95,11 +91,6 @@ void UseButtonFace(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-bool IsPlainEnter(const QKeyEvent& key) {
-  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-  return enter && !(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
@@ -158,7 +149,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
   // The first control in tab order gets the focus when the window is first activated.
   Memo1->setFocus(Qt::OtherFocusReason);
-  qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
@@ -218,7 +208,7 @@ void TMainForm::createFilterPage() {
   Edit1->setMaxLength(std::numeric_limits<int>::max());
   Label1->setBuddy(Edit1);
   Button3 = NewButton(def::kButton3, GroupBox2);
-  Button3->setDefault(true);  // drawn as the default button; Enter is eventFilter's
+  Button3->SetDefault(true);
   Button4 = NewButton(def::kButton4, GroupBox2);
   for (QWidget* control : std::initializer_list<QWidget*>{
            CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, Edit1, Button3, Button4})
@@ -246,6 +236,8 @@ void TMainForm::createFolderRow() {
 
 void TMainForm::createListingPane() {
   Memo1 = Placed(new TMemo(Client), def::kMemo1);
+  // The listing pane has a use of its own for Enter.
+  SetOwnUseOfEnter(Memo1);
   StatusBar1 = Placed(new TStatusBar(Client), def::kStatusBar1);
 }
 
@@ -307,23 +299,6 @@ void TMainForm::bindHandlers() {
   // A disabled list box gets no context-menu request, so the menu opens only while it is enabled.
   connect(ListBox1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(pos)); });
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  // Button3 is the default button. A key event travels up the parents of the
-  // focused control when ignored; only its first delivery counts here.
-  if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
-    return QMainWindow::eventFilter(watched, event);
-  auto* focused = static_cast<QWidget*>(watched);
-  if (focused->window() != this || !IsPlainEnter(*static_cast<QKeyEvent*>(event)))
-    return false;
-  // The listing pane and the buttons have a use of their own for Enter.
-  const bool own_use = focused == Memo1 || Memo1->isAncestorOf(focused) ||
-                       qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused);
-  // Could Button3 take the focus now: it and every container enabled and shown?
-  if (own_use || !Button3->isEnabled() || !Button3->isVisible()) return false;
-  RunHandlerInsideQt([this] { Button3Click(); });
-  return true;
 }
 
 void TMainForm::Close2Click() { close(); }

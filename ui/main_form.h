@@ -119,9 +119,6 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TMenuItem* N5 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).
   void WakeUp(TSearchThread& job) override;

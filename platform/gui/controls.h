@@ -48,9 +48,20 @@ class TButton : public QPushButton {
   TButton(const QString& caption, QWidget* parent);
   TNotifyEvent OnClick;
 
+  /// Makes this its window's default button, drawn as such: plain Enter in
+  /// another control of the window clicks it while it could take the focus
+  /// (it and its containers enabled and shown). Buttons, and controls marked
+  /// with SetOwnUseOfEnter, keep Enter for themselves.
+  void SetDefault(bool is_default);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+/// Marks control, and every control inside it, as having a use of its own
+/// for Enter, which a default button then leaves to it.
+void SetOwnUseOfEnter(QWidget* control);
 
 /// A menu item: choosing it runs OnClick.
 class TMenuItem : public QAction {

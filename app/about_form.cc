@@ -7,12 +7,9 @@
 #include <QStringList>
 #include <utility>
 
+#include "app/app_resources.h"
 #include "app/jpeg_image.h"
 #include "platform/gui/window_font.h"
-
-// The resources sit in a static library, where nothing else would make the
-// linker keep them; Q_INIT_RESOURCE has to be called outside any namespace.
-static void InitAppResources() { Q_INIT_RESOURCE(app_resources); }
 
 namespace tamberlo {
 namespace {

@@ -4,13 +4,10 @@
 #include <QString>
 
 #include "app/about_form.h"
+#include "app/app_resources.h"
 #include "app/version.h"
 #include "platform/gui/application.h"
 #include "ui/main_form.h"
-
-// The icon sits in a static library, where nothing else would make the
-// linker keep it; Q_INIT_RESOURCE has to be called outside any namespace.
-static void InitAppResources() { Q_INIT_RESOURCE(app_resources); }
 
 namespace tamberlo {
 
@@ -25,8 +22,6 @@ void SetUpApplication(TApplication& app) {
 void CreateWindows() {
   MainForm = new TMainForm;
   Form1 = new TForm1;
-  // Only the main window keeps the event loop running.
-  Form1->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 void DestroyWindows() {

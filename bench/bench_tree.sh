@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Prints the path of the benchmarks' regular tree, building it first when it
-# is missing: 6 subfolders in every folder, 5 levels below the top, 20 files
-# in every folder (about 200,000 entries). It is kept between runs under
-# $TMPDIR (or /tmp), since building it takes longer than measuring it.
+# Prints the path of a benchmark tree, building it first when it is missing.
+# It is kept between runs under $TMPDIR (or /tmp), since building it takes
+# longer than measuring it.
+#   bench/bench_tree.sh        the regular tree: 6 subfolders in every folder,
+#                              5 levels below the top, 20 files in every folder
+#                              (about 200,000 entries)
+#   bench/bench_tree.sh flat   one folder of 200,000 files
 set -euo pipefail
+
+if [[ ${1:-} == flat ]]; then
+  tree_dir=${TMPDIR:-/tmp}/tamberlo-bench-flat-200000
+  if [[ ! -f $tree_dir/.complete ]]; then
+    echo "building $tree_dir ..." >&2
+    rm -rf "$tree_dir"
+    mkdir -p "$tree_dir"
+    (cd "$tree_dir" && seq -f 'file %06g.dat' 1 200000 | xargs -d '\n' touch)
+    touch "$tree_dir/.complete"
+  fi
+  echo "$tree_dir"
+  exit 0
+fi
 
 tree_dir=${TMPDIR:-/tmp}/tamberlo-bench-tree-6x5x20
 if [[ ! -f $tree_dir/.complete ]]; then

@@ -1,36 +1,20 @@
 #include "cli/listing_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/core/strings.h"
 
 namespace tamberlo {
-namespace {
 
-// Large enough that writing costs little next to reading the folders.
-constexpr std::size_t kBlockSize = 64 * 1024;
-
-}  // namespace
-
-ListingWriter::ListingWriter(int fd) : fd_(fd) { buffer_.reserve(2 * kBlockSize); }
+ListingWriter::ListingWriter(int fd) { output_.Attach(fd); }
 
 void ListingWriter::AddLine(std::string_view line) {
-  buffer_.append(line);
-  buffer_.append("\r\n");
-  if (buffer_.size() >= kBlockSize) Flush();
+  if (error_ == 0) error_ = output_.Write(line);
+  if (error_ == 0) error_ = output_.Write(kLineBreak);
 }
 
 void ListingWriter::Flush() {
-  std::size_t done = 0;
-  while (error_ == 0 && done < buffer_.size()) {
-    const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n >= 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (errno != EINTR) {
-      error_ = errno;
-    }
-  }
-  buffer_.clear();
+  if (error_ == 0) error_ = output_.Flush();
+  // Nothing more goes out after a failure, so nothing need stay buffered.
+  if (error_ != 0) output_.Discard();
 }
 
 }  // namespace tamberlo

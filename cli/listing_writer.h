@@ -2,8 +2,9 @@
 // grows, every line followed by CR LF, in large blocks.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "platform/core/block_output.h"
 
 namespace tamberlo {
 
@@ -14,13 +15,14 @@ class ListingWriter {
   void AddLine(std::string_view line);
   /// Writes whatever is buffered.
   void Flush();
+  /// True while lines wait in the buffer.
+  bool Pending() const { return !output_.Empty(); }
   /// The errno value of the first failed write, or 0. Output stops after it.
   int Error() const { return error_; }
 
  private:
-  int fd_;
+  BlockOutput output_;
   int error_ = 0;
-  std::string buffer_;
 };
 
 }  // namespace tamberlo

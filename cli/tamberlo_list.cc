@@ -1,16 +1,18 @@
 // tamberlo-list: the listing engine on the command line. The scan runs on its
 // worker thread exactly as in the window; this thread drains its lines and
 // writes them out as they come, so memory does not grow with the tree.
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "app/version.h"
 #include "cli/lister_args.h"
@@ -26,11 +28,10 @@ constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
 constexpr int kStopped = 130;
 
-// Waking this thread costs far more than appending a line, and the worker
-// wakes it on every empty-to-pending change of its queue. After a small
-// batch the drain waits this long, so the next one finds lines piled up.
-constexpr std::size_t kSmallBatch = 1024;
-constexpr long kPileUpNanoseconds = 1000 * 1000;
+// Lines wait in the writer until a block is full, but never longer than
+// this: a reader of a pipe sees a slow scan's lines promptly, while a fast
+// scan costs one write call per block.
+constexpr std::chrono::milliseconds kLongestWait{50};
 
 volatile std::sig_atomic_t stop_signalled = 0;
 int wake_fd = -1;
@@ -54,34 +55,48 @@ class ListerOwner : public ScanOwner {
   explicit ListerOwner(ListingWriter& writer) : writer_(writer) {}
 
   void WakeUp(TSearchThread&) override { Signal(wake_fd); }
-  void AddLine(const std::string& line) override {
-    writer_.AddLine(line);
-    ++batch_;
-  }
+  void AddLine(const std::string& line) override { writer_.AddLine(line); }
   void ScanEnded(const std::string&) override {}
   int WaitError() const { return wait_error_; }
 
   /// Drains job until it has ended and is gone: true. On a failed output or
   /// wait the job is abandoned instead: false.
   bool Run(TSearchThread* job) {
+    using Clock = std::chrono::steady_clock;
     bool stop_sent = false;
+    Clock::time_point flush_by{};
     for (;;) {
-      std::uint64_t count;
-      if (read(wake_fd, &count, sizeof count) < 0 && errno != EINTR) {
+      // Sleeps only until the worker or a stop signal wakes this thread, or
+      // until lines that wait in the writer are due to go out.
+      int timeout_ms = -1;
+      if (writer_.Pending()) {
+        if (flush_by == Clock::time_point{}) flush_by = Clock::now() + kLongestWait;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(flush_by - Clock::now());
+        timeout_ms = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+      }
+      pollfd wake{wake_fd, POLLIN, 0};
+      const int ready = timeout_ms == 0 ? 0 : poll(&wake, 1, timeout_ms);
+      if (ready < 0 && errno != EINTR) {
         wait_error_ = errno;
         break;
+      }
+      if (ready == 0) {
+        writer_.Flush();
+        flush_by = {};
+        if (writer_.Error() != 0) break;
+        continue;
+      }
+      if (ready > 0) {
+        std::uint64_t count;
+        // Readable, so this cannot block; it clears the count of wake-ups.
+        [[maybe_unused]] const ssize_t n = read(wake_fd, &count, sizeof count);
       }
       if (stop_signalled && !stop_sent) {
         job->Terminate();
         stop_sent = true;
       }
-      batch_ = 0;
       if (job->Drain()) return true;
       if (writer_.Error() != 0) break;
-      if (batch_ < kSmallBatch) {
-        const timespec pile_up{0, kPileUpNanoseconds};
-        nanosleep(&pile_up, nullptr);
-      }
     }
     job->Abandon();
     return false;
@@ -89,7 +104,6 @@ class ListerOwner : public ScanOwner {
 
  private:
   ListingWriter& writer_;
-  std::size_t batch_ = 0;  ///< lines applied by the current Drain
   int wait_error_ = 0;
 };
 
@@ -129,13 +143,10 @@ int List(const ListerArgs& args) {
   InstallStopHandler();
   ListingWriter writer(STDOUT_FILENO);
   ListerOwner owner(writer);
-  const ScanOptions& o = args.options;
   TSearchThread* job = nullptr;
   BlockStopSignals(true);
   try {
-    job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot, o.StripExtensions,
-                                o.AllFiles, o.Levels, o.StartFolder, ListText(args.extensions),
-                                owner);
+    job = TSearchThread::Create(args.options, ListText(args.extensions), owner);
   } catch (const Exception& error) {
     BlockStopSignals(false);
     return Fail(kFailed, error.Message());

@@ -1,24 +1,25 @@
 #include "engine/search_thread.h"
 
+#include <chrono>
+#include <exception>
+
 namespace tamberlo {
+namespace {
 
-TSearchThread* TSearchThread::Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                                     bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                                     const std::string& StartFolder,
-                                     const std::string& FilterText, ScanOwner& owner) {
-  return Create(FoldersOnly, FilesOnly, IncludeRoot, StripExtensions, AllFiles, Levels,
-                StartFolder, FilterText, owner, ScanSeams{});
-}
+// A wake-up costs both threads far more than a line does, so pending lines
+// wait for one until the next folder read this long after the last, which
+// the eye cannot tell from at once; on a medium whose reads block longer, a
+// wake-up goes before every read. Lines that may wait while a large folder
+// is listed: the hand-off stays small and the owner keeps pace.
+constexpr std::chrono::milliseconds kWakeInterval{5};
+constexpr std::size_t kWakeBatch = 4096;
 
-TSearchThread* TSearchThread::Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                                     bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                                     const std::string& StartFolder,
-                                     const std::string& FilterText, ScanOwner& owner,
-                                     const ScanSeams& seams) {
-  const ScanOptions options{FoldersOnly, FilesOnly, IncludeRoot, StripExtensions,
-                            AllFiles,    Levels,    StartFolder};
+}  // namespace
+
+TSearchThread* TSearchThread::Create(const ScanOptions& options, const std::string& filter_text,
+                                     ScanOwner& owner, const ScanSeams& seams) {
   auto* job = new TSearchThread(
-      options, FilterText, owner,
+      options, filter_text, owner,
       seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System());
   if (seams.stop_before_start) job->Terminate();
   try {
@@ -53,28 +54,53 @@ void TSearchThread::Execute() {
   try {
     ScanFolder(StartFolder, Levels);
   } catch (...) {
-    // An error ends the walk silently; the scan ends like any other.
+    // The walk has run the finishing steps under way as the error passed
+    // out; the error itself is dropped, and the scan ends like any other.
   }
-  if (hand_off_.PutEnd()) owner_.WakeUp(*this);
+  if (hand_off_.PutEnd() || wake_due_) owner_.WakeUp(*this);
 }
 
 void TSearchThread::Write(std::string line) {
-  if (hand_off_.PutLine(std::move(line))) owner_.WakeUp(*this);
+  if (hand_off_.PutLine(std::move(line))) {
+    wake_due_ = true;
+    lines_since_due_ = 0;
+  }
+  if (wake_due_ && ++lines_since_due_ >= kWakeBatch) Wake();
+}
+
+void TSearchThread::WakeBeforeRead() {
+  if (wake_due_ && std::chrono::steady_clock::now() - last_wake_ >= kWakeInterval) Wake();
+}
+
+void TSearchThread::Wake() {
+  wake_due_ = false;
+  last_wake_ = std::chrono::steady_clock::now();
+  owner_.WakeUp(*this);
 }
 
 bool TSearchThread::Drain() {
   bool ended = false;
   hand_off_.TakeAll(drained_, ended);
-  for (const std::string& line : drained_) owner_.AddLine(line);
-  if (!ended) return false;
+  if (!ended) {
+    for (const std::string& line : drained_) owner_.AddLine(line);
+    return false;
+  }
+  // Nothing will wake the owner again: whatever fails from here on, the
+  // end-of-scan step must run and the job must go.
+  std::exception_ptr error;
+  try {
+    for (const std::string& line : drained_) owner_.AddLine(line);
+  } catch (...) {
+    error = std::current_exception();
+  }
   WaitFor();
   try {
     owner_.ScanEnded(StatusText);
   } catch (...) {
-    delete this;
-    throw;
+    if (!error) error = std::current_exception();
   }
   delete this;
+  if (error) std::rethrow_exception(error);
   return true;
 }
 

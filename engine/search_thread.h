@@ -3,6 +3,7 @@
 // thread that owns it through one locked first-in, first-out queue.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,11 +29,20 @@ class ScanOwner {
   virtual ~ScanOwner() = default;
   /// Worker thread: items wait in the hand-off; arrange for job.Drain() to run
   /// on the owner's thread soon. Must not block and must not call Drain itself.
+  /// The worker owes one wake-up each time the hand-off turns from empty to
+  /// pending, and sends it before a folder read a few milliseconds after the
+  /// last wake-up, after a batch of lines, or with the end item, whichever
+  /// comes first; lines are in the hand-off meanwhile. So at most one
+  /// wake-up is outstanding until a Drain takes the items, and none follows
+  /// the one that brought the end-of-scan step. Whatever it schedules
+  /// must be dropped if the owner goes away first: the job may be gone by then.
   virtual void WakeUp(TSearchThread& job) = 0;
-  /// Appends one listing line, bytes unchanged (the Listing's Add).
+  /// Appends one listing line, bytes unchanged (the Listing's Add). May throw;
+  /// the error passes out of Drain after the scan has ended properly.
   virtual void AddLine(const std::string& line) = 0;
-  /// The end-of-scan step: start enabled, stop disabled, status_text shown,
-  /// the owner's reference to the job cleared. The job is deleted right after.
+  /// The end-of-scan step: the owner shows status_text as the outcome and
+  /// drops its reference to the job, which is deleted right after, also when
+  /// this throws.
   virtual void ScanEnded(const std::string& status_text) = 0;
 };
 
@@ -56,23 +66,19 @@ struct ScanSeams {
 
 class TSearchThread : public TThread {
  public:
-  /// Creates the job and starts its worker at once. Throws EThread
-  /// ("Thread creation error: ...") when no thread can be started; no job
-  /// exists then. The job deletes itself after its end-of-scan step, which
-  /// Drain runs on the owner's thread.
-  static TSearchThread* Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                               bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                               const std::string& StartFolder, const std::string& FilterText,
-                               ScanOwner& owner);
-  /// The same, with the test seams.
-  static TSearchThread* Create(bool FoldersOnly, bool FilesOnly, bool IncludeRoot,
-                               bool StripExtensions, bool AllFiles, std::int32_t Levels,
-                               const std::string& StartFolder, const std::string& FilterText,
-                               ScanOwner& owner, const ScanSeams& seams);
+  /// Creates the job with its own copies of options and filter_text (the
+  /// Extension filter list's whole text) and starts its worker at once.
+  /// Throws EThread ("Thread creation error: ...") when no thread can be
+  /// started; no job exists then. The job deletes itself after its
+  /// end-of-scan step, which Drain runs on the owner's thread.
+  static TSearchThread* Create(const ScanOptions& options, const std::string& filter_text,
+                               ScanOwner& owner, const ScanSeams& seams = {});
 
   /// Owner's thread: applies every pending item in order. When the last item,
   /// the end-of-scan step, is applied, the job is deleted (do not touch it after
-  /// a Drain that ended the scan; Drain returns true then).
+  /// a Drain that ended the scan; Drain returns true then). Once the end item is
+  /// taken, the end-of-scan step runs and the job is deleted even if AddLine or
+  /// ScanEnded throws; the first error then passes out.
   bool Drain();
 
   /// Owner's thread, when the owner goes away during a scan: sets the stop
@@ -102,12 +108,24 @@ class TSearchThread : public TThread {
 
   // The walk (scan_folder.cc).
   void ScanFolder(std::string path, std::int32_t levels);
-  void FinishFolder(const std::string& path, std::int32_t remaining, bool readable);
+  void FinishFolder(FolderRead& folder, std::int32_t remaining, bool readable);
   void Write(std::string line);
+  /// Before a folder is read: sends the wake-up that the pending lines are
+  /// owed, unless the last one went out less than kWakeInterval ago.
+  void WakeBeforeRead();
+  void Wake();
 
   ScanOwner& owner_;
   DirectoryEnumerator& enumerator_;
   LineHandOff hand_off_;
+  /// Worker only: the hand-off turned from empty to pending and the owner has
+  /// not been woken for it yet, how many lines have come since, and when the
+  /// last wake-up went. A wake-up waits for a folder read at least
+  /// kWakeInterval after the last one, a full batch, or the end, so that one
+  /// wake-up carries many lines without the worker ever waiting.
+  bool wake_due_ = false;
+  std::size_t lines_since_due_ = 0;
+  std::chrono::steady_clock::time_point last_wake_{};
   /// Folders on the current walk path (worker only); a subfolder found among
   /// them would repeat the listing, so it is not read.
   std::vector<FolderId> walk_path_;

@@ -4,24 +4,21 @@
 #include "ui/main_form.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
-#include <QToolButton>
 #include <limits>
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/classic_style.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
@@ -55,19 +52,19 @@ Widget* Placed(Widget* widget, const def::Control& control) {
 
 TCheckBox* NewCheckBox(const def::Control& control, QWidget* parent) {
   auto* box = Placed(new TCheckBox(Text(control.text), parent), control);
-  def::ClassicIndicator(box);
+  ClassicIndicator(box);
   return box;
 }
 
 TRadioButton* NewRadioButton(const def::Control& control, QWidget* parent) {
   auto* button = Placed(new TRadioButton(Text(control.text), parent), control);
-  def::ClassicIndicator(button);
+  ClassicIndicator(button);
   return button;
 }
 
 QGroupBox* NewGroupBox(const def::Control& control, QWidget* parent) {
   auto* box = Placed(new QGroupBox(Text(control.text), parent), control);
-  def::CaptionOnFrame(box);
+  CaptionOnFrame(box);
   return box;
 }
 
@@ -79,9 +76,10 @@ TButton* NewButton(const def::Control& control, QWidget* parent) {
   return Placed(new TButton(Text(control.text), parent), control);
 }
 
-QAction* NewAction(QMenu* menu, const def::MenuItem& item) {
-  QAction* action = menu->addAction(Text(item.caption));
+TMenuItem* NewMenuItem(QMenu* menu, const def::MenuItem& item) {
+  auto* action = new TMenuItem(Text(item.caption), menu);
   action->setObjectName(Text(item.name));
+  menu->addAction(action);
   return action;
 }
 
@@ -102,16 +100,6 @@ void UseButtonFace(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   widget->setPalette(palette);
-}
-
-void Bind(QAction* action, TMainForm* form, void (TMainForm::*handler)()) {
-  QObject::connect(action, &QAction::triggered, form,
-                   [form, handler] { RunHandler([form, handler] { (form->*handler)(); }); });
-}
-
-bool IsPlainEnter(const QKeyEvent& key) {
-  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-  return enter && !(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
 }  // namespace
@@ -172,7 +160,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
   // The first control in tab order gets the focus when the window is first activated.
   Memo1->setFocus(Qt::OtherFocusReason);
-  qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
@@ -232,7 +219,7 @@ void TMainForm::createFilterPage() {
   Edit1->setMaxLength(std::numeric_limits<int>::max());
   Label1->setBuddy(Edit1);
   Button3 = NewButton(def::kButton3, GroupBox2);
-  Button3->setDefault(true);  // drawn as the default button; Enter is eventFilter's
+  Button3->SetDefault(true);
   Button4 = NewButton(def::kButton4, GroupBox2);
   for (QWidget* control : std::initializer_list<QWidget*>{
            CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, Edit1, Button3, Button4})
@@ -260,6 +247,8 @@ void TMainForm::createFolderRow() {
 
 void TMainForm::createListingPane() {
   Memo1 = Placed(new TMemo(Client), def::kMemo1);
+  // The listing pane has a use of its own for Enter.
+  SetOwnUseOfEnter(Memo1);
   StatusBar1 = Placed(new TStatusBar(Client), def::kStatusBar1);
 }
 
@@ -268,24 +257,24 @@ void TMainForm::createMenus() {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
   File1 = NewMenu(MainMenu1, def::kFile1);
-  BrowseForFolder1 = NewAction(File1, def::kBrowseForFolder1);
+  BrowseForFolder1 = NewMenuItem(File1, def::kBrowseForFolder1);
   N6 = NewSeparator(File1, def::kN6);
-  SaveDumpToFile1 = NewAction(File1, def::kSaveDumpToFile1);
-  N1 = NewAction(File1, def::kN1);
+  SaveDumpToFile1 = NewMenuItem(File1, def::kSaveDumpToFile1);
+  N1 = NewMenuItem(File1, def::kN1);
   N3 = NewSeparator(File1, def::kN3);
-  Close2 = NewAction(File1, def::kClose2);
+  Close2 = NewMenuItem(File1, def::kClose2);
 
   Help1 = NewMenu(MainMenu1, def::kHelp1);
   // F1 is shown and taken by this item, which runs nothing: no help opens.
-  Close1 = NewAction(Help1, def::kClose1);
+  Close1 = NewMenuItem(Help1, def::kClose1);
   Close1->setShortcut(QKeySequence(Qt::Key_F1));
   N4 = NewSeparator(Help1, def::kN4);
-  AboutTamberlo1 = NewAction(Help1, def::kAboutTamberlo1);
+  AboutTamberlo1 = NewMenuItem(Help1, def::kAboutTamberlo1);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(Text(def::kPopupMenu1.name));
-  N2 = NewAction(PopupMenu1, def::kN2);
-  N5 = NewAction(PopupMenu1, def::kN5);
+  N2 = NewMenuItem(PopupMenu1, def::kN2);
+  N5 = NewMenuItem(PopupMenu1, def::kN5);
 }
 
 void TMainForm::bindHandlers() {
@@ -310,34 +299,17 @@ void TMainForm::bindHandlers() {
   Button3->OnClick = [this] { Button3Click(); };
   Button4->OnClick = [this] { Button4Click(); };
 
-  Bind(BrowseForFolder1, this, &TMainForm::btnBrowseForFolderClick);
-  Bind(SaveDumpToFile1, this, &TMainForm::Button2Click);
-  Bind(N1, this, &TMainForm::btnBrowseForFolderClick);
-  Bind(Close2, this, &TMainForm::Close2Click);
-  Bind(AboutTamberlo1, this, &TMainForm::AboutTamberlo1Click);
-  Bind(N2, this, &TMainForm::Button4Click);
-  Bind(N5, this, &TMainForm::N5Click);
+  BrowseForFolder1->OnClick = [this] { btnBrowseForFolderClick(); };
+  SaveDumpToFile1->OnClick = [this] { Button2Click(); };
+  N1->OnClick = [this] { btnBrowseForFolderClick(); };
+  Close2->OnClick = [this] { Close2Click(); };
+  AboutTamberlo1->OnClick = [this] { AboutTamberlo1Click(); };
+  N2->OnClick = [this] { Button4Click(); };
+  N5->OnClick = [this] { N5Click(); };
 
   // A disabled list box gets no context-menu request, so the menu opens only while it is enabled.
   connect(ListBox1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(pos)); });
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  // Button3 is the default button. A key event travels up the parents of the
-  // focused control when ignored; only its first delivery counts here.
-  if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
-    return QMainWindow::eventFilter(watched, event);
-  auto* focused = static_cast<QWidget*>(watched);
-  if (focused->window() != this || !IsPlainEnter(*static_cast<QKeyEvent*>(event)))
-    return false;
-  // The listing pane and the buttons have a use of their own for Enter.
-  const bool own_use = focused == Memo1 || Memo1->isAncestorOf(focused) ||
-                       qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused);
-  // Could Button3 take the focus now: it and every container enabled and shown?
-  if (own_use || !Button3->isEnabled() || !Button3->isVisible()) return false;
-  RunHandler([this] { Button3Click(); });
-  return true;
 }
 
 void TMainForm::Close2Click() { close(); }

@@ -25,6 +25,7 @@ class TCheckBox;
 class TEdit;
 class TFolderEdit;
 class TListBox;
+class TMenuItem;
 class TMemo;
 class TPageControl;
 class TRadioButton;
@@ -104,23 +105,20 @@ class TMainForm : public QMainWindow, private ScanOwner {
 
   QMenuBar* MainMenu1 = nullptr;
   QMenu* File1 = nullptr;
-  QAction* BrowseForFolder1 = nullptr;
+  TMenuItem* BrowseForFolder1 = nullptr;
   QAction* N6 = nullptr;
-  QAction* SaveDumpToFile1 = nullptr;
-  QAction* N1 = nullptr;
+  TMenuItem* SaveDumpToFile1 = nullptr;
+  TMenuItem* N1 = nullptr;
   QAction* N3 = nullptr;
-  QAction* Close2 = nullptr;
+  TMenuItem* Close2 = nullptr;
   QMenu* Help1 = nullptr;
-  QAction* Close1 = nullptr;
+  TMenuItem* Close1 = nullptr;
   QAction* N4 = nullptr;
-  QAction* AboutTamberlo1 = nullptr;
+  TMenuItem* AboutTamberlo1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  QAction* N2 = nullptr;
-  QAction* N5 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* N5 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).

@@ -36,6 +36,9 @@ void TMainForm::ToggleExtension(const std::string& extension, bool checked) {
   for (int i = 0; i < ListBox1->Count(); ++i) {
     if (Pos(extension, ListBox1->Item(i)) > 0) {
       ListBox1->Delete(i);
+      // Drawn now, not at the next paint event: this runs nested inside other
+      // handlers (unchecking a preset from "Удалить" or "Очистить список"),
+      // and the list must look as it is before they go on.
       ListBox1->viewport()->repaint();
       return;
     }
@@ -95,6 +98,7 @@ void TMainForm::Button4Click() {
   }
   if (!preset_item) {
     ListBox1->Delete(index);
+    // Drawn now, like a deletion by a preset.
     ListBox1->viewport()->repaint();
   }
   ListBox1->SetItemIndex(-1);

@@ -7,8 +7,6 @@
 #include <QRect>
 #include <QSize>
 
-class QAbstractButton;
-class QGroupBox;
 class QWidget;
 
 namespace tamberlo::main_form_layout {
@@ -43,8 +41,8 @@ inline constexpr Control kEdtFolderName{.name = "edtFolderName", .place = {8, 27
 inline constexpr Control kBtnBrowseForFolder{.name = "btnBrowseForFolder",
                                              .place = {475, 271, 75, 25},
                                              .text = "Пролистать..."};
-inline constexpr Control kMemo1{.name = "Memo1", .place = {0, 300, 556, 134},
-                                .accessible_name = "Содержимое папки"};
+// The listing pane names itself for assistive tools.
+inline constexpr Control kMemo1{.name = "Memo1", .place = {0, 300, 556, 134}};
 inline constexpr Control kStatusBar1{.name = "StatusBar1", .place = {0, 434, 556, 19}};
 
 // Inside Panel1.
@@ -137,14 +135,6 @@ inline constexpr char kSaveFilter[] = "*.txt";
 inline constexpr int kSaveFilterIndex = 1;
 inline constexpr char kSaveInitialDir[] = "%Desktop%";
 
-/// Draws the group box's caption on the top line of its frame, which runs
-/// through the caption's middle, instead of above the frame: the controls'
-/// places inside the box are designed for that.
-void CaptionOnFrame(QGroupBox* box);
-
-/// Gives a check box or radio button the classic indicator: a 13-pixel box
-/// with 2 pixels between it and the caption.
-void ClassicIndicator(QAbstractButton* button);
 
 /// Names the widget and sets its geometry, hint and accessible name from the definition.
 void Place(QWidget* widget, const Control& control);

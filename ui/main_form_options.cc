@@ -19,8 +19,6 @@ namespace tamberlo {
 namespace {
 
 constexpr int kFilterPage = 1;
-constexpr std::int32_t kLowestLevel = 1;
-constexpr std::int32_t kHighestLevel = 255;
 
 /// The controls the radio buttons switch, in the order they switch them.
 std::array<QWidget*, 11> FileTypeControls(const TMainForm& form) {
@@ -67,7 +65,7 @@ void TMainForm::RadioButton2Click() {
 void TMainForm::SpinEdit1Exit() {
   // The control corrects its text to the nearer bound after this returns.
   const std::int32_t levels = SpinEdit1->Value();
-  if (levels > kHighestLevel || levels < kLowestLevel)
+  if (levels > SpinEdit1->MaxValue() || levels < SpinEdit1->MinValue())
     ShowMessage(QStringLiteral("Неверное значение параметра"));
 }
 

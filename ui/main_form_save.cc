@@ -2,6 +2,7 @@
 // bytes, every line followed by CR LF.
 #include <QFile>
 
+#include "platform/core/strings.h"
 #include "platform/core/text_file.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/save_dialog.h"
@@ -20,7 +21,7 @@ void TMainForm::Button2Click() {
   const std::size_t count = Memo1->Count();
   for (std::size_t i = 0; i < count; ++i) {
     RaiseInOutError(file.Write(Memo1->Line(i)));
-    RaiseInOutError(file.Write("\r\n"));
+    RaiseInOutError(file.Write(kLineBreak));
   }
   RaiseInOutError(file.Close());
 }

@@ -2,7 +2,6 @@
 // the window.
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/controls.h"
@@ -15,16 +14,6 @@
 #include "ui/main_form.h"
 
 namespace tamberlo {
-
-namespace {
-
-// How long lines may gather after a wake-up before the window takes them.
-// Taken the moment they come, nearly every line costs a wake-up of the GUI
-// thread of its own, which made a large scan up to 1.8 times as slow as the
-// command-line lister; a few milliseconds go unseen and batch hundreds of lines.
-constexpr int kGatherMs = 5;
-
-}  // namespace
 
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
@@ -39,16 +28,20 @@ void TMainForm::btnSearchForFilesClick() {
   Memo1->Clear();
   BitBtn1->setEnabled(true);
   BitBtn2->setEnabled(false);
+  const ScanOptions options{
+      .FoldersOnly = CheckBox1->Checked(),
+      .FilesOnly = CheckBox2->Checked(),
+      .IncludeRoot = CheckBox9->Checked(),
+      .StripExtensions = CheckBox10->Checked(),
+      .AllFiles = RadioButton1->Checked(),
+      .Levels = SpinEdit1->Value(),
+      .StartFolder = edtFolderName->Folder().toStdString(),
+  };
   try {
-    SearchThread = TSearchThread::Create(
-        CheckBox1->Checked(), CheckBox2->Checked(), CheckBox9->Checked(), CheckBox10->Checked(),
-        RadioButton1->Checked(), SpinEdit1->Value(),
-        edtFolderName->Folder().toStdString(), ListBox1->Text(), *this);
+    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this);
   } catch (const EThread&) {
-    // No job exists, so no end-of-scan step will put the window back.
-    BitBtn2->setEnabled(true);
-    BitBtn1->setEnabled(false);
-    StatusBar1->SetSimpleText(QStringLiteral("Выполнение окончено"));
+    // No job exists, so no job will run the end-of-scan step: run it here.
+    ScanEnded(kScanFinished);
     throw;
   }
 }
@@ -58,11 +51,11 @@ void TMainForm::BitBtn1Click() {
 }
 
 void TMainForm::WakeUp(TSearchThread& job) {
-  // Worker thread. With the window as context, a call or timer still pending
-  // when the window is destroyed goes with it.
-  QMetaObject::invokeMethod(
-      this, [this, &job] { QTimer::singleShot(kGatherMs, this, [&job] { job.Drain(); }); },
-      Qt::QueuedConnection);
+  // Worker thread. The job batches its wake-ups by itself (one per folder
+  // read at most), so the drain runs as soon as the GUI thread is free. With
+  // the window as context, a call still pending when the window is destroyed
+  // goes with it.
+  QMetaObject::invokeMethod(this, [&job] { job.Drain(); }, Qt::QueuedConnection);
 }
 
 void TMainForm::AddLine(const std::string& line) { Memo1->Add(line); }

@@ -8,25 +8,34 @@
 
 namespace tamberlo {
 
+namespace checked_int_detail {
+
+// The overflow flag of one of the compiler's checked operations, raised as
+// the runtime's error; result is read only when it holds the exact value.
+template <std::integral T>
+T RaiseOnOverflow(bool overflowed, const T& result) {
+  if (overflowed) throw EIntOverflow();
+  return result;
+}
+
+}  // namespace checked_int_detail
+
 template <std::integral T>
 T CheckedAdd(T a, T b) {
   T result;
-  if (__builtin_add_overflow(a, b, &result)) throw EIntOverflow();
-  return result;
+  return checked_int_detail::RaiseOnOverflow(__builtin_add_overflow(a, b, &result), result);
 }
 
 template <std::integral T>
 T CheckedSub(T a, T b) {
   T result;
-  if (__builtin_sub_overflow(a, b, &result)) throw EIntOverflow();
-  return result;
+  return checked_int_detail::RaiseOnOverflow(__builtin_sub_overflow(a, b, &result), result);
 }
 
 template <std::integral T>
 T CheckedMul(T a, T b) {
   T result;
-  if (__builtin_mul_overflow(a, b, &result)) throw EIntOverflow();
-  return result;
+  return checked_int_detail::RaiseOnOverflow(__builtin_mul_overflow(a, b, &result), result);
 }
 
 template <std::integral T>

@@ -10,15 +10,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/path_delim.h"
 
 namespace tamberlo {
 
-/// A folder read in full at FindFirst: every name that passed the mask,
+/// Every entry of one folder that passed the mask it was read with, names
 /// stored back to back in one buffer, in yield order.
-struct FindState {
+struct FolderEntries {
   struct Item {
     std::uint32_t offset;
     std::uint32_t size;
@@ -26,11 +28,17 @@ struct FindState {
   };
   std::string names;
   std::vector<Item> items;
-  std::size_t next = 0;
 
   std::string_view NameOf(const Item& item) const {
     return std::string_view(names).substr(item.offset, item.size);
   }
+};
+
+/// An open enumeration: the entries it walks through and the mask it yields by.
+struct FindState {
+  std::shared_ptr<const FolderEntries> entries;
+  int attr = 0;
+  std::size_t next = 0;
 };
 
 namespace {
@@ -62,13 +70,17 @@ bool IsFolderEntry(int dir_fd, const dirent64& entry) {
   }
 }
 
+bool Passes(int entry_attr, int attr) { return (entry_attr & ~attr & kChoosingAttributes) == 0; }
+
 void AddEntry(int dir_fd, const dirent64& entry, int attr, const std::string& name_mask,
-              FindState& state) {
+              FolderEntries& state) {
   const char* name = entry.d_name;
   int entry_attr = name[0] == '.' && !IsDotName(name) ? faHidden : 0;
-  if (entry_attr & ~attr & kChoosingAttributes) return;
+  // Tested before the directory bit is known as well as after: a hidden entry
+  // that the mask refuses needs no look at its target (a stat for a link).
+  if (!Passes(entry_attr, attr)) return;
   if (IsFolderEntry(dir_fd, entry)) entry_attr |= faDirectory;
-  if (entry_attr & ~attr & kChoosingAttributes) return;
+  if (!Passes(entry_attr, attr)) return;
   if (!name_mask.empty() && fnmatch(name_mask.c_str(), name, 0) != 0) return;
   const std::size_t size = std::strlen(name);
   state.items.push_back({static_cast<std::uint32_t>(state.names.size()),
@@ -80,8 +92,8 @@ void AddEntry(int dir_fd, const dirent64& entry, int attr, const std::string& na
 // name). Returns 0 or the errno value of a folder that cannot be opened.
 // getdents64 straight into one buffer spares the allocation and the extra
 // fstat that opendir costs for every folder.
-int ReadFolder(const std::string& folder, const std::string& name_mask, int attr,
-               FindState& state) {
+int ReadEntries(const std::string& folder, const std::string& name_mask, int attr,
+                FolderEntries& state) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   // Closed also when storing a name runs out of memory.
@@ -99,16 +111,40 @@ int ReadFolder(const std::string& folder, const std::string& name_mask, int attr
     }
   }
   std::sort(state.items.begin(), state.items.end(),
-            [&state](const FindState::Item& a, const FindState::Item& b) {
+            [&state](const FolderEntries::Item& a, const FolderEntries::Item& b) {
               return NtfsNameLess(state.NameOf(a), state.NameOf(b));
             });
   return 0;
 }
 
-void Fill(TSearchRec& rec, const FindState& state, const FindState::Item& item) {
-  const std::string_view name = state.NameOf(item);
+// The folder part of a pattern (with its trailing delimiter) and the name
+// mask of the rest, empty when it matches every name.
+void SplitPattern(const std::string& pattern, std::string& folder, std::string& name_mask) {
+  const std::size_t slash = pattern.rfind(PathDelim);
+  folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+  name_mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (name_mask == "*" || name_mask == "*.*") name_mask.clear();
+}
+
+// Moves state to its next entry that passes its mask and fills rec with it.
+int Advance(FindState& state, TSearchRec& rec) {
+  const std::vector<FolderEntries::Item>& items = state.entries->items;
+  while (state.next < items.size() && !Passes(items[state.next].attr, state.attr)) ++state.next;
+  if (state.next >= items.size()) return ENOENT;
+  const FolderEntries::Item& item = items[state.next++];
+  const std::string_view name = state.entries->NameOf(item);
   rec.Name.assign(name.data(), name.size());
   rec.Attr = item.attr;
+  return 0;
+}
+
+int Open(std::shared_ptr<const FolderEntries> entries, int attr, TSearchRec& rec) {
+  auto state = std::make_unique<FindState>();
+  state->entries = std::move(entries);
+  state->attr = attr;
+  if (const int error = Advance(*state, rec)) return error;
+  rec.FindHandle = std::move(state);
+  return 0;
 }
 
 }  // namespace
@@ -131,30 +167,48 @@ bool NtfsNameLess(std::string_view a, std::string_view b) {
 
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
   FindClose(rec);
-  const std::size_t slash = pattern.rfind(PathDelim);
-  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
-  std::string name_mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-  if (name_mask == "*" || name_mask == "*.*") name_mask.clear();
-  auto state = std::make_unique<FindState>();
-  if (const int error = ReadFolder(folder, name_mask, attr, *state)) return error;
-  if (state->items.empty()) return ENOENT;
-  Fill(rec, *state, state->items[0]);
-  state->next = 1;
-  rec.FindHandle = std::move(state);
-  return 0;
+  std::string folder, name_mask;
+  SplitPattern(pattern, folder, name_mask);
+  auto entries = std::make_shared<FolderEntries>();
+  // Read with the enumeration's own mask: what it refuses is not even stored.
+  if (const int error = ReadEntries(folder, name_mask, attr, *entries)) return error;
+  return Open(std::move(entries), attr, rec);
 }
 
 int FindNext(TSearchRec& rec) {
   FindState* state = rec.FindHandle.get();
-  if (state == nullptr || state->next >= state->items.size()) return ENOENT;
-  Fill(rec, *state, state->items[state->next++]);
-  return 0;
+  return state == nullptr ? ENOENT : Advance(*state, rec);
 }
 
 void FindClose(TSearchRec& rec) { rec.FindHandle.reset(); }
 
-int DirectoryEnumerator::FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
-  return tamberlo::FindFirst(pattern, attr, rec);
+FolderRead::FolderRead(std::string pattern) : pattern_(std::move(pattern)) {}
+FolderRead::~FolderRead() = default;
+
+int ReadFolder(FolderRead& folder) {
+  std::string path, name_mask;
+  SplitPattern(folder.pattern_, path, name_mask);
+  auto entries = std::make_shared<FolderEntries>();
+  // Every entry is kept, so that any mask can be served later.
+  const int error = ReadEntries(path, name_mask, kChoosingAttributes, *entries);
+  folder.read_ = true;
+  folder.error_ = error;
+  if (error == 0) folder.entries_ = std::move(entries);
+  return error;
+}
+
+int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec) {
+  FindClose(rec);
+  if (!folder.read_) return EBADF;
+  if (folder.error_ != 0) return folder.error_;
+  return Open(folder.entries_, attr, rec);
+}
+
+int DirectoryEnumerator::ReadFolder(FolderRead& folder) { return tamberlo::ReadFolder(folder); }
+
+int DirectoryEnumerator::FindFirst(FolderRead& folder, int attr, TSearchRec& rec) {
+  if (!folder.IsRead()) ReadFolder(folder);
+  return tamberlo::FindFirst(folder, attr, rec);
 }
 
 int DirectoryEnumerator::FindNext(TSearchRec& rec) { return tamberlo::FindNext(rec); }

@@ -28,6 +28,7 @@ inline constexpr int faArchive = 0x20;
 inline constexpr int faSymLink = 0x40;
 
 struct FindState;
+struct FolderEntries;
 
 struct TSearchRec {
   TSearchRec();
@@ -54,28 +55,67 @@ void FindClose(TSearchRec& rec);
 /// The order in which an enumeration yields names.
 bool NtfsNameLess(std::string_view a, std::string_view b);
 
+/// One folder read once in full, whatever the attributes of its entries, so
+/// that several enumerations with different masks cost one directory read.
+/// Each yields what FindFirst of the pattern with its mask would have yielded
+/// at the time of the read. Holds the read until it goes out of scope.
+class FolderRead {
+ public:
+  explicit FolderRead(std::string pattern);
+  ~FolderRead();
+  FolderRead(const FolderRead&) = delete;
+  FolderRead& operator=(const FolderRead&) = delete;
+
+  const std::string& Pattern() const { return pattern_; }
+  /// True once ReadFolder has run, whether or not the folder could be read.
+  bool IsRead() const { return read_; }
+
+ private:
+  friend int ReadFolder(FolderRead& folder);
+  friend int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
+
+  std::string pattern_;
+  bool read_ = false;
+  int error_ = 0;
+  std::shared_ptr<const FolderEntries> entries_;
+};
+
+/// Reads the folder of folder's pattern: 0, or the errno value of a folder
+/// that cannot be opened, which every enumeration of it then returns. An
+/// error part-way keeps the entries read so far.
+int ReadFolder(FolderRead& folder);
+/// Opens an enumeration of a folder that ReadFolder has read, yielding its
+/// entries that pass attr; reads nothing. Results as for FindFirst.
+int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
+
 /// The enumeration as a replaceable service: the walk reads folders only
 /// through one of these, so a test can count, fail or hold its calls.
 class DirectoryEnumerator {
  public:
   virtual ~DirectoryEnumerator() = default;
-  virtual int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+  /// The one directory read of a folder.
+  virtual int ReadFolder(FolderRead& folder);
+  /// Opens an enumeration of folder with attr, reading the folder first
+  /// unless an earlier enumeration has.
+  virtual int FindFirst(FolderRead& folder, int attr, TSearchRec& rec);
   virtual int FindNext(TSearchRec& rec);
   virtual void FindClose(TSearchRec& rec);
   /// The file system's enumeration.
   static DirectoryEnumerator& System();
 };
 
-/// One enumeration, closed exactly once when the scope ends, on every path.
+/// One enumeration of a folder, closed exactly once when the scope ends, on
+/// every path.
 class ScopedFind {
  public:
-  explicit ScopedFind(DirectoryEnumerator& enumerator) : enumerator_(enumerator) {}
+  ScopedFind(DirectoryEnumerator& enumerator, FolderRead& folder)
+      : enumerator_(enumerator), folder_(folder) {}
   ~ScopedFind() { if (open_) enumerator_.FindClose(rec_); }
   ScopedFind(const ScopedFind&) = delete;
   ScopedFind& operator=(const ScopedFind&) = delete;
 
-  bool First(const std::string& pattern, int attr) {
-    open_ = enumerator_.FindFirst(pattern, attr, rec_) == 0;
+  bool First(int attr) {
+    open_ = enumerator_.FindFirst(folder_, attr, rec_) == 0;
     return open_;
   }
   bool Next() { return enumerator_.FindNext(rec_) == 0; }
@@ -83,6 +123,7 @@ class ScopedFind {
 
  private:
   DirectoryEnumerator& enumerator_;
+  FolderRead& folder_;
   TSearchRec rec_;
   bool open_ = false;
 };

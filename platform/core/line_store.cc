@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 
 namespace tamberlo {
 
@@ -95,7 +96,7 @@ std::string LineStore::Text() const {
   for (const auto& chunk : chunks_) {
     for (std::size_t i = 0; i < chunk->ends.size(); ++i) {
       text.append(chunk->Line(i));
-      text.append("\r\n");
+      text.append(kLineBreak);
     }
   }
   return text;

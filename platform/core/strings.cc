@@ -26,7 +26,7 @@ std::string ListText(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& item : items) {
     text += item;
-    text += "\r\n";
+    text += kLineBreak;
   }
   return text;
 }

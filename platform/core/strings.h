@@ -17,6 +17,9 @@ std::size_t Pos(std::string_view sub, std::string_view s);
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 
+/// What follows every line of a list's whole text, the last line too.
+inline constexpr std::string_view kLineBreak = "\r\n";
+
 /// A string list's whole text: every item followed by CR LF, the last one
 /// too; empty for an empty list.
 std::string ListText(const std::vector<std::string>& items);

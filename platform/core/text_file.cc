@@ -52,7 +52,7 @@ InOutResult TTextFile::Rewrite(const std::string& path) {
     ::close(fd_);
     fd_ = -1;
   }
-  buffer_.clear();
+  output_.Discard();
   // Other programs may go on reading the file; Linux has no share mode that
   // would keep them from writing it as well.
   int fd;
@@ -61,44 +61,23 @@ InOutResult TTextFile::Rewrite(const std::string& path) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return InOutResultFromErrno(errno);
   fd_ = fd;
+  output_.Attach(fd);
   return {};
 }
 
 InOutResult TTextFile::Write(std::string_view bytes) {
   if (fd_ < 0) return InOutResultFromErrno(EBADF);
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) return Flush();
-  return {};
-}
-
-InOutResult TTextFile::Flush() {
-  std::size_t done = 0;
-  InOutResult result;
-  while (done < buffer_.size()) {
-    const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      result = InOutResultFromErrno(errno);
-      break;
-    }
-    if (written == 0) {  // no progress and no errno: give up instead of spinning
-      result = InOutResultFromErrno(EIO);
-      break;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  buffer_.erase(0, done);
-  return result;
+  return InOutResultFromErrno(output_.Write(bytes));
 }
 
 InOutResult TTextFile::Close() {
   if (fd_ < 0) return InOutResultFromErrno(EBADF);
-  InOutResult result = Flush();
+  InOutResult result = InOutResultFromErrno(output_.Flush());
   // Linux releases the descriptor even when close reports EINTR, so it is
   // never retried; an interrupted close is no error of the file's.
   if (::close(fd_) != 0 && errno != EINTR && result.Ok()) result = InOutResultFromErrno(errno);
   fd_ = -1;
-  buffer_.clear();
+  output_.Discard();
   return result;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/block_output.h"
+
 namespace tamberlo {
 
 /// The outcome of one file operation: the runtime's error code and its
@@ -49,14 +51,12 @@ class TTextFile {
   bool IsOpen() const { return fd_ >= 0; }
 
   /// Size of the write buffer in bytes.
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = BlockOutput::kBlockSize;
 
  private:
-  InOutResult Flush();
-
   int fd_ = -1;
   /// Bytes written by Write and not yet handed to the system; only non-empty while open.
-  std::string buffer_;
+  BlockOutput output_;
 };
 
 }  // namespace tamberlo

@@ -126,7 +126,7 @@ void RunHandler(const std::function<void()>& handler) {
   }
   // A held error nobody took back still has to be shown, but only once, and
   // the box opens with no handler running so that its own events count as
-  // outermost again.
+  // outermost again. The handler's own error wins: one box per action.
   std::exception_ptr held = std::exchange(held_error, nullptr);
   if (escaped)
     ShowHeldError(std::move(escaped));

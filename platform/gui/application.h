@@ -61,13 +61,16 @@ void ShowMessage(const QString& text);
 /// Runs an event handler as the event loop does: an error that escapes the
 /// outermost handler goes to the default error handler; one that escapes a
 /// handler nested in another (a check box set from code) passes on outward.
+/// For a handler that is not called from inside Qt.
 void RunHandler(const std::function<void()>& handler);
 
-/// RunHandler for a handler called from inside Qt (a signal, a focus event),
-/// which an error must not unwind through: a nested handler's error is held
-/// until the code that set the control off takes it back with
-/// RethrowHeldError(); one nobody takes back is shown when the outermost
-/// handler ends.
+/// The rule for every handler that Qt calls (a control's signal, a menu
+/// item, a key or focus event), which an error must not unwind through: an
+/// outermost handler runs as RunHandler runs it; a nested handler's error is
+/// held until the code that set the control off takes it back with
+/// RethrowHeldError(). One nobody takes back is shown when the outermost
+/// handler ends, unless that handler ends by an error of its own: then that
+/// error alone is shown and the held one is dropped, one box per action.
 void RunHandlerInsideQt(const std::function<void()>& handler);
 
 /// Rethrows, once, the error a nested handler left with RunHandlerInsideQt.

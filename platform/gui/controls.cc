@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
@@ -17,6 +18,19 @@ namespace {
 void Fire(const TNotifyEvent& on_click) {
   const TNotifyEvent handler = on_click;
   RunHandlerInsideQt(handler);
+}
+
+constexpr char kOwnUseOfEnter[] = "tamberloOwnUseOfEnter";
+
+bool IsPlainEnter(const QKeyEvent& key) {
+  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+  return enter && !(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool HasOwnUseOfEnter(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget())
+    if (widget->property(kOwnUseOfEnter).toBool()) return true;
+  return false;
 }
 
 // A focused button takes Enter as a click of its own; Qt leaves that to
@@ -62,6 +76,35 @@ TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption,
 
 void TButton::keyPressEvent(QKeyEvent* event) {
   if (!ClickOnEnter(this, event)) QPushButton::keyPressEvent(event);
+}
+
+void TButton::SetDefault(bool is_default) {
+  setDefault(is_default);
+  if (is_default)
+    qApp->installEventFilter(this);
+  else
+    qApp->removeEventFilter(this);
+}
+
+bool TButton::eventFilter(QObject* watched, QEvent* event) {
+  // A key event travels up the parents of the focused control when ignored;
+  // only its first delivery counts here.
+  if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+    return QPushButton::eventFilter(watched, event);
+  auto* focused = static_cast<QWidget*>(watched);
+  if (focused->window() != window() || !IsPlainEnter(*static_cast<QKeyEvent*>(event)))
+    return false;
+  const bool own_use = HasOwnUseOfEnter(focused) || qobject_cast<QPushButton*>(focused) ||
+                       qobject_cast<QToolButton*>(focused);
+  if (own_use || !isEnabled() || !isVisible()) return false;
+  Fire(OnClick);
+  return true;
+}
+
+void SetOwnUseOfEnter(QWidget* control) { control->setProperty(kOwnUseOfEnter, true); }
+
+TMenuItem::TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {
+  connect(this, &QAction::triggered, this, [this] { Fire(OnClick); });
 }
 
 TBitBtn::TBitBtn(const QImage& bitmap, const QString& hint, QWidget* parent) : QPushButton(parent) {

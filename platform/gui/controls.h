@@ -1,8 +1,9 @@
 // Controls with the class library's event rules, over Qt widgets.
-// Every OnX handler runs through RunHandler. Handlers are assigned after the
-// start values are set, so creating a window runs none of them.
+// Every OnX handler runs through RunHandlerInsideQt. Handlers are assigned
+// after the start values are set, so creating a window runs none of them.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QIcon>
 #include <QImage>
@@ -47,8 +48,27 @@ class TButton : public QPushButton {
   TButton(const QString& caption, QWidget* parent);
   TNotifyEvent OnClick;
 
+  /// Makes this its window's default button, drawn as such: plain Enter in
+  /// another control of the window clicks it while it could take the focus
+  /// (it and its containers enabled and shown). Buttons, and controls marked
+  /// with SetOwnUseOfEnter, keep Enter for themselves.
+  void SetDefault(bool is_default);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+/// Marks control, and every control inside it, as having a use of its own
+/// for Enter, which a default button then leaves to it.
+void SetOwnUseOfEnter(QWidget* control);
+
+/// A menu item: choosing it runs OnClick.
+class TMenuItem : public QAction {
+  Q_OBJECT
+ public:
+  TMenuItem(const QString& caption, QObject* parent);
+  TNotifyEvent OnClick;
 };
 
 /// A picture button: a 16 x 16 bitmap whose bottom-left pixel's colour is

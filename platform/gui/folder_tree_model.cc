@@ -48,8 +48,9 @@ std::vector<QByteArray> Subfolders(const QByteArray& folder) {
   if (pattern.empty() || pattern.back() != PathDelim) pattern += PathDelim;
   pattern += '*';
   std::vector<QByteArray> names;
-  ScopedFind find(DirectoryEnumerator::System());
-  if (!find.First(pattern, faDirectory)) return names;
+  FolderRead read(std::move(pattern));
+  ScopedFind find(DirectoryEnumerator::System(), read);
+  if (!find.First(faDirectory)) return names;
   do {
     const std::string& name = find.Rec().Name;
     if ((find.Rec().Attr & faDirectory) && name != "." && name != "..")

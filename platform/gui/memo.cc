@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "platform/core/line_store.h"
+#include "platform/core/strings.h"
 #include "platform/gui/accessible_events.h"
 #include "platform/gui/memo_accessible.h"
 #include "platform/gui/memo_text.h"
@@ -210,7 +211,7 @@ std::string TMemo::SelectedText() const {
     const bool to_end = row != to.line || to.column >= RowText(row).size();
     const std::size_t end = to_end ? bytes.size() : ByteOffsetOfColumn(bytes, to.column);
     text.append(bytes.substr(begin, end - begin));
-    if (row != to.line) text.append("\r\n");
+    if (row != to.line) text.append(kLineBreak);
   }
   return text;
 }

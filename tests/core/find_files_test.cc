@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,13 +15,22 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-Entries Enumerate(const std::string& pattern, int mask) {
+// Everything an enumeration yields, given how to open it.
+template <typename Open>
+Entries Collect(Open open) {
   Entries entries;
   TSearchRec rec;
-  for (int r = FindFirst(pattern, mask, rec); r == 0; r = FindNext(rec))
-    entries.emplace_back(rec.Name, rec.Attr);
+  for (int r = open(rec); r == 0; r = FindNext(rec)) entries.emplace_back(rec.Name, rec.Attr);
   FindClose(rec);
   return entries;
+}
+
+Entries Enumerate(const std::string& pattern, int mask) {
+  return Collect([&](TSearchRec& rec) { return FindFirst(pattern, mask, rec); });
+}
+
+Entries Enumerate(const FolderRead& folder, int mask) {
+  return Collect([&](TSearchRec& rec) { return FindFirst(folder, mask, rec); });
 }
 
 std::vector<std::string> Names(const std::string& pattern, int mask) {
@@ -104,6 +114,53 @@ TEST(FindFilesTest, ExhaustedEnumerationStaysExhausted) {
   EXPECT_EQ(FindNext(rec), ENOENT);
   FindClose(rec);
   EXPECT_EQ(rec.FindHandle, nullptr);
+}
+
+TEST(FindFilesTest, OneReadServesEveryMaskAsItsOwnEnumerationWould) {
+  TempTree tree({"f.txt", ".h", "D/", ".hd/", "x.mp3"});
+  tree.Link("D", "ld");
+  tree.Link("missing", "dl");
+  for (const std::string& pattern : {tree.Path() + "/*.*", tree.Path() + "/*.mp3"}) {
+    SCOPED_TRACE(pattern);
+    FolderRead folder(pattern);
+    ASSERT_EQ(ReadFolder(folder), 0);
+    EXPECT_TRUE(folder.IsRead());
+    // Entries that come after the read are not seen: nothing reads again.
+    tree.Add("later.mp3");
+    for (const int mask : {0, faDirectory, faSymLink | faSysFile | faHidden,
+                           faDirectory | faHidden | faReadOnly | faArchive}) {
+      SCOPED_TRACE(mask);
+      Entries expected = Enumerate(pattern, mask);
+      std::erase_if(expected, [](const auto& entry) { return entry.first == "later.mp3"; });
+      EXPECT_EQ(Enumerate(folder, mask), expected);
+    }
+    std::filesystem::remove(tree.Path("later.mp3"));
+  }
+}
+
+TEST(FindFilesTest, FolderReadFailuresComeBackFromEveryEnumeration) {
+  TempTree tree({"empty/", "file"});
+  struct Row {
+    std::string pattern;
+    int read_error;
+    int find_error;
+  };
+  const Row rows[] = {
+      {tree.Path("missing/*.*"), ENOENT, ENOENT},
+      {tree.Path("file/*.*"), ENOTDIR, ENOTDIR},
+      {tree.Path("empty/*.*"), 0, ENOENT},  // "." and ".." do not pass mask 0
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    FolderRead folder(row.pattern);
+    TSearchRec rec;
+    EXPECT_EQ(FindFirst(folder, 0, rec), EBADF);  // not read yet
+    EXPECT_EQ(ReadFolder(folder), row.read_error);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(FindFirst(folder, 0, rec), row.find_error);
+      EXPECT_EQ(rec.FindHandle, nullptr);
+    }
+  }
 }
 
 TEST(FindFilesTest, FolderIdFollowsLinks) {

@@ -9,6 +9,7 @@
 #include "engine/search_thread.h"
 #include "tests/core/scan_runner.h"
 #include "tests/core/temp_tree.h"
+#include "tests/sample_disc.h"
 
 namespace tamberlo {
 namespace {
@@ -22,12 +23,13 @@ ScanOptions Defaults(const std::string& start_folder, std::int32_t levels) {
   return options;
 }
 
-// The disc of the worked examples, with the start folder named Disc.
+// The sample disc, with the start folder named Disc.
 class DiscTest : public ::testing::Test {
  protected:
-  TempTree tree_{{"Disc/autorun.inf", "Disc/readme.txt", "Disc/Music/track01.mp3",
-                  "Disc/Music/track02.mp3", "Disc/Music/Live/concert.mp3",
-                  "Disc/Video/clip.avi"}};
+  DiscTest() {
+    for (const char* file : sample_disc::kFiles) tree_.Add(std::string("Disc/") + file);
+  }
+  TempTree tree_;
 };
 
 TEST_F(DiscTest, WorkedExamplesAndVariants) {
@@ -40,29 +42,22 @@ TEST_F(DiscTest, WorkedExamplesAndVariants) {
   };
   auto none = [](ScanOptions&) {};
   const Row rows[] = {
-      {"levels 1", none, 1, "", {"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSep}},
-      {"levels 2", none, 2, "",
-       {"DISC", "MUSIC", "LIVE", "track01", "track02", kSep, "VIDEO", "clip", kSep, "autorun",
-        "readme", kSep}},
-      {"levels 3", none, 3, "",
-       {"DISC", "MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", "clip",
-        kSep, "autorun", "readme", kSep}},
-      {"levels 4", none, 4, "",
-       {"DISC", "MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", "clip",
-        kSep, "autorun", "readme", kSep}},
+      {"levels 1", none, 1, "", sample_disc::kLevels1},
+      {"levels 2", none, 2, "", sample_disc::kLevels2},
+      {"levels 3", none, 3, "", sample_disc::kLevels3},
+      {"levels 4", none, 4, "", sample_disc::kLevels3},
       {"folders only", [](ScanOptions& o) { o.FoldersOnly = true; }, 2, "",
-       {"DISC", "MUSIC", "LIVE", kSep, "VIDEO", kSep, kSep}},
+       sample_disc::kFoldersOnly2},
       {"files only", [](ScanOptions& o) { o.FilesOnly = true; }, 2, "",
-       {"track01", "track02", kSep, "clip", kSep, "autorun", "readme", kSep}},
+       sample_disc::kFilesOnly2},
       {"no root 1", [](ScanOptions& o) { o.IncludeRoot = false; }, 1, "",
-       {"MUSIC", "VIDEO", "autorun", "readme", kSep}},
+       sample_disc::kNoRoot1},
       {"no root 2", [](ScanOptions& o) { o.IncludeRoot = false; }, 2, "",
        {"LIVE", "track01", "track02", kSep, "clip", kSep, "autorun", "readme", kSep}},
       {"keep extensions", [](ScanOptions& o) { o.StripExtensions = false; }, 1, "",
-       {"DISC", "MUSIC", "VIDEO", "autorun.inf", "readme.txt", kSep}},
+       sample_disc::kKeepExtensions1},
       {"mp3 filter 3", [](ScanOptions& o) { o.AllFiles = false; }, 3, ".mp3\r\n",
-       {"DISC", "MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", kSep,
-        kSep}},
+       sample_disc::kMp3Only3},
       {"mp3 filter 1", [](ScanOptions& o) { o.AllFiles = false; }, 1, ".mp3\r\n",
        {"DISC", "MUSIC", "VIDEO", kSep}},
       {"empty filter", [](ScanOptions& o) { o.AllFiles = false; }, 1, "",
@@ -86,6 +81,39 @@ TEST_F(DiscTest, WorkedExamplesAndVariants) {
     const ScanResult result = RunScan(options, row.filter_text);
     EXPECT_EQ(result.lines, row.expected);
     EXPECT_EQ(result.status, kScanFinished);
+  }
+}
+
+TEST_F(DiscTest, EveryFolderIsReadOnce) {
+  struct Row {
+    const char* name;
+    void (*change)(ScanOptions&);
+    std::int32_t levels;
+    std::size_t folders_read;
+  };
+  auto none = [](ScanOptions&) {};
+  const Row rows[] = {
+      {"levels 1: names and files of one read", none, 1, 1},
+      {"levels 2", none, 2, 3},
+      {"levels 3: descent and files of one read", none, 3, 4},
+      {"folders only", [](ScanOptions& o) { o.FoldersOnly = true; }, 2, 3},
+      {"files only", [](ScanOptions& o) { o.FilesOnly = true; }, 3, 4},
+      {"folders and files only: the last level is not read",
+       [](ScanOptions& o) {
+         o.FoldersOnly = true;
+         o.FilesOnly = true;
+       },
+       2, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanOptions options = Defaults(tree_.Path("Disc"), row.levels);
+    row.change(options);
+    ScriptedEnumerator enumerator;
+    RunScan(options, "", {&enumerator});
+    EXPECT_EQ(enumerator.reads().size(), row.folders_read);
+    for (const auto& [pattern, reads] : enumerator.reads()) EXPECT_EQ(reads, 1) << pattern;
+    EXPECT_EQ(enumerator.opened(), enumerator.closed());
   }
 }
 

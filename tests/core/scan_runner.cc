@@ -40,12 +40,10 @@ void RecordingOwner::RunToEnd(TSearchThread* job) {
   }
 }
 
-ScanResult RunScan(const ScanOptions& o, const std::string& filter_text,
+ScanResult RunScan(const ScanOptions& options, const std::string& filter_text,
                    const ScanSeams& seams) {
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot,
-                                             o.StripExtensions, o.AllFiles, o.Levels,
-                                             o.StartFolder, filter_text, owner, seams);
+  TSearchThread* job = TSearchThread::Create(options, filter_text, owner, seams);
   owner.RunToEnd(job);
   EXPECT_EQ(owner.ends.size(), 1u);
   EXPECT_FALSE(owner.line_after_end);
@@ -76,7 +74,13 @@ void ScriptedEnumerator::Release() {
   cv_.notify_all();
 }
 
-int ScriptedEnumerator::FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+int ScriptedEnumerator::ReadFolder(FolderRead& folder) {
+  ++reads_[folder.Pattern()];
+  return DirectoryEnumerator::ReadFolder(folder);
+}
+
+int ScriptedEnumerator::FindFirst(FolderRead& folder, int attr, TSearchRec& rec) {
+  const std::string& pattern = folder.Pattern();
   if (pattern == hold_pattern_ && attr == hold_attr_) {
     std::unique_lock lock(mutex_);
     held_ = true;
@@ -85,7 +89,7 @@ int ScriptedEnumerator::FindFirst(const std::string& pattern, int attr, TSearchR
   }
   const bool fail_here = pattern == fail_pattern_ && attr == fail_attr_;
   if (fail_here && fail_after_ == 0) throw std::bad_alloc();
-  const int result = DirectoryEnumerator::FindFirst(pattern, attr, rec);
+  const int result = DirectoryEnumerator::FindFirst(folder, attr, rec);
   if (result == 0) {
     ++opened_;
     if (fail_here) armed_[&rec] = fail_after_;

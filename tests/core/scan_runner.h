@@ -51,9 +51,9 @@ struct ScanResult {
 ScanResult RunScan(const ScanOptions& options, const std::string& filter_text = "",
                    const ScanSeams& seams = {});
 
-/// Wraps the file system's enumeration: counts opened and closed
-/// enumerations, throws std::bad_alloc at a chosen call, or holds the walk at
-/// a chosen FindFirst until the test releases it.
+/// Wraps the file system's enumeration: counts directory reads and opened
+/// and closed enumerations, throws std::bad_alloc at a chosen call, or holds
+/// the walk at a chosen FindFirst until the test releases it.
 class ScriptedEnumerator : public DirectoryEnumerator {
  public:
   /// The FindFirst of pattern with attr throws; with after_entries > 0 it
@@ -66,8 +66,11 @@ class ScriptedEnumerator : public DirectoryEnumerator {
 
   int opened() const { return opened_; }
   int closed() const { return closed_; }
+  /// How often each folder pattern was read (read once the walk is over).
+  const std::map<std::string, int>& reads() const { return reads_; }
 
-  int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) override;
+  int ReadFolder(FolderRead& folder) override;
+  int FindFirst(FolderRead& folder, int attr, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
 
@@ -84,6 +87,7 @@ class ScriptedEnumerator : public DirectoryEnumerator {
   bool held_ = false;
   bool released_ = false;
 
+  std::map<std::string, int> reads_;  ///< worker only
   std::atomic<int> opened_{0};
   std::atomic<int> closed_{0};
 };

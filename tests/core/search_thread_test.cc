@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr int kFiles = faSymLink | faSysFile | faHidden;
 
 class SearchThreadTest : public ::testing::Test {
  protected:
+  // Here rather than in a test body, so that a test failing early leaves
+  // thread creation working for the tests after it.
+  void TearDown() override { TThread::FailThreadCreationForTesting(0); }
+
   ScanOptions Options(std::int32_t levels) const {
     ScanOptions options;
     options.StartFolder = tree_.Path("Root");
@@ -38,10 +43,7 @@ class SearchThreadTest : public ::testing::Test {
                         void (*act)(TSearchThread&)) {
     enumerator_.HoldAt(pattern, mask);
     RecordingOwner owner;
-    const ScanOptions o = Options(levels);
-    TSearchThread* job = TSearchThread::Create(o.FoldersOnly, o.FilesOnly, o.IncludeRoot,
-                                               o.StripExtensions, o.AllFiles, o.Levels,
-                                               o.StartFolder, "", owner, {&enumerator_});
+    TSearchThread* job = TSearchThread::Create(Options(levels), "", owner, {&enumerator_});
     enumerator_.WaitUntilHeld();
     act(*job);
     enumerator_.Release();
@@ -71,6 +73,23 @@ TEST_F(SearchThreadTest, StopInTheMiddleKeepsEarlierLinesAndBeginsNoFolder) {
   EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "a1", "a2", kSep, "B"}));
   EXPECT_EQ(result.status, kScanInterrupted);
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
+}
+
+// The first wake-up comes after the start folder's header and before the
+// folder is read, so a stop request made there meets the finishing step's
+// check before the last level's subfolder names.
+TEST_F(SearchThreadTest, StopBeforeTheLastLevelsNamesWritesNoneOfThem) {
+  struct StoppingOwner : RecordingOwner {
+    void WakeUp(TSearchThread& job) override {
+      job.Terminate();
+      RecordingOwner::WakeUp(job);
+    }
+  };
+  StoppingOwner owner;
+  owner.RunToEnd(TSearchThread::Create(Options(1), "", owner, {&enumerator_}));
+  EXPECT_EQ(owner.lines, Lines{"ROOT"});
+  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_TRUE(enumerator_.reads().empty());
 }
 
 TEST_F(SearchThreadTest, StopDuringAFinishingStepLetsThatFolderEndItsBlock) {
@@ -125,9 +144,7 @@ TEST_F(SearchThreadTest, StopSeenByAFinishingStepDuringAnErrorIsTheOutcome) {
   enumerator_.HoldAt(Pattern("Root/B"), kFolders);
   enumerator_.FailAt(Pattern("Root/B"), kFolders, 1);
   RecordingOwner owner;
-  TSearchThread* job =
-      TSearchThread::Create(false, false, true, true, true, 3, tree_.Path("Root"), "", owner,
-                            {&enumerator_});
+  TSearchThread* job = TSearchThread::Create(Options(3), "", owner, {&enumerator_});
   enumerator_.WaitUntilHeld();
   job->Terminate();
   enumerator_.Release();
@@ -139,8 +156,7 @@ TEST_F(SearchThreadTest, StopSeenByAFinishingStepDuringAnErrorIsTheOutcome) {
 
 TEST_F(SearchThreadTest, EndOfScanComesAfterEveryQueuedLineInOneDrain) {
   RecordingOwner owner;
-  TSearchThread* job =
-      TSearchThread::Create(false, false, true, true, true, 1, tree_.Path("Root"), "", owner);
+  TSearchThread* job = TSearchThread::Create(Options(1), "", owner);
   job->WaitFor();  // the walk is over; every item waits in the hand-off
   job->Terminate();  // too late to change the outcome
   EXPECT_TRUE(job->Drain());
@@ -150,11 +166,25 @@ TEST_F(SearchThreadTest, EndOfScanComesAfterEveryQueuedLineInOneDrain) {
   EXPECT_GE(owner.wake_ups, 1);
 }
 
+TEST_F(SearchThreadTest, OwnerFailingOnALineAfterTheEndStillEndsTheScan) {
+  struct FailingOwner : RecordingOwner {
+    void AddLine(const std::string& line) override {
+      if (line == "B") throw std::runtime_error("no room");
+      RecordingOwner::AddLine(line);
+    }
+  };
+  FailingOwner owner;
+  TSearchThread* job = TSearchThread::Create(Options(1), "", owner);
+  job->WaitFor();  // the end item waits behind every line
+  EXPECT_THROW(job->Drain(), std::runtime_error);
+  EXPECT_EQ(owner.lines, (Lines{"ROOT", "A"}));
+  EXPECT_EQ(owner.ends, Lines{kScanFinished});
+}
+
 TEST_F(SearchThreadTest, AbandonedJobReachesTheOwnerNoMore) {
   enumerator_.HoldAt(Pattern("Root/A"), kFiles);
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(false, false, true, true, true, 2,
-                                             tree_.Path("Root"), "", owner, {&enumerator_});
+  TSearchThread* job = TSearchThread::Create(Options(2), "", owner, {&enumerator_});
   enumerator_.WaitUntilHeld();  // lines are waiting in the hand-off by now
   enumerator_.Release();
   job->Abandon();
@@ -168,12 +198,11 @@ TEST_F(SearchThreadTest, RefusedThreadGivesThreadCreationError) {
   RecordingOwner owner;
   TThread::FailThreadCreationForTesting(EAGAIN);
   try {
-    TSearchThread::Create(false, false, true, true, true, 1, tree_.Path("Root"), "", owner);
+    TSearchThread::Create(Options(1), "", owner);
     ADD_FAILURE() << "no error raised";
   } catch (const EThread& error) {
     EXPECT_EQ(error.Message(), std::string("Thread creation error: ") + std::strerror(EAGAIN));
   }
-  TThread::FailThreadCreationForTesting(0);
   EXPECT_EQ(owner.wake_ups, 0);
   EXPECT_TRUE(owner.lines.empty());
   EXPECT_TRUE(owner.ends.empty());

@@ -16,6 +16,7 @@
 
 #include "app/version.h"
 #include "tests/core/temp_tree.h"
+#include "tests/sample_disc.h"
 
 extern char** environ;
 
@@ -63,6 +64,10 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, i
 
 class ListerTest : public ::testing::Test {
  protected:
+  ListerTest() {
+    for (const char* file : sample_disc::kFiles) tree_.Add(std::string("Disc/") + file);
+  }
+
   Outcome Run(const std::vector<std::string>& args, const std::string& out_path = "") {
     const std::string out = out_path.empty() ? scratch_.Path("out") : out_path;
     const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"));
@@ -76,14 +81,12 @@ class ListerTest : public ::testing::Test {
 
   std::string Disc() const { return tree_.Path("Disc"); }
 
-  TempTree tree_{{"Disc/autorun.inf", "Disc/readme.txt", "Disc/Music/track01.mp3",
-                  "Disc/Music/track02.mp3", "Disc/Music/Live/concert.mp3",
-                  "Disc/Video/clip.avi", "file"}};
+  TempTree tree_{{"file"}};
   TempTree scratch_;
 };
 
-// The listing's whole text: every line followed by CR LF; "|" stands for the
-// separator line (LF CR).
+// The listing's whole text: every line followed by CR LF; "|" also stands for
+// the separator line (LF CR).
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += (line == "|" ? "\n\r" : line) + "\r\n";
@@ -96,17 +99,16 @@ TEST_F(ListerTest, WritesTheListingByteForByte) {
     std::vector<std::string> lines;
   };
   const Row rows[] = {
-      {{}, {"DISC", "MUSIC", "VIDEO", "autorun", "readme", "|"}},
-      {{"-L", "2"},
-       {"DISC", "MUSIC", "LIVE", "track01", "track02", "|", "VIDEO", "clip", "|", "autorun",
-        "readme", "|"}},
-      {{"--levels=2", "-d"}, {"DISC", "MUSIC", "LIVE", "|", "VIDEO", "|", "|"}},
-      {{"--files-only", "-L2"},
-       {"track01", "track02", "|", "clip", "|", "autorun", "readme", "|"}},
+      {{}, sample_disc::kLevels1},
+      {{"-L", "2"}, sample_disc::kLevels2},
+      {{"-L", "3"}, sample_disc::kLevels3},
+      {{"--levels=2", "-d"}, sample_disc::kFoldersOnly2},
+      {{"--files-only", "-L2"}, sample_disc::kFilesOnly2},
+      {{"-R"}, sample_disc::kNoRoot1},
+      {{"-k"}, sample_disc::kKeepExtensions1},
       {{"-Rk"}, {"MUSIC", "VIDEO", "autorun.inf", "readme.txt", "|"}},
       {{"--no-root", "--keep-extensions", "--folders-only"}, {"MUSIC", "VIDEO", "|"}},
-      {{"-e", "mp3", "-L", "3"},
-       {"DISC", "MUSIC", "LIVE", "concert", "|", "track01", "track02", "|", "VIDEO", "|", "|"}},
+      {{"-e", "mp3", "-L", "3"}, sample_disc::kMp3Only3},
       {{"--ext", ".avi", "-emp3", "--levels", "3"},
        {"DISC", "MUSIC", "LIVE", "concert", "|", "track01", "track02", "|", "VIDEO", "clip", "|",
         "|"}},
@@ -128,8 +130,8 @@ TEST_F(ListerTest, WritesTheListingByteForByte) {
 }
 
 TEST_F(ListerTest, FolderMayComeFirstOrAfterDoubleDash) {
-  EXPECT_EQ(Run({Disc() + "/", "-R"}).out, Text({"MUSIC", "VIDEO", "autorun", "readme", "|"}));
-  EXPECT_EQ(Run({"-R", "--", Disc()}).out, Text({"MUSIC", "VIDEO", "autorun", "readme", "|"}));
+  EXPECT_EQ(Run({Disc() + "/", "-R"}).out, Text(sample_disc::kNoRoot1));
+  EXPECT_EQ(Run({"-R", "--", Disc()}).out, Text(sample_disc::kNoRoot1));
 }
 
 TEST_F(ListerTest, BadArgumentsExitTwoWithOneLineNamingTheProblem) {

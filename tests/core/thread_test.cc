@@ -46,7 +46,12 @@ TEST(ThreadTest, StopRequestReachesTheWorkerAndStaysSet) {
   delete thread;
 }
 
-TEST(ThreadTest, RefusedThreadRaisesWithTheSystemText) {
+class RefusedThreadTest : public ::testing::Test {
+ protected:
+  void TearDown() override { TThread::FailThreadCreationForTesting(0); }
+};
+
+TEST_F(RefusedThreadTest, RaisesWithTheSystemText) {
   TThread::FailThreadCreationForTesting(EAGAIN);
   try {
     delete StopWatcher::Create();
@@ -54,7 +59,6 @@ TEST(ThreadTest, RefusedThreadRaisesWithTheSystemText) {
   } catch (const EThread& error) {
     EXPECT_EQ(error.Message(), std::string("Thread creation error: ") + std::strerror(EAGAIN));
   }
-  TThread::FailThreadCreationForTesting(0);
 }
 
 }  // namespace

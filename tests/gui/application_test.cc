@@ -243,6 +243,19 @@ class ApplicationTest : public QObject {
     QCOMPARE(log.boxes[0].text, QString("inner failed."));
   }
 
+  void outermostErrorWinsOverAHeldOne() {
+    BoxLog log;
+    tamberlo::RunHandler([] {
+      tamberlo::RunHandlerInsideQt([] { throw tamberlo::Exception("inner failed"); });
+      throw tamberlo::Exception("outer failed");
+    });
+    QCOMPARE(log.boxes.size(), 1u);
+    QCOMPARE(log.boxes[0].text, QString("outer failed."));
+    // The dropped one does not come back with the next action.
+    tamberlo::RunHandler([] {});
+    QCOMPARE(log.boxes.size(), 1u);
+  }
+
   void errorEscapingAnEventIsShownAndTheLoopGoesOn() {
     BoxLog log;
     ThrowingObject object;

@@ -215,6 +215,53 @@ class ControlsTest : public QObject {
     }
   }
 
+  void defaultButtonTakesEnterFromOtherControlsOfItsWindow() {
+    QWidget window;
+    TButton add("Добавить", &window);
+    TEdit edit("", &window);
+    TEdit own("", &window);
+    TButton other("Удалить", &window);
+    edit.move(0, 30);
+    own.move(0, 60);
+    other.move(0, 90);
+    int clicks = 0;
+    add.OnClick = [&] { ++clicks; };
+    add.SetDefault(true);
+    SetOwnUseOfEnter(&own);
+    QVERIFY(add.isDefault());
+    ShowActive(&window);
+    struct Row {
+      const char* name;
+      QWidget* focus;
+      Qt::KeyboardModifiers modifiers;
+      int clicks;
+    };
+    const Row rows[] = {
+        {"Enter in an edit", &edit, Qt::NoModifier, 1},
+        {"keypad Enter", &edit, Qt::KeypadModifier, 1},
+        {"Shift+Enter", &edit, Qt::ShiftModifier, 0},
+        {"a control with its own use", &own, Qt::NoModifier, 0},
+        {"another button clicks itself", &other, Qt::NoModifier, 0},
+    };
+    for (const Row& row : rows) {
+      clicks = 0;
+      row.focus->setFocus();
+      const Qt::Key key = row.modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+      QTest::keyClick(row.focus, key, row.modifiers);
+      QVERIFY2(clicks == row.clicks, row.name);
+    }
+    clicks = 0;
+    add.setEnabled(false);
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(clicks, 0);
+    add.setEnabled(true);
+    add.SetDefault(false);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(clicks, 0);
+    QVERIFY(!add.isDefault());
+  }
+
   void bitBtnMakesTheBottomLeftColourTransparent_data() {
     QTest::addColumn<QRgb>("corner");
     QTest::addColumn<QRgb>("other");

@@ -239,6 +239,7 @@ void FolderPickerTest::initTestCase() {
 void FolderPickerTest::cleanup() {
   SetFolderPickerAnswerForTesting({});
   SetMountedVolumesForTesting({});
+  TThread::FailThreadCreationForTesting(0);
 }
 
 void FolderPickerTest::realPickerAnswers_data() {
@@ -596,7 +597,6 @@ void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
   });
 
   QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
-  TThread::FailThreadCreationForTesting(0);
   Application()->SetMessageObserverForTesting({});
 
   QVERIFY(seen.found);

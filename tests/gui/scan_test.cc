@@ -26,6 +26,7 @@
 #include "platform/gui/memo.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
+#include "tests/sample_disc.h"
 #include "ui/main_form.h"
 
 namespace tamberlo {
@@ -43,6 +44,12 @@ const QString kSeparator = QStringLiteral("\n\r");
 const QString kStarted = QStringLiteral("Выполнение начато...");
 const QString kFinished = QStringLiteral("Выполнение окончено");
 const QString kStopped = QStringLiteral("Выполнение прервано");
+
+Lines ToLines(const sample_disc::Lines& lines) {
+  Lines result;
+  for (const std::string& line : lines) result.append(QString::fromStdString(line));
+  return result;
+}
 
 Lines PaneLines(const TMainForm& form) {
   Lines lines;
@@ -196,18 +203,12 @@ void ScanTest::startWithoutFolderChangesNothing() {
 void ScanTest::scanFillsPaneAndEndsIdle_data() {
   QTest::addColumn<QString>("levels");
   QTest::addColumn<Lines>("expected");
-  const Lines one = {"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSeparator};
+  const Lines one = ToLines(sample_disc::kLevels1);
   QTest::newRow("1 level") << QStringLiteral("1") << one;
   QTest::newRow("empty level text") << QStringLiteral("") << one;
   QTest::newRow("level text no number") << QStringLiteral("+") << one;
-  QTest::newRow("2 levels") << QStringLiteral("2")
-                            << Lines{"DISC",    "MUSIC",    "LIVE",   "track01",
-                                     "track02", kSeparator, "VIDEO",  "clip",
-                                     kSeparator, "autorun", "readme", kSeparator};
-  QTest::newRow("3 levels") << QStringLiteral("3")
-                            << Lines{"DISC",     "MUSIC",   "LIVE",    "concert",   kSeparator,
-                                     "track01",  "track02", kSeparator, "VIDEO",    "clip",
-                                     kSeparator, "autorun", "readme",  kSeparator};
+  QTest::newRow("2 levels") << QStringLiteral("2") << ToLines(sample_disc::kLevels2);
+  QTest::newRow("3 levels") << QStringLiteral("3") << ToLines(sample_disc::kLevels3);
 }
 
 void ScanTest::scanFillsPaneAndEndsIdle() {
@@ -327,10 +328,7 @@ void ScanTest::changesDuringScanLeaveItUnchanged() {
   QVERIFY(IsScanning(*form_));
 
   QVERIFY(WaitUntilIdle(*form_));
-  const Lines two_levels = {"DISC",    "MUSIC",    "LIVE",   "track01",
-                            "track02", kSeparator, "VIDEO",  "clip",
-                            kSeparator, "autorun", "readme", kSeparator};
-  QCOMPARE(PaneLines(*form_), two_levels);
+  QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels2));
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
 
   // The next scan takes the new values: files only with their extensions,
@@ -432,8 +430,8 @@ void ScanTest::closingDuringScan() {
   QVERIFY(IsScanning(*form_));
   if (when != CloseWhen::LinesQueued) QVERIFY(WaitForFirstLine(*form_));
   if (when == CloseWhen::WakeUpTaken) {
-    // The window answers the next wake-up and lets lines gather for a few
-    // milliseconds; it goes before they are taken.
+    // The window answers the wake-ups of a moment; it goes while more are
+    // on their way.
     QElapsedTimer spin;
     spin.start();
     while (spin.elapsed() < 1) QCoreApplication::sendPostedEvents(form_.get());
@@ -445,8 +443,7 @@ void ScanTest::closingDuringScan() {
   SetFolder(disc_);
   Start();
   QVERIFY(WaitUntilIdle(*form_));
-  QCOMPARE(PaneLines(*form_),
-           (Lines{"DISC", "MUSIC", "VIDEO", "autorun", "readme", kSeparator}));
+  QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels1));
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
 }
 

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <string>
 
+#include "tests/sample_disc.h"
+
 namespace tamberlo {
 
 inline void Touch(const QString& path) {
@@ -16,15 +18,12 @@ inline void Touch(const QString& path) {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-// The worked example's disc: autorun.inf, readme.txt, Music (track01.mp3,
-// track02.mp3, Live/concert.mp3), Video (clip.avi), under parent/name.
+// The sample disc under parent/name.
 inline QString MakeDisc(const QString& parent, const QString& name) {
   const QString disc = parent + '/' + name;
   QDir().mkpath(disc + "/Music/Live");
   QDir().mkpath(disc + "/Video");
-  for (const char* file : {"autorun.inf", "readme.txt", "Music/track01.mp3", "Music/track02.mp3",
-                           "Music/Live/concert.mp3", "Video/clip.avi"})
-    Touch(disc + '/' + file);
+  for (const char* file : sample_disc::kFiles) Touch(disc + '/' + file);
   return disc;
 }
 

@@ -177,6 +177,11 @@ TEST_F(CoverTest, AScannedTreeComesBackLineByLineInOrder) {
   EXPECT_NE(std::find(expected.begin(), expected.end(), "bad" + kFffd + kFffd + "name"),
             expected.end());
 
+  // Options that Qt would take for its own are the cover's.
+  const Outcome qt_like = Cover({"-o", pdf, "--title", "-platform", listing});
+  ASSERT_EQ(qt_like.status, 0) << qt_like.err;
+  EXPECT_EQ(ListingAfterTitles(pdf, "-platform"), expected);
+
   // The same listing from standard input, titled on the command line.
   const Outcome piped = Cover({"--output=" + pdf, "--title", "Мой диск"}, listing);
   ASSERT_EQ(piped.status, 0) << piped.err;

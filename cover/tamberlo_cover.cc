@@ -128,7 +128,7 @@ bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::st
   return true;
 }
 
-int MakeCover(const CoverArgs& args, int argc, char** argv) {
+int MakeCover(const CoverArgs& args, char* program) {
   std::string bytes, error;
   if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
   std::vector<ListingLine> lines;
@@ -140,7 +140,11 @@ int MakeCover(const CoverArgs& args, int argc, char** argv) {
   // The cover is drawn, never shown: no display is needed or wanted.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QtMessages);
-  QGuiApplication application(argc, argv);
+  // Qt reads options of its own (-platform, -title, ...) from the command
+  // line; ours are parsed already, and none of them is meant for Qt.
+  int qt_argc = 1;
+  char* qt_argv[] = {program, nullptr};
+  QGuiApplication application(qt_argc, qt_argv);
   const std::string title = Title(args, lines);
   QImage measuring(1, 1, QImage::Format_RGB32);
   measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
@@ -174,5 +178,5 @@ int main(int argc, char** argv) {
     std::fputs(kCoverUsage, stdout);
     return 0;
   }
-  return MakeCover(args, argc, argv);
+  return MakeCover(args, argv[0]);
 }

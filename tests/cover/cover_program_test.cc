@@ -10,10 +10,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kFffd = "\xEF\xBF\xBD";
+// The first bytes of a PNG image: CR LF at the end, NUL bytes inside.
+const char kPngBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\r\n";
+const std::string kPngStart(kPngBytes, sizeof kPngBytes - 1);
 
 struct Outcome {
   int status = -1;  ///< exit status, or -1 when ended by a signal
@@ -105,9 +108,12 @@ class CoverTest : public ::testing::Test {
   std::string PdfInfo(const std::string& pdf, const std::string& field) {
     const Outcome info = Run({"pdfinfo", pdf});
     EXPECT_EQ(info.status, 0) << info.err;
-    std::smatch match;
-    const std::regex line("(^|\n)" + field + ": *([^\n]*)");
-    return std::regex_search(info.out, match, line) ? match[2].str() : "";
+    for (const std::string& line : Split(info.out, "\n")) {
+      if (!line.starts_with(field + ":")) continue;
+      const std::size_t value = line.find_first_not_of(' ', field.size() + 1);
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+    return "";
   }
 
   /// The PDF's lines after its titles: the front's title, then the title
@@ -141,8 +147,9 @@ std::vector<std::string> Shown(const std::string& listing) {
   std::vector<std::string> lines;
   for (std::string line : Split(listing, "\r\n")) {
     if (line == "\n\r" || line.empty()) continue;
-    line = std::regex_replace(line, std::regex("\xFF|\xFE"), kFffd);
-    lines.push_back(line);
+    std::string shown;
+    for (const char c : line) shown += c == '\xFF' || c == '\xFE' ? kFffd : std::string(1, c);
+    lines.push_back(shown);
   }
   return lines;
 }
@@ -169,6 +176,11 @@ TEST_F(CoverTest, AScannedTreeComesBackLineByLineInOrder) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), name), expected.end()) << name;
   EXPECT_NE(std::find(expected.begin(), expected.end(), "bad" + kFffd + kFffd + "name"),
             expected.end());
+
+  // Options that Qt would take for its own are the cover's.
+  const Outcome qt_like = Cover({"-o", pdf, "--title", "-platform", listing});
+  ASSERT_EQ(qt_like.status, 0) << qt_like.err;
+  EXPECT_EQ(ListingAfterTitles(pdf, "-platform"), expected);
 
   // The same listing from standard input, titled on the command line.
   const Outcome piped = Cover({"--output=" + pdf, "--title", "Мой диск"}, listing);
@@ -199,10 +211,9 @@ TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
   ASSERT_EQ(covered.status, 0) << covered.err;
   const std::string pages = PdfInfo(pdf, "Pages");
   EXPECT_GT(std::stoi(pages), 2);
-  EXPECT_TRUE(std::regex_search(covered.err,
-                                std::regex("^tamberlo-cover: .* [0-9]+ booklet pages .*" +
-                                           pages + " sheets\n$")))
-      << covered.err;
+  EXPECT_TRUE(covered.err.starts_with("tamberlo-cover: ")) << covered.err;
+  EXPECT_NE(covered.err.find(" booklet pages at 5 pt"), std::string::npos) << covered.err;
+  EXPECT_TRUE(covered.err.ends_with(" holds " + pages + " sheets\n")) << covered.err;
   std::vector<std::string> read = ListingAfterTitles(pdf, "ARCHIVE");
   ASSERT_EQ(read.size(), lines.size() + 1);
   EXPECT_TRUE(read.back().starts_with("a name much too long")) << read.back();
@@ -344,7 +355,7 @@ TEST_F(CoverTest, WhatIsNotAListingIsRefusedWithExitTwo) {
   const Row rows[] = {
       {"DISC\nreadme\n", "not a listing: its lines do not end in CR LF"},
       {"DISC\r\nreadme", "not a listing: its lines do not end in CR LF"},
-      {std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\r\n", 20), "not a listing: it holds binary data"},
+      {kPngStart, "not a listing: it holds binary data"},
   };
   for (const Row& row : rows) {
     WriteFile(scratch_.Path("bad.txt"), row.bytes);

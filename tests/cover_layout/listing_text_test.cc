@@ -9,6 +9,9 @@ namespace tamberlo::cover {
 namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
+// The first bytes of a PNG image: CR LF at the end, NUL bytes inside.
+const char kPngBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\r\n";
+const std::string kPngStart(kPngBytes, sizeof kPngBytes - 1);
 
 TEST(DisplayTextTest, ReplacesEveryBadByteAndKeepsTheRest) {
   struct Row {
@@ -83,7 +86,7 @@ TEST(ParseListingTest, RefusesWhatIsNotAListing) {
       {"DISC\r\nMUSIC", "not a listing: its lines do not end in CR LF"},
       {"DISC\r\n\n\r", "not a listing: its lines do not end in CR LF"},
       {"DISC\r", "not a listing: its lines do not end in CR LF"},
-      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\r\n", 20), "not a listing: it holds binary data"},
+      {kPngStart, "not a listing: it holds binary data"},
       {std::string("a\0b\r\n", 5), "not a listing: it holds binary data"},
   };
   for (const Row& row : rows) {

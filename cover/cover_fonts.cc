@@ -4,6 +4,23 @@
 #include <QString>
 
 namespace tamberlo::cover {
+namespace {
+
+/// Calls each(code point) for every character of valid UTF-8 text.
+template <typename Each>
+void ForEachCharacter(std::string_view text, Each&& each) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t character = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+      character = (character << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    each(character);
+    i += length;
+  }
+}
+
+}  // namespace
 
 CoverFonts::CoverFonts(QPaintDevice* device)
     : device_(device), px_per_mm_(device->logicalDpiX() / 25.4) {}
@@ -20,41 +37,51 @@ CoverFonts::Face& CoverFonts::Entry(double size_pt, bool bold) {
   // alike, so glyphs keep their design widths rather than snap to pixels.
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
-  Face face{font, QFontMetricsF(font, device_), std::vector<double>(kLowCharacters, -1), {}};
+  // The face the painter would pick first for this font on this device.
+  QRawFont raw = QRawFont::fromFont(QFont(font, device_));
+  Face face{font, QFontMetricsF(font, device_), std::move(raw),
+            std::vector<Character>(kLowCharacters), {}};
   return faces_.emplace(key, std::move(face)).first->second;
 }
 
 // Shaping a whole name costs far more than adding up its characters, and a
 // long listing measures every name several times while cutting it to fit.
-double CoverFonts::Advance(Face& face, char32_t character) {
-  double* known = nullptr;
+const CoverFonts::Character& CoverFonts::Look(Face& face, char32_t character) {
+  Character* known;
   if (character < kLowCharacters) {
-    known = &face.low_advances[character];
-    if (*known >= 0) return *known;
-  } else if (const auto found = face.advances.find(character); found != face.advances.end()) {
-    return found->second;
+    known = &face.low[character];
+  } else {
+    const auto [place, added] = face.others.try_emplace(character);
+    known = &place->second;
   }
-  const double advance = face.metrics.horizontalAdvance(QString::fromUcs4(&character, 1));
-  if (known != nullptr)
-    *known = advance;
-  else
-    face.advances.emplace(character, advance);
-  return advance;
+  if (known->advance >= 0) return *known;
+  const QString text = QString::fromUcs4(&character, 1);
+  known->advance = face.metrics.horizontalAdvance(text);
+  if (face.raw.isValid()) {
+    const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
+    if (glyphs.size() == 1) known->glyph = glyphs.front();
+  }
+  return *known;
 }
 
 double CoverFonts::Measure(std::string_view text, double size_pt, bool bold) {
   Face& face = Entry(size_pt, bold);
   double width = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t character = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-      character = (character << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    width += Advance(face, character);
-    i += length;
-  }
+  ForEachCharacter(text, [&](char32_t character) { width += Look(face, character).advance; });
   return width / px_per_mm_;
+}
+
+bool CoverFonts::Glyphs(std::string_view text, double size_pt, bool bold,
+                        std::vector<quint32>& glyphs, std::vector<double>& advances) {
+  Face& face = Entry(size_pt, bold);
+  bool all = true;
+  ForEachCharacter(text, [&](char32_t character) {
+    const Character& known = Look(face, character);
+    all = all && known.glyph != 0;
+    glyphs.push_back(known.glyph);
+    advances.push_back(known.advance);
+  });
+  return all;
 }
 
 }  // namespace tamberlo::cover

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRawFont>
 
 #include <map>
 #include <string_view>
@@ -23,21 +24,33 @@ class CoverFonts {
 
   const QFont& Font(double size_pt, bool bold) { return Entry(size_pt, bold).font; }
   const QFontMetricsF& Metrics(double size_pt, bool bold) { return Entry(size_pt, bold).metrics; }
+  /// The font's own face (no fallback) at the device's resolution.
+  const QRawFont& Raw(double size_pt, bool bold) { return Entry(size_pt, bold).raw; }
   /// Width of valid UTF-8 text in millimetres: the sum of its characters'
   /// advances, which is what the text takes when set without kerning (a
   /// ligature only makes it narrower).
   double Measure(std::string_view text, double size_pt, bool bold);
+  /// Appends the glyph of each character of valid UTF-8 text in Raw()'s face
+  /// and its advance in device pixels, the advances Measure adds up. False
+  /// when the face lacks one of them: only Qt's font fallback can draw it.
+  bool Glyphs(std::string_view text, double size_pt, bool bold, std::vector<quint32>& glyphs,
+              std::vector<double>& advances);
 
  private:
+  struct Character {
+    double advance = -1;  ///< in device pixels; < 0 not looked up yet
+    quint32 glyph = 0;    ///< in the raw face; 0 when the face lacks it
+  };
   struct Face {
     QFont font;
     QFontMetricsF metrics;
-    std::vector<double> low_advances;  ///< by code point below kLowCharacters; < 0 unknown
-    std::unordered_map<char32_t, double> advances;  ///< the other characters met so far
+    QRawFont raw;
+    std::vector<Character> low;  ///< by code point below kLowCharacters
+    std::unordered_map<char32_t, Character> others;  ///< the other characters met so far
   };
   static constexpr char32_t kLowCharacters = 0x800;
 
-  double Advance(Face& face, char32_t character);
+  const Character& Look(Face& face, char32_t character);
   Face& Entry(double size_pt, bool bold);
 
   QPaintDevice* device_;

@@ -1,71 +1,126 @@
 #include "cover/cover_painter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 
-#include "cover/cover_fonts.h"
+#include <cmath>
 
 namespace tamberlo::cover {
 namespace {
 
 constexpr double kMarkPen = 0.25;  ///< mm
 constexpr double kFoldPen = 0.2;   ///< mm
-
-class SheetPainter {
- public:
-  explicit SheetPainter(QPainter& painter)
-      : painter_(painter), fonts_(painter.device()),
-        px_per_mm_(painter.device()->logicalDpiX() / 25.4) {}
-
-  void Paint(const Sheet& sheet) {
-    painter_.setRenderHint(QPainter::Antialiasing);
-    painter_.setRenderHint(QPainter::TextAntialiasing);
-    Lines(sheet.crop_marks, QPen(Qt::black, kMarkPen * px_per_mm_, Qt::SolidLine, Qt::FlatCap));
-    Lines(sheet.fold_lines,
-          QPen(Qt::darkGray, kFoldPen * px_per_mm_, Qt::DashLine, Qt::FlatCap));
-    painter_.setPen(Qt::black);
-    for (const PlacedRun& run : sheet.runs)
-      if (!run.text.empty()) Text(run);
-  }
-
- private:
-  QPointF At(const Point& point) const { return {point.x * px_per_mm_, point.y * px_per_mm_}; }
-
-  void Lines(const std::vector<Segment>& segments, const QPen& pen) {
-    painter_.setPen(pen);
-    for (const Segment& segment : segments) painter_.drawLine(At(segment.from), At(segment.to));
-  }
-
-  void Text(const PlacedRun& run) {
-    const QFont& font = fonts_.Font(run.size_pt, run.bold);
-    if (&font != current_font_) {
-      painter_.setFont(font);
-      current_font_ = &font;
-    }
-    const QFontMetricsF& metrics = fonts_.Metrics(run.size_pt, run.bold);
-    const double box_height = run.box_height * px_per_mm_;
-    const double baseline =
-        (box_height - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
-    const QString text = QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size()));
-    if (run.rotation == 0) {
-      painter_.drawText(At(run.origin) + QPointF(0, baseline), text);
-      return;
-    }
-    painter_.save();
-    painter_.translate(At(run.origin));
-    painter_.rotate(run.rotation);
-    painter_.drawText(QPointF(0, baseline), text);
-    painter_.restore();
-  }
-
-  QPainter& painter_;
-  CoverFonts fonts_;
-  double px_per_mm_;
-  const QFont* current_font_ = nullptr;
-};
+/// Glyphs sit on a grid of 1/1200 inch, far finer than print or eye can tell.
+constexpr double kGridDpi = 1200;
 
 }  // namespace
 
-void PaintSheet(QPainter& painter, const Sheet& sheet) { SheetPainter(painter).Paint(sheet); }
+CoverPainter::CoverPainter(QPainter& painter)
+    : painter_(painter), fonts_(painter.device()),
+      px_per_mm_(painter.device()->logicalDpiX() / 25.4),
+      grid_(painter.device()->logicalDpiX() / kGridDpi) {}
+
+void CoverPainter::Paint(const Sheet& sheet) {
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+  Lines(sheet.crop_marks, QPen(Qt::black, kMarkPen * px_per_mm_, Qt::SolidLine, Qt::FlatCap));
+  Lines(sheet.fold_lines, QPen(Qt::darkGray, kFoldPen * px_per_mm_, Qt::DashLine, Qt::FlatCap));
+  painter_.setPen(Qt::black);
+  for (const PlacedRun& run : sheet.runs)
+    if (!run.text.empty()) Text(run);
+  Flush();
+}
+
+QPointF CoverPainter::At(const Point& point) const {
+  return {point.x * px_per_mm_, point.y * px_per_mm_};
+}
+
+// On the grid every step from glyph to glyph is a whole number of 1/1200
+// inch, which the PDF writes in a few digits instead of nine.
+double CoverPainter::Snap(double pixels) const { return std::round(pixels / grid_) * grid_; }
+
+void CoverPainter::Lines(const std::vector<Segment>& segments, const QPen& pen) {
+  painter_.setPen(pen);
+  for (const Segment& segment : segments) painter_.drawLine(At(segment.from), At(segment.to));
+}
+
+// Each line's glyphs come from the cached characters and are placed at the
+// advances the layout measured, so no line is shaped again to be drawn; lines
+// in the same face go out together as one glyph run. A line with a character
+// the face lacks takes Qt's shaping and font fallback instead.
+void CoverPainter::Text(const PlacedRun& run) {
+  line_glyphs_.clear();
+  line_advances_.clear();
+  if (!fonts_.Glyphs(run.text, run.size_pt, run.bold, line_glyphs_, line_advances_)) {
+    Flush();
+    Shaped(run);
+    return;
+  }
+  const QRawFont& font = fonts_.Raw(run.size_pt, run.bold);
+  if (pending_font_ != &font || run.rotation != 0) Flush();
+  pending_font_ = &font;
+  if (run.rotation == 0) {
+    Append(At(run.origin) + QPointF(0, Baseline(run)));
+    return;
+  }
+  painter_.save();
+  painter_.translate(At(run.origin));
+  painter_.rotate(run.rotation);
+  Append(QPointF(0, Baseline(run)));
+  Flush();
+  painter_.restore();
+}
+
+// The text sits in the middle of its box's height.
+double CoverPainter::Baseline(const PlacedRun& run) {
+  const QFontMetricsF& metrics = fonts_.Metrics(run.size_pt, run.bold);
+  const double box_height = run.box_height * px_per_mm_;
+  return (box_height - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+}
+
+void CoverPainter::Append(QPointF start) {
+  const double y = Snap(start.y());
+  double x = start.x();
+  for (std::size_t i = 0; i < line_glyphs_.size(); ++i) {
+    pending_glyphs_.push_back(line_glyphs_[i]);
+    pending_positions_.push_back({Snap(x), y});
+    x += line_advances_[i];
+  }
+}
+
+void CoverPainter::Flush() {
+  if (!pending_glyphs_.isEmpty()) {
+    {
+      QGlyphRun glyphs;
+      glyphs.setRawFont(*pending_font_);
+      glyphs.setGlyphIndexes(pending_glyphs_);
+      glyphs.setPositions(pending_positions_);
+      painter_.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+    // Released by the run, the lists keep their room for the next one.
+    pending_glyphs_.clear();
+    pending_positions_.clear();
+  }
+  pending_font_ = nullptr;
+}
+
+void CoverPainter::Shaped(const PlacedRun& run) {
+  const QFont& font = fonts_.Font(run.size_pt, run.bold);
+  if (&font != current_font_) {
+    painter_.setFont(font);
+    current_font_ = &font;
+  }
+  const QString text = QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size()));
+  if (run.rotation == 0) {
+    painter_.drawText(At(run.origin) + QPointF(0, Baseline(run)), text);
+    return;
+  }
+  painter_.save();
+  painter_.translate(At(run.origin));
+  painter_.rotate(run.rotation);
+  painter_.drawText(QPointF(0, Baseline(run)), text);
+  painter_.restore();
+}
 
 }  // namespace tamberlo::cover

@@ -1,14 +1,49 @@
-// PaintSheet: one laid-out sheet drawn with QPainter, the same for the PDF
-// and the preview images.
+// CoverPainter: laid-out sheets drawn with QPainter, the same for the PDF and
+// the preview images.
 #pragma once
 
+#include <QList>
+#include <QPointF>
+
+#include <vector>
+
+#include "cover/cover_fonts.h"
 #include "cover_layout/cover_layout.h"
 
 class QPainter;
+class QRawFont;
 
 namespace tamberlo::cover {
 
-/// Draws sheet on the painter's device, whose resolution sets the scale.
-void PaintSheet(QPainter& painter, const Sheet& sheet);
+/// Draws sheets on one painter's device, whose resolution sets the scale.
+/// The fonts and their glyphs are looked up once for all the sheets.
+class CoverPainter {
+ public:
+  explicit CoverPainter(QPainter& painter);
+
+  void Paint(const Sheet& sheet);
+
+ private:
+  QPointF At(const Point& point) const;
+  double Snap(double pixels) const;
+  void Lines(const std::vector<Segment>& segments, const QPen& pen);
+  void Text(const PlacedRun& run);
+  double Baseline(const PlacedRun& run);
+  void Append(QPointF start);
+  void Flush();
+  void Shaped(const PlacedRun& run);
+
+  QPainter& painter_;
+  CoverFonts fonts_;
+  double px_per_mm_;
+  double grid_;  ///< the step glyph positions snap to, in device pixels
+  const QFont* current_font_ = nullptr;
+  /// Glyphs of the lines drawn next in one go, all in pending_font_.
+  const QRawFont* pending_font_ = nullptr;
+  QList<quint32> pending_glyphs_;
+  QList<QPointF> pending_positions_;
+  std::vector<quint32> line_glyphs_;  ///< the run being set, reused
+  std::vector<double> line_advances_;
+};
 
 }  // namespace tamberlo::cover

@@ -101,9 +101,10 @@ bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout
         writer.setTitle(QString::fromUtf8(title));
         writer.setCreator(QStringLiteral("tamberlo-cover"));
         QPainter painter(&writer);
+        CoverPainter sheets(painter);
         for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
           if (i > 0) writer.newPage();
-          PaintSheet(painter, layout.sheets[i]);
+          sheets.Paint(layout.sheets[i]);
         }
       },
       error);
@@ -119,7 +120,7 @@ bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::st
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      PaintSheet(painter, layout.sheets[i]);
+      CoverPainter(painter).Paint(layout.sheets[i]);
     }
     const std::string path = prefix + "-" + std::to_string(i + 1) + ".png";
     if (!WriteReplacing(path, [&](QFile& file) { image.save(&file, "PNG"); }, error))

@@ -20,6 +20,18 @@ void ForEachCharacter(std::string_view text, Each&& each) {
   }
 }
 
+// Characters that shaping sets as one glyph at its own advance, left to right,
+// whatever stands beside them: most Latin, Greek and Cyrillic, punctuation and
+// currency signs. Combining marks, right-to-left and joining scripts, and the
+// invisible format characters (a soft hyphen, bidirectional marks) are left
+// to Qt's shaping.
+bool StandsAlone(char32_t c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x300 && c != 0xAD) ||
+         (c >= 0x370 && c < 0x483) || (c >= 0x48A && c < 0x530) ||
+         (c >= 0x1E00 && c < 0x2000) || (c >= 0x2010 && c < 0x2028) ||
+         (c >= 0x2030 && c < 0x205F) || (c >= 0x20A0 && c < 0x20C1);
+}
+
 }  // namespace
 
 CoverFonts::CoverFonts(QPaintDevice* device)
@@ -57,7 +69,7 @@ const CoverFonts::Character& CoverFonts::Look(Face& face, char32_t character) {
   if (known->advance >= 0) return *known;
   const QString text = QString::fromUcs4(&character, 1);
   known->advance = face.metrics.horizontalAdvance(text);
-  if (face.raw.isValid()) {
+  if (face.raw.isValid() && StandsAlone(character)) {
     const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
     if (glyphs.size() == 1) known->glyph = glyphs.front();
   }

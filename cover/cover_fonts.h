@@ -32,14 +32,14 @@ class CoverFonts {
   double Measure(std::string_view text, double size_pt, bool bold);
   /// Appends the glyph of each character of valid UTF-8 text in Raw()'s face
   /// and its advance in device pixels, the advances Measure adds up. False
-  /// when the face lacks one of them: only Qt's font fallback can draw it.
+  /// when one of them needs Qt's shaping or font fallback to be drawn right.
   bool Glyphs(std::string_view text, double size_pt, bool bold, std::vector<quint32>& glyphs,
               std::vector<double>& advances);
 
  private:
   struct Character {
     double advance = -1;  ///< in device pixels; < 0 not looked up yet
-    quint32 glyph = 0;    ///< in the raw face; 0 when the face lacks it
+    quint32 glyph = 0;    ///< in the raw face; 0 when only shaping draws it
   };
   struct Face {
     QFont font;

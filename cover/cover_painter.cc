@@ -45,6 +45,19 @@ void CoverPainter::Lines(const std::vector<Segment>& segments, const QPen& pen) 
   for (const Segment& segment : segments) painter_.drawLine(At(segment.from), At(segment.to));
 }
 
+template <typename Draw>
+void CoverPainter::InFrame(const PlacedRun& run, Draw&& draw) {
+  if (run.rotation == 0) {
+    draw(At(run.origin) + QPointF(0, Baseline(run)));
+    return;
+  }
+  painter_.save();
+  painter_.translate(At(run.origin));
+  painter_.rotate(run.rotation);
+  draw(QPointF(0, Baseline(run)));
+  painter_.restore();
+}
+
 // Each line's glyphs come from the cached characters and are placed at the
 // advances the layout measured, so no line is shaped again to be drawn; lines
 // in the same face go out together as one glyph run. A line with a character
@@ -60,16 +73,11 @@ void CoverPainter::Text(const PlacedRun& run) {
   const QRawFont& font = fonts_.Raw(run.size_pt, run.bold);
   if (pending_font_ != &font || run.rotation != 0) Flush();
   pending_font_ = &font;
-  if (run.rotation == 0) {
-    Append(At(run.origin) + QPointF(0, Baseline(run)));
-    return;
-  }
-  painter_.save();
-  painter_.translate(At(run.origin));
-  painter_.rotate(run.rotation);
-  Append(QPointF(0, Baseline(run)));
-  Flush();
-  painter_.restore();
+  InFrame(run, [&](QPointF start) {
+    Append(start);
+    // A turned run cannot share the glyph run of lines set straight.
+    if (run.rotation != 0) Flush();
+  });
 }
 
 // The text sits in the middle of its box's height.
@@ -112,15 +120,7 @@ void CoverPainter::Shaped(const PlacedRun& run) {
     current_font_ = &font;
   }
   const QString text = QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size()));
-  if (run.rotation == 0) {
-    painter_.drawText(At(run.origin) + QPointF(0, Baseline(run)), text);
-    return;
-  }
-  painter_.save();
-  painter_.translate(At(run.origin));
-  painter_.rotate(run.rotation);
-  painter_.drawText(QPointF(0, Baseline(run)), text);
-  painter_.restore();
+  InFrame(run, [&](QPointF start) { painter_.drawText(start, text); });
 }
 
 }  // namespace tamberlo::cover

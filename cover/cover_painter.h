@@ -28,6 +28,9 @@ class CoverPainter {
   double Snap(double pixels) const;
   void Lines(const std::vector<Segment>& segments, const QPen& pen);
   void Text(const PlacedRun& run);
+  /// Calls draw(start of the baseline) in the run's frame, turned with it.
+  template <typename Draw>
+  void InFrame(const PlacedRun& run, Draw&& draw);
   double Baseline(const PlacedRun& run);
   void Append(QPointF start);
   void Flush();

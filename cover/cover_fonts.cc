@@ -59,13 +59,8 @@ CoverFonts::Face& CoverFonts::Entry(double size_pt, bool bold) {
 // Shaping a whole name costs far more than adding up its characters, and a
 // long listing measures every name several times while cutting it to fit.
 const CoverFonts::Character& CoverFonts::Look(Face& face, char32_t character) {
-  Character* known;
-  if (character < kLowCharacters) {
-    known = &face.low[character];
-  } else {
-    const auto [place, added] = face.others.try_emplace(character);
-    known = &place->second;
-  }
+  Character* known =
+      character < kLowCharacters ? &face.low[character] : &face.others[character];
   if (known->advance >= 0) return *known;
   const QString text = QString::fromUcs4(&character, 1);
   known->advance = face.metrics.horizontalAdvance(text);

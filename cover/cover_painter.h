@@ -11,7 +11,7 @@
 #include "cover_layout/cover_layout.h"
 
 class QPainter;
-class QRawFont;
+class QPen;
 
 namespace tamberlo::cover {
 

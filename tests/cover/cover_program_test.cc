@@ -235,6 +235,26 @@ TEST_F(CoverTest, AnEmptyListingGivesTheTitleAlone) {
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
 }
 
+// Names that need more than one glyph per character, or none: an invisible
+// soft hyphen, an accent given as a combining mark, Hebrew, mixed with plain
+// Latin and Cyrillic. Each reads back as the name, not as a drawn hyphen or
+// a loose accent.
+TEST_F(CoverTest, ShapedNamesReadBackAsTheyAreWritten) {
+  WriteFile(scratch_.Path("shaped.txt"),
+            "DISC\r\nsoft\xC2\xADhyphen\r\ncafe\xCC\x81 menu\r\n\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"
+            "\r\n\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F\r\n\n\r\r\n");
+  const std::string pdf = scratch_.Path("shaped.pdf");
+  const Outcome covered = Cover({"-o", pdf, scratch_.Path("shaped.txt")});
+  ASSERT_EQ(covered.status, 0) << covered.err;
+  const std::vector<std::string> lines = ListingAfterTitles(pdf, "DISC");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "DISC");
+  EXPECT_EQ(lines[1], "softhyphen");
+  EXPECT_EQ(lines[2], "caf\xC3\xA9 menu");  // pdftotext composes the accent with its letter
+  EXPECT_NE(lines[3].find("\xD7\xA9"), std::string::npos);
+  EXPECT_EQ(lines[lines.size() - 1], "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F");
+}
+
 // Where the pieces sit: centred, the front insert (120 mm square) above the
 // tray card (150 x 118 mm) with 12 mm between them; crop marks run from 2 to
 // 7 mm out from each corner along the edges; fold lines 6.5 mm in from the

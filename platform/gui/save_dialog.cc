@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/gui/file_kind_icons.h"
+
 namespace tamberlo {
 
 namespace {
@@ -49,6 +51,8 @@ bool TSaveDialog::Execute() {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setSizeGripEnabled(true);
+  // Types and icons from an entry's kind: Qt's own would read the files.
+  dialog.setIconProvider(FileKindIconProvider());
   dialog.setDefaultSuffix(DefaultExt);
   const QStringList filters = NameFilters(Filter);
   if (!filters.isEmpty()) {

@@ -1,26 +1,34 @@
 // Saving the listing to a file and copying it to the clipboard, driven
 // through the window's buttons and menu items.
+#include <sys/stat.h>
+
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/file_kind_icons.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/folder_picker.h"
 #include "platform/gui/memo.h"
@@ -71,6 +79,7 @@ struct SeenDialog {
   QString suffix;
   bool confirms_overwrite = true;
   Qt::WindowModality modality = Qt::NonModal;
+  bool kind_only_icons = false;
 };
 
 }  // namespace
@@ -87,6 +96,7 @@ class SaveTest : public QObject {
   void savedFileEqualsClipboard();
   void emptyListing();
   void realDialogAppendsTxtAndRemembersThePath();
+  void dialogIconsNeverReadAFile();
   void saveErrorsShownByDefaultHandler_data();
   void saveErrorsShownByDefaultHandler();
   void copyMenuItemOpensFolderPicker();
@@ -161,6 +171,7 @@ void SaveTest::PollForDialog(const QString& typed, std::shared_ptr<SeenDialog> s
     seen->suffix = dialog->defaultSuffix();
     seen->confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
     seen->modality = dialog->windowModality();
+    seen->kind_only_icons = dialog->iconProvider() == FileKindIconProvider();
     if (typed.isEmpty() || !name_box) {
       QTest::keyClick(dialog, Qt::Key_Escape);
       return;
@@ -245,6 +256,7 @@ void SaveTest::realDialogAppendsTxtAndRemembersThePath() {
   QCOMPARE(first->suffix, QStringLiteral("txt"));
   QVERIFY(!first->confirms_overwrite);
   QCOMPARE(first->modality, Qt::ApplicationModal);
+  QVERIFY(first->kind_only_icons);
   QCOMPARE(ReadBytes(saved), kListingBytes);
   QCOMPARE(QDir(desktop).entryList(QDir::Files), QStringList{"listing.txt"});
 
@@ -253,6 +265,30 @@ void SaveTest::realDialogAppendsTxtAndRemembersThePath() {
   QCOMPARE(form_->SaveDialog1->FileName, saved);  // the cancel left it
   QCOMPARE(QDir(desktop).entryList(QDir::Files), QStringList{"listing.txt"});
   QVERIFY(messages_.empty());
+}
+
+// The dialog's icons and type names come from an entry's kind: telling a
+// pipe with no writer apart by its content would wait for ever.
+void SaveTest::dialogIconsNeverReadAFile() {
+  const QString fifo = temp_.filePath("pipe");
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  const QString file = temp_.filePath("notes");
+  WriteBytes(file, "plain text");
+  QAbstractFileIconProvider* provider = FileKindIconProvider();
+  auto answered = std::make_shared<std::promise<QStringList>>();
+  std::future<QStringList> answer = answered->get_future();
+  // Detached: were it to block, the test fails here instead of hanging.
+  std::thread([provider, answered, fifo, file, folder = temp_.path()] {
+    QStringList types;
+    for (const QString& path : {fifo, file, folder}) {
+      const QFileInfo info(path);
+      if (provider->icon(info).isNull()) types << "no icon";
+      types << provider->type(info);
+    }
+    answered->set_value(types);
+  }).detach();
+  QCOMPARE(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  QCOMPARE(answer.get(), QStringList({"Файл", "Файл", "Папка"}));
 }
 
 void SaveTest::saveErrorsShownByDefaultHandler_data() {

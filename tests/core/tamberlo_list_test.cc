@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "tests/core/program_outcome.h"
 #include "tests/core/temp_tree.h"
 #include "tests/sample_disc.h"
 
@@ -22,17 +23,6 @@ extern char** environ;
 
 namespace tamberlo {
 namespace {
-
-struct Outcome {
-  int status = -1;  ///< exit status, or -1 when ended by a signal
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int ExitStatus(pid_t pid) {
   int raw = 0;

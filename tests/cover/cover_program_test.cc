@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/program_outcome.h"
 #include "tests/core/temp_tree.h"
 
 extern char** environ;
@@ -30,17 +31,6 @@ const std::string kFffd = "\xEF\xBF\xBD";
 // The first bytes of a PNG image: CR LF at the end, NUL bytes inside.
 const char kPngBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\r\n";
 const std::string kPngStart(kPngBytes, sizeof kPngBytes - 1);
-
-struct Outcome {
-  int status = -1;  ///< exit status, or -1 when ended by a signal
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

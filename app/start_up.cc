@@ -5,7 +5,7 @@
 
 #include "app/about_form.h"
 #include "app/app_resources.h"
-#include "app/version.h"
+#include "platform/core/version.h"
 #include "platform/gui/application.h"
 #include "ui/main_form.h"
 

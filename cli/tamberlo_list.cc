@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/version.h"
+#include "platform/core/version.h"
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "engine/search_thread.h"

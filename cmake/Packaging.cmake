@@ -2,12 +2,12 @@
 # install rules put under the prefix, with the package's own documents.
 include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
-# The version record in app/version.h is the one place the version is kept.
+# The version record in platform/core/version.h is the one place the version is kept.
 # Its trailing zero groups are dropped for the package (1.0.0.0 is 1.0), the
 # way the About window and the release notes name it.
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/version.h _version_line REGEX "kVersion\\[\\] *=")
+file(STRINGS ${PROJECT_SOURCE_DIR}/platform/core/version.h _version_line REGEX "kVersion\\[\\] *=")
 if(NOT _version_line MATCHES "\"([0-9]+(\\.[0-9]+)*)\"")
-  message(FATAL_ERROR "no version found in app/version.h")
+  message(FATAL_ERROR "no version found in platform/core/version.h")
 endif()
 set(TAMBERLO_PACKAGE_VERSION ${CMAKE_MATCH_1})
 while(TAMBERLO_PACKAGE_VERSION MATCHES "^[0-9]+\\.[0-9]+(\\.[0-9]+)*\\.0$")

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "platform/core/version.h"
 #include "tests/core/program_outcome.h"
 #include "tests/core/temp_tree.h"
 #include "tests/sample_disc.h"

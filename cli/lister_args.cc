@@ -13,7 +13,7 @@ const char kListerUsage[] =
     "  -L, --levels N         levels to cover, any 32-bit integer (default 1)\n"
     "  -d, --folders-only     write no file lines\n"
     "  -f, --files-only       write no folder names\n"
-    "  -R, --no-root          write no header line for the walked folders\n"
+    "  -R, --no-root          write no header line for FOLDER itself\n"
     "  -k, --keep-extensions  keep the extensions of file names\n"
     "  -e, --ext EXT          list only files with extension EXT; repeatable\n"
     "      --help             show this help and exit\n"

@@ -2,17 +2,16 @@
 // blocks first, then its own names, then the separator line.
 #include <algorithm>
 
+#include "engine/listing_lines.h"
 #include "engine/search_thread.h"
 #include "platform/core/checked_int.h"
+#include "platform/core/current_folder.h"
+#include "platform/core/listing_format.h"
 #include "platform/core/strings.h"
 
 namespace tamberlo {
 namespace {
 
-// LF then CR, on purpose and not a misspelt CR LF: this is the listing
-// format's block end, a line of its own that the saved text follows with CR LF
-// like any other line (LF CR CR LF). The pane stores it as one empty line.
-const char kSeparator[] = "\n\r";
 constexpr int kFolderMask = faDirectory;
 // faSymLink (64) plays no part in which entries are yielded; with hidden and
 // system in the mask, hidden and system files are listed.
@@ -38,10 +37,17 @@ class OnWalkPath {
 
 }  // namespace
 
-void TSearchThread::ScanFolder(std::string path, std::int32_t levels) {
+void TSearchThread::ScanStart() {
+  ScanFolder(StartFolder, StartFolderName(StartFolder, CurrentFolder()), Levels, true);
+}
+
+void TSearchThread::ScanFolder(std::string path, const std::string& name, std::int32_t levels,
+                               bool start) {
   if (Terminated()) return;
   path = AddTrailingBackslash(path);
-  if (!FilesOnly && IncludeRoot) Write(UpperCase(LastFolderName(path)));
+  // The option drops the start folder's own name only: the blocks below
+  // need their headers to say where their files belong.
+  if (!FilesOnly && (IncludeRoot || !start)) Write(UpperCase(name));
   const std::int32_t remaining = CheckedDec(levels);
   // Lines formed so far reach the owner before the worker may block on the
   // file system, unless a wake-up went a moment ago.
@@ -67,7 +73,7 @@ void TSearchThread::ScanFolder(std::string path, std::int32_t levels) {
       for (bool more = find.First(kFolderMask); more; more = find.Next()) {
         const TSearchRec& entry = find.Rec();
         if ((entry.Attr & faDirectory) && !IsDotEntry(entry.Name))
-          ScanFolder(path + entry.Name, remaining);
+          ScanFolder(path + entry.Name, entry.Name, remaining, false);
       }
     }
   } catch (...) {
@@ -96,10 +102,10 @@ void TSearchThread::FinishFolder(FolderRead& folder, std::int32_t remaining, boo
     for (bool more = find.First(kFileMask); more; more = find.Next()) {
       const std::string& name = find.Rec().Name;
       if (AllFiles || InFilterList(ExtensionOf(name), FilterText))
-        Write(StripExtensions ? StripExtension(name) : name);
+        Write(FileLine(name, StripExtensions));
     }
   }
-  Write(kSeparator);
+  Write(std::string(kListingSeparator));
 }
 
 }  // namespace tamberlo

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/listing_lines.h"
+#include "platform/core/listing_format.h"
+
 namespace tamberlo {
 namespace {
 
@@ -52,7 +55,7 @@ TSearchThread::~TSearchThread() { WaitFor(); }
 // Threads start at normal priority here, so there is no priority to set.
 void TSearchThread::Execute() {
   try {
-    ScanFolder(StartFolder, Levels);
+    ScanStart();
   } catch (...) {
     // The walk has run the finishing steps under way as the error passed
     // out; the error itself is dropped, and the scan ends like any other.
@@ -61,6 +64,7 @@ void TSearchThread::Execute() {
 }
 
 void TSearchThread::Write(std::string line) {
+  if (line != kListingSeparator) line = OneLine(line);
   if (hand_off_.PutLine(std::move(line))) {
     wake_due_ = true;
     lines_since_due_ = 0;

@@ -107,7 +107,8 @@ class TSearchThread : public TThread {
   ~TSearchThread() override;
 
   // The walk (scan_folder.cc).
-  void ScanFolder(std::string path, std::int32_t levels);
+  void ScanStart();
+  void ScanFolder(std::string path, const std::string& name, std::int32_t levels, bool start);
   void FinishFolder(FolderRead& folder, std::int32_t remaining, bool readable);
   void Write(std::string line);
   /// Before a folder is read: sends the wake-up that the pending lines are

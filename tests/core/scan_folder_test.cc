@@ -52,8 +52,19 @@ TEST_F(DiscTest, WorkedExamplesAndVariants) {
        sample_disc::kFilesOnly2},
       {"no root 1", [](ScanOptions& o) { o.IncludeRoot = false; }, 1, "",
        sample_disc::kNoRoot1},
+      // Only the start folder loses its header: every block below keeps its own.
       {"no root 2", [](ScanOptions& o) { o.IncludeRoot = false; }, 2, "",
-       {"LIVE", "track01", "track02", kSep, "clip", kSep, "autorun", "readme", kSep}},
+       {"MUSIC", "LIVE", "track01", "track02", kSep, "VIDEO", "clip", kSep, "autorun", "readme",
+        kSep}},
+      {"no root 3", [](ScanOptions& o) { o.IncludeRoot = false; }, 3, "",
+       {"MUSIC", "LIVE", "concert", kSep, "track01", "track02", kSep, "VIDEO", "clip", kSep,
+        "autorun", "readme", kSep}},
+      {"no root, folders only 2",
+       [](ScanOptions& o) {
+         o.IncludeRoot = false;
+         o.FoldersOnly = true;
+       },
+       2, "", {"MUSIC", "LIVE", kSep, "VIDEO", kSep, kSep}},
       {"keep extensions", [](ScanOptions& o) { o.StripExtensions = false; }, 1, "",
        sample_disc::kKeepExtensions1},
       {"mp3 filter 3", [](ScanOptions& o) { o.AllFiles = false; }, 3, ".mp3\r\n",
@@ -141,17 +152,23 @@ TEST(ScanFolderTest, EmptyFolderGivesHeaderAndSeparator) {
 TEST(ScanFolderTest, HiddenFoldersAreSkippedHiddenFilesListed) {
   TempTree tree({"Disc/.cache/inner.txt", "Disc/.profile", "Disc/visible.txt", "Disc/Sub/"});
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 1)).lines,
-            (Lines{"DISC", "SUB", "", "visible", kSep}));
+            (Lines{"DISC", "SUB", ".profile", "visible", kSep}));
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 2)).lines,
-            (Lines{"DISC", "SUB", kSep, "", "visible", kSep}));
+            (Lines{"DISC", "SUB", kSep, ".profile", "visible", kSep}));
 }
 
+// Bytes pass through unchanged, except that a line break inside a name
+// becomes U+FFFD: one entry is always one line.
 TEST(ScanFolderTest, OddNamesPassThroughUnchanged) {
   TempTree tree({"Disc/Музыка/песня.mp3", "Disc/bad\xFF" "dir/", "Disc/Disc.One/", "Disc/a.b.mp3",
-                 "Disc/.mp3", "Disc/noext", "Disc/x.y.", "Disc/new\nline.txt"});
+                 "Disc/.mp3", "Disc/noext", "Disc/x.y.", "Disc/new\nline.txt", "Disc/cr\r\nlf/",
+                 "Disc/fake\n\r"});
+  const std::string fffd = "\xEF\xBF\xBD";
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 1)).lines,
-            (Lines{"DISC", "BAD\xFF" "DIR", "DISC.ONE", "Музыка", "", "a.b", "new\nline", "noext",
-                   "x.y", kSep}));
+            (Lines{"DISC", "BAD\xFF" "DIR", "CR" + fffd + fffd + "LF", "DISC.ONE", "Музыка", ".mp3",
+                   "a.b", "fake" + fffd + fffd, "new" + fffd + "line", "noext", "x.y", kSep}));
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/cr\r\nlf"), 1)).lines,
+            (Lines{"CR" + fffd + fffd + "LF", kSep}));
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"Музыка", "песня", kSep}));
 }
 
@@ -160,7 +177,8 @@ TEST(ScanFolderTest, FilterMatchesExtensionBytesInsideItems) {
                  "Disc/.mp3", "Disc/a.b.mp3"});
   ScanOptions options = Defaults(tree.Path("Disc"), 1);
   options.AllFiles = false;
-  EXPECT_EQ(RunScan(options, ".avi\r\n.mp3\r\n").lines, (Lines{"DISC", "", "a.b", "x", "x", kSep}));
+  EXPECT_EQ(RunScan(options, ".avi\r\n.mp3\r\n").lines,
+            (Lines{"DISC", ".mp3", "a.b", "x", "x", kSep}));
   options.StripExtensions = false;
   EXPECT_EQ(RunScan(options, ".mp3\r\n").lines,
             (Lines{"DISC", ".mp3", "a.b.mp3", "x.mp", "x.p3", kSep}));

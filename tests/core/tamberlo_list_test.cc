@@ -31,9 +31,9 @@ int ExitStatus(pid_t pid) {
 }
 
 /// Spawns the lister with stdout and stderr going to the given files (or a
-/// pipe's write end when out_fd >= 0).
+/// pipe's write end when out_fd >= 0), in the folder cwd unless it is empty.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, int out_fd,
-            const std::string& err_path) {
+            const std::string& err_path, const std::string& cwd = "") {
   std::vector<char*> argv{const_cast<char*>(TAMBERLO_LIST_EXE)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -46,6 +46,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, i
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = -1;
   const int error = posix_spawn(&pid, TAMBERLO_LIST_EXE, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -58,9 +59,10 @@ class ListerTest : public ::testing::Test {
     for (const char* file : sample_disc::kFiles) tree_.Add(std::string("Disc/") + file);
   }
 
-  Outcome Run(const std::vector<std::string>& args, const std::string& out_path = "") {
+  Outcome Run(const std::vector<std::string>& args, const std::string& out_path = "",
+              const std::string& cwd = "") {
     const std::string out = out_path.empty() ? scratch_.Path("out") : out_path;
-    const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"));
+    const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"), cwd);
     EXPECT_GT(pid, 0);
     Outcome outcome;
     outcome.status = ExitStatus(pid);
@@ -95,6 +97,8 @@ TEST_F(ListerTest, WritesTheListingByteForByte) {
       {{"--levels=2", "-d"}, sample_disc::kFoldersOnly2},
       {{"--files-only", "-L2"}, sample_disc::kFilesOnly2},
       {{"-R"}, sample_disc::kNoRoot1},
+      {{"-R", "-L", "2"},
+       {"MUSIC", "LIVE", "track01", "track02", "|", "VIDEO", "clip", "|", "autorun", "readme", "|"}},
       {{"-k"}, sample_disc::kKeepExtensions1},
       {{"-Rk"}, {"MUSIC", "VIDEO", "autorun.inf", "readme.txt", "|"}},
       {{"--no-root", "--keep-extensions", "--folders-only"}, {"MUSIC", "VIDEO", "|"}},
@@ -122,6 +126,54 @@ TEST_F(ListerTest, WritesTheListingByteForByte) {
 TEST_F(ListerTest, FolderMayComeFirstOrAfterDoubleDash) {
   EXPECT_EQ(Run({Disc() + "/", "-R"}).out, Text(sample_disc::kNoRoot1));
   EXPECT_EQ(Run({"-R", "--", Disc()}).out, Text(sample_disc::kNoRoot1));
+}
+
+TEST_F(ListerTest, HeaderIsTheNameOfTheFolderThePathNames) {
+  struct Row {
+    std::string folder;
+    std::string cwd;
+    std::string header;
+  };
+  const Row rows[] = {
+      {".", Disc(), "DISC"},
+      {"./", Disc(), "DISC"},
+      {"..", Disc() + "/Music", "DISC"},
+      {"Disc", tree_.Path(), "DISC"},
+      {"Disc//", tree_.Path(), "DISC"},
+      {Disc() + "//", "", "DISC"},
+      {Disc() + "/Music/..", "", "DISC"},
+      {Disc() + "/./Music/.", "", "MUSIC"},
+      {"/", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.folder + " in " + row.cwd);
+    const Outcome outcome = Run({"-L", "0", row.folder}, "", row.cwd);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, Text({row.header}));
+  }
+}
+
+// 20 entries whose names hold CR, LF, CR LF and LF CR are 20 lines.
+TEST_F(ListerTest, LineBreaksInNamesKeepOneEntryOnOneLine) {
+  TempTree odd;
+  const char* breaks[] = {"\r", "\n", "\r\n", "\n\r"};
+  std::vector<std::string> lines{"ODD"};
+  for (int i = 0; i < 20; ++i) {
+    const std::string brk = breaks[i % 4];
+    std::string shown;
+    for (const char c : brk) shown += c == '\r' || c == '\n' ? "\xEF\xBF\xBD" : std::string(1, c);
+    if (i < 10) {
+      odd.Add("Odd/d" + std::to_string(i) + brk + "x/");
+      lines.insert(lines.begin() + 1 + i, "D" + std::to_string(i) + shown + "X");
+    } else {
+      odd.Add("Odd/f" + std::to_string(i) + brk + "x.txt");
+      lines.push_back("f" + std::to_string(i) + shown + "x");
+    }
+  }
+  lines.push_back("|");
+  const Outcome outcome = Run({odd.Path("Odd")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, Text(lines));
 }
 
 TEST_F(ListerTest, BadArgumentsExitTwoWithOneLineNamingTheProblem) {

@@ -19,8 +19,11 @@ const char kListerUsage[] =
     "      --help             show this help and exit\n"
     "      --version          show the program's name and version and exit\n"
     "\n"
+    "A folder that cannot be read is named on standard error and listed as empty.\n"
+    "\n"
     "Exit status: 0 when the listing is complete, 130 after SIGINT or SIGTERM,\n"
-    "2 for a bad command line, 1 when the listing cannot be written.\n";
+    "2 for a bad command line, 1 when the listing cannot be written or a folder\n"
+    "cannot be read.\n";
 
 namespace {
 

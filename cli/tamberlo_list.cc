@@ -56,8 +56,14 @@ class ListerOwner : public ScanOwner {
 
   void WakeUp(TSearchThread&) override { Signal(wake_fd); }
   void AddLine(const std::string& line) override { writer_.AddLine(line); }
+  void FolderUnreadable(const std::string& path, int error) override {
+    ++unreadable_;
+    std::fprintf(stderr, "tamberlo-list: cannot read %s: %s\n", path.c_str(), std::strerror(error));
+  }
   void ScanEnded(const std::string&) override {}
   int WaitError() const { return wait_error_; }
+  /// Folders that could not be read so far.
+  int Unreadable() const { return unreadable_; }
 
   /// Drains job until it has ended and is gone: true. On a failed output or
   /// wait the job is abandoned instead: false.
@@ -105,6 +111,7 @@ class ListerOwner : public ScanOwner {
  private:
   ListingWriter& writer_;
   int wait_error_ = 0;
+  int unreadable_ = 0;
 };
 
 bool IsFolder(const std::string& path) {
@@ -158,7 +165,8 @@ int List(const ListerArgs& args) {
     return Fail(kFailed, std::string("write error: ") + std::strerror(writer.Error()));
   if (!ended)
     return Fail(kFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
-  return stop_signalled ? kStopped : 0;
+  if (stop_signalled) return kStopped;
+  return owner.Unreadable() > 0 ? kFailed : 0;
 }
 
 }  // namespace

@@ -4,26 +4,26 @@
 
 namespace tamberlo {
 
-bool LineHandOff::PutLine(std::string line) {
+bool LineHandOff::Put(ScanItem item) {
   std::lock_guard lock(mutex_);
-  const bool was_empty = lines_.empty() && !end_;
-  lines_.push_back(std::move(line));
+  const bool was_empty = items_.empty() && !end_;
+  items_.push_back(std::move(item));
   return was_empty;
 }
 
 bool LineHandOff::PutEnd() {
   std::lock_guard lock(mutex_);
-  const bool was_empty = lines_.empty();
+  const bool was_empty = items_.empty();
   end_ = true;
   return was_empty;
 }
 
-void LineHandOff::TakeAll(std::vector<std::string>& lines, bool& ended) {
+void LineHandOff::TakeAll(std::vector<ScanItem>& items, bool& ended) {
   // Swapping hands the worker the drained vector back, so neither side
   // allocates once both have grown to the usual batch size.
-  lines.clear();
+  items.clear();
   std::lock_guard lock(mutex_);
-  lines.swap(lines_);
+  items.swap(items_);
   ended = end_;
   end_ = false;
 }

@@ -7,21 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/listing_format.h"
+
 namespace tamberlo {
+
+/// One item of a scan's output: a listing line, or a folder that could not
+/// be read.
+struct ScanItem {
+  std::string text;  ///< the line's bytes, or the path of the unread folder
+  LineKind kind = LineKind::kFile;
+  int read_error = 0;  ///< the errno value of an unread folder; 0 for a line
+};
 
 class LineHandOff {
  public:
-  /// Worker: queues one line. True when the queue was empty, i.e. the owner
+  /// Worker: queues one item. True when the queue was empty, i.e. the owner
   /// needs a wake-up (one wake-up serves every item queued before it drains).
-  bool PutLine(std::string line);
+  bool Put(ScanItem item);
   /// Worker: queues the end-of-scan step, always the last item.
   bool PutEnd();
-  /// Owner: takes every pending line in order; ended is set once the end item was taken.
-  void TakeAll(std::vector<std::string>& lines, bool& ended);
+  /// Owner: takes every pending item in order; ended is set once the end item was taken.
+  void TakeAll(std::vector<ScanItem>& items, bool& ended);
 
  private:
   std::mutex mutex_;
-  std::vector<std::string> lines_;
+  std::vector<ScanItem> items_;
   bool end_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The folder walk of a scan job: one block per walked folder, its subfolders'
 // blocks first, then its own names, then the separator line.
-#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 #include "engine/listing_lines.h"
 #include "engine/search_thread.h"
@@ -17,95 +18,115 @@ constexpr int kFolderMask = faDirectory;
 // system in the mask, hidden and system files are listed.
 constexpr int kFileMask = faSymLink | faSysFile | faHidden;
 
-/// Keeps a folder on the walk path for as long as the walk is inside it.
+/// Keeps a listed folder on the walk path for as long as the walk is inside it.
 class OnWalkPath {
  public:
-  OnWalkPath(std::vector<FolderId>& path, const FolderId& id, bool enter)
-      : path_(path), entered_(enter) {
-    if (entered_) path_.push_back(id);
+  OnWalkPath(std::unordered_set<FolderId, FolderIdHash>& path, const FolderRead& folder,
+             bool listed)
+      : path_(path), entered_(listed && folder.Id(id_)) {
+    if (entered_) path_.insert(id_);
   }
   ~OnWalkPath() {
-    if (entered_) path_.pop_back();
+    if (entered_) path_.erase(id_);
   }
   OnWalkPath(const OnWalkPath&) = delete;
   OnWalkPath& operator=(const OnWalkPath&) = delete;
 
  private:
-  std::vector<FolderId>& path_;
+  std::unordered_set<FolderId, FolderIdHash>& path_;
+  FolderId id_;
   bool entered_;
 };
 
 }  // namespace
 
 void TSearchThread::ScanStart() {
-  ScanFolder(StartFolder, StartFolderName(StartFolder, CurrentFolder()), Levels, true);
+  FolderRead start(StartFolder);
+  ScanFolder(start, StartFolderName(StartFolder, CurrentFolder()), Levels, Reached::kStart);
 }
 
-void TSearchThread::ScanFolder(std::string path, const std::string& name, std::int32_t levels,
-                               bool start) {
+void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std::int32_t levels,
+                               Reached reached) {
   if (Terminated()) return;
-  path = AddTrailingBackslash(path);
+  const bool start = reached == Reached::kStart;
   // The option drops the start folder's own name only: the blocks below
   // need their headers to say where their files belong.
-  if (!FilesOnly && (IncludeRoot || !start)) Write(UpperCase(name));
+  if (!FilesOnly && (IncludeRoot || !start))
+    Write(UpperCase(name), start ? LineKind::kStartHeader : LineKind::kFolderHeader);
   const std::int32_t remaining = CheckedDec(levels);
   // Lines formed so far reach the owner before the worker may block on the
   // file system, unless a wake-up went a moment ago.
   WakeBeforeRead();
-
-  // A folder that is one of its own ancestors (through a link) would repeat
-  // the listing down to the last level; it is read as if it could not be.
-  FolderId id;
-  const bool known = GetFolderId(path, id);
-  const bool readable =
-      !known || std::find(walk_path_.rbegin(), walk_path_.rend(), id) == walk_path_.rend();
-  const OnWalkPath on_path(walk_path_, id, known && readable);
-
-  // One read of the folder serves the descent and the finishing step; it is
-  // made by the first of them that enumerates the folder.
-  FolderRead folder(path + "*.*");
+  const bool listed = ReadToList(folder, remaining, reached);
+  const OnWalkPath on_path(walk_path_, folder, listed);
 
   // try/finally: the finishing step runs once, whether the descent ends or
   // an error passes out through it.
   try {
-    if (remaining > 0 && readable) {
+    if (remaining > 0 && listed) {
       ScopedFind find(enumerator_, folder);
       for (bool more = find.First(kFolderMask); more; more = find.Next()) {
         const TSearchRec& entry = find.Rec();
-        if ((entry.Attr & faDirectory) && !IsDotEntry(entry.Name))
-          ScanFolder(path + entry.Name, entry.Name, remaining, false);
+        if (!(entry.Attr & faDirectory) || IsDotEntry(entry.Name)) continue;
+        const bool link = (entry.Attr & faSymLink) != 0;
+        FolderRead subfolder(folder, entry.Name, link);
+        ScanFolder(subfolder, entry.Name, remaining, link ? Reached::kLink : Reached::kSubfolder);
       }
     }
   } catch (...) {
     // The folders under way still write their names as an error passes out.
-    FinishFolder(folder, remaining, readable);
+    FinishFolder(folder, remaining, listed);
     throw;
   }
-  FinishFolder(folder, remaining, readable);
+  FinishFolder(folder, remaining, listed);
 }
 
-void TSearchThread::FinishFolder(FolderRead& folder, std::int32_t remaining, bool readable) {
+// Reads the folder when anything of it is to be listed, and says whether its
+// entries are. One read serves the descent and the finishing step.
+bool TSearchThread::ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached) {
+  // A stop request that came while the header was handed over spares the
+  // read: the finishing step will write nothing.
+  if (Terminated() || remaining < 0 || (remaining == 0 && FoldersOnly && FilesOnly)) return false;
+  // Levels - remaining - 1 is the folder's depth below the start folder.
+  if (static_cast<std::int64_t>(Levels) - remaining > max_depth_) {
+    ReportUnreadable(folder, ENAMETOOLONG);
+    return false;
+  }
+  folder.keep_open = remaining > 0;
+  if (const int error = enumerator_.ReadFolder(folder)) ReportUnreadable(folder, error);
+  FolderId id;
+  if (!folder.Id(id)) return true;
+  // A folder that is one of its own ancestors (through a link) would repeat
+  // the listing down to the last level, and links that lead to one folder
+  // again and again (each /proc/N/root) would multiply the walk: such a
+  // folder is named, but its block stays empty.
+  if (walk_path_.contains(id)) return false;
+  return reached != Reached::kLink || link_targets_.insert(id).second;
+}
+
+void TSearchThread::FinishFolder(FolderRead& folder, std::int32_t remaining, bool listed) {
   if (Terminated()) {
     StatusText = kScanInterrupted;
     return;
   }
   if (remaining < 0) return;
-  if (readable && !FilesOnly && remaining == 0) {
+  if (listed && !FilesOnly && remaining == 0) {
     ScopedFind find(enumerator_, folder);
     for (bool more = find.First(kFolderMask); more; more = find.Next()) {
       const TSearchRec& entry = find.Rec();
-      if ((entry.Attr & faDirectory) && !IsDotEntry(entry.Name)) Write(UpperCase(entry.Name));
+      if ((entry.Attr & faDirectory) && !IsDotEntry(entry.Name))
+        Write(UpperCase(entry.Name), LineKind::kLastLevelFolder);
     }
   }
-  if (readable && !FoldersOnly) {
+  if (listed && !FoldersOnly) {
     ScopedFind find(enumerator_, folder);
     for (bool more = find.First(kFileMask); more; more = find.Next()) {
       const std::string& name = find.Rec().Name;
       if (AllFiles || InFilterList(ExtensionOf(name), FilterText))
-        Write(FileLine(name, StripExtensions));
+        Write(FileLine(name, StripExtensions), LineKind::kFile);
     }
   }
-  Write(std::string(kListingSeparator));
+  Write(std::string(kListingSeparator), LineKind::kSeparator);
 }
 
 }  // namespace tamberlo

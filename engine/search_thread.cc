@@ -1,7 +1,9 @@
 #include "engine/search_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
 
 #include "engine/listing_lines.h"
 #include "platform/core/listing_format.h"
@@ -17,6 +19,13 @@ namespace {
 constexpr std::chrono::milliseconds kWakeInterval{5};
 constexpr std::size_t kWakeBatch = 4096;
 
+// The walk nests one call per level; the worker's stack is sized for the
+// levels asked for (up to the deepest folder the walk enters) with room to
+// spare for sanitizer builds, whose frames are several times larger. Only
+// the pages that the walk reaches are ever used.
+constexpr std::size_t kBaseStack = 16u << 20;
+constexpr std::size_t kStackPerLevel = 2048;
+
 }  // namespace
 
 TSearchThread* TSearchThread::Create(const ScanOptions& options, const std::string& filter_text,
@@ -26,7 +35,8 @@ TSearchThread* TSearchThread::Create(const ScanOptions& options, const std::stri
       seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System());
   if (seams.stop_before_start) job->Terminate();
   try {
-    job->Start();
+    const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, max_depth_);
+    job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel);
   } catch (...) {
     delete job;
     throw;
@@ -60,12 +70,24 @@ void TSearchThread::Execute() {
     // The walk has run the finishing steps under way as the error passed
     // out; the error itself is dropped, and the scan ends like any other.
   }
+  // A listing that lacks folders is no finished scan.
+  if (unreadable_ > 0 && StatusText == kScanFinished)
+    StatusText += kFoldersNotRead + std::to_string(unreadable_);
   if (hand_off_.PutEnd() || wake_due_) owner_.WakeUp(*this);
 }
 
-void TSearchThread::Write(std::string line) {
-  if (line != kListingSeparator) line = OneLine(line);
-  if (hand_off_.PutLine(std::move(line))) {
+void TSearchThread::Write(std::string line, LineKind kind) {
+  if (kind != LineKind::kSeparator) line = OneLine(line);
+  Queue({std::move(line), kind});
+}
+
+void TSearchThread::ReportUnreadable(const FolderRead& folder, int error) {
+  ++unreadable_;
+  Queue({folder.Path(), LineKind::kFile, error});
+}
+
+void TSearchThread::Queue(ScanItem item) {
+  if (hand_off_.Put(std::move(item))) {
     wake_due_ = true;
     lines_since_due_ = 0;
   }
@@ -86,14 +108,14 @@ bool TSearchThread::Drain() {
   bool ended = false;
   hand_off_.TakeAll(drained_, ended);
   if (!ended) {
-    for (const std::string& line : drained_) owner_.AddLine(line);
+    Apply();
     return false;
   }
   // Nothing will wake the owner again: whatever fails from here on, the
   // end-of-scan step must run and the job must go.
   std::exception_ptr error;
   try {
-    for (const std::string& line : drained_) owner_.AddLine(line);
+    Apply();
   } catch (...) {
     error = std::current_exception();
   }
@@ -106,6 +128,15 @@ bool TSearchThread::Drain() {
   delete this;
   if (error) std::rethrow_exception(error);
   return true;
+}
+
+void TSearchThread::Apply() {
+  for (const ScanItem& item : drained_) {
+    if (item.read_error != 0)
+      owner_.FolderUnreadable(item.text, item.read_error);
+    else
+      owner_.AddLine(item.text);
+  }
 }
 
 void TSearchThread::Abandon() {

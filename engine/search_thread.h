@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/line_hand_off.h"
@@ -21,6 +22,8 @@ class TSearchThread;
 /// The outcomes a job reports in its end-of-scan step.
 inline constexpr char kScanFinished[] = "Выполнение окончено";
 inline constexpr char kScanInterrupted[] = "Выполнение прервано";
+/// Follows kScanFinished, with the count, when folders could not be read.
+inline constexpr char kFoldersNotRead[] = ". Не удалось прочитать папок: ";
 
 /// What a scan job needs of the one that started it (the main window, the
 /// command-line lister, a test). All calls but WakeUp come on the owner's thread.
@@ -40,6 +43,13 @@ class ScanOwner {
   /// Appends one listing line, bytes unchanged (the Listing's Add). May throw;
   /// the error passes out of Drain after the scan has ended properly.
   virtual void AddLine(const std::string& line) = 0;
+  /// A folder that could not be opened or read to its end (error is its
+  /// errno value); its block is in the listing as far as it was read. Comes
+  /// in order among the lines. The end-of-scan step's text counts them.
+  virtual void FolderUnreadable(const std::string& path, int error) {
+    static_cast<void>(path);
+    static_cast<void>(error);
+  }
   /// The end-of-scan step: the owner shows status_text as the outcome and
   /// drops its reference to the job, which is deleted right after, also when
   /// this throws.
@@ -107,10 +117,17 @@ class TSearchThread : public TThread {
   ~TSearchThread() override;
 
   // The walk (scan_folder.cc).
+  enum class Reached { kStart, kSubfolder, kLink };
   void ScanStart();
-  void ScanFolder(std::string path, const std::string& name, std::int32_t levels, bool start);
-  void FinishFolder(FolderRead& folder, std::int32_t remaining, bool readable);
-  void Write(std::string line);
+  void ScanFolder(FolderRead& folder, const std::string& name, std::int32_t levels,
+                  Reached reached);
+  bool ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached);
+  void FinishFolder(FolderRead& folder, std::int32_t remaining, bool listed);
+  void Write(std::string line, LineKind kind);
+  void ReportUnreadable(const FolderRead& folder, int error);
+  void Queue(ScanItem item);
+  /// Owner's thread: hands the drained items to the owner.
+  void Apply();
   /// Before a folder is read: sends the wake-up that the pending lines are
   /// owed, unless the last one went out less than kWakeInterval ago.
   void WakeBeforeRead();
@@ -128,10 +145,18 @@ class TSearchThread : public TThread {
   std::size_t lines_since_due_ = 0;
   std::chrono::steady_clock::time_point last_wake_{};
   /// Folders on the current walk path (worker only); a subfolder found among
-  /// them would repeat the listing, so it is not read.
-  std::vector<FolderId> walk_path_;
+  /// them would repeat the listing, so it is not listed.
+  std::unordered_set<FolderId, FolderIdHash> walk_path_;
+  /// Folders walked through a symbolic link so far (worker only); another
+  /// link to one of them is not walked again, which bounds the walk.
+  std::unordered_set<FolderId, FolderIdHash> link_targets_;
+  /// The deepest folder that the worker's stack is sized for: the walk
+  /// nests one call per level. A deeper folder is reported as unreadable.
+  static constexpr std::int64_t max_depth_ = 250'000;
+  /// Folders that could not be read so far (worker only).
+  std::size_t unreadable_ = 0;
   /// Owner's thread only: the batch that Drain is applying.
-  std::vector<std::string> drained_;
+  std::vector<ScanItem> drained_;
 };
 
 }  // namespace tamberlo

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,59 +53,59 @@ unsigned char UpperByte(char c) {
   return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
-// The directory entry type answers for nearly every entry; only links and
-// file systems that leave the type unknown need a look at the target.
-bool IsFolderEntry(int dir_fd, const dirent64& entry) {
-  switch (entry.d_type) {
+// The entry type that the directory gives spares a look at each entry, but
+// only where the file system fills it in: ISO 9660 and some network file
+// systems leave it unknown for every entry, which then costs a look at the
+// entry itself, and a link costs a look at its target.
+int TypeAttributes(int dir_fd, const dirent64& entry) {
+  unsigned char type = entry.d_type;
+  struct stat st;
+  if (type == DT_UNKNOWN) {
+    if (fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (S_ISDIR(st.st_mode)) return faDirectory;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    type = DT_LNK;
+  }
+  switch (type) {
     case DT_DIR:
-      return true;
+      return faDirectory;
     case DT_LNK:
-    case DT_UNKNOWN: {
-      struct stat st;
-      return fstatat(dir_fd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    }
+      return fstatat(dir_fd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+                 ? faSymLink | faDirectory
+                 : faSymLink;
     default:
-      return false;
+      return 0;
   }
 }
 
 bool Passes(int entry_attr, int attr) { return (entry_attr & ~attr & kChoosingAttributes) == 0; }
 
-void AddEntry(int dir_fd, const dirent64& entry, int attr, const std::string& name_mask,
-              FolderEntries& state) {
+void AddEntry(int dir_fd, const dirent64& entry, FolderEntries& state) {
   const char* name = entry.d_name;
-  int entry_attr = name[0] == '.' && !IsDotName(name) ? faHidden : 0;
-  // Tested before the directory bit is known as well as after: a hidden entry
-  // that the mask refuses needs no look at its target (a stat for a link).
-  if (!Passes(entry_attr, attr)) return;
-  if (IsFolderEntry(dir_fd, entry)) entry_attr |= faDirectory;
-  if (!Passes(entry_attr, attr)) return;
-  if (!name_mask.empty() && fnmatch(name_mask.c_str(), name, 0) != 0) return;
+  const int entry_attr =
+      (name[0] == '.' && !IsDotName(name) ? faHidden : 0) | TypeAttributes(dir_fd, entry);
   const std::size_t size = std::strlen(name);
   state.items.push_back({static_cast<std::uint32_t>(state.names.size()),
                          static_cast<std::uint32_t>(size), entry_attr});
   state.names.append(name, size);
 }
 
-// Reads every entry of folder that passes attr and name_mask (empty: every
-// name). Returns 0 or the errno value of a folder that cannot be opened.
+// Reads every entry of the open folder fd in yield order. Returns 0, or the
+// errno value of a read that failed part-way, keeping the entries read so far.
 // getdents64 straight into one buffer spares the allocation and the extra
 // fstat that opendir costs for every folder.
-int ReadEntries(const std::string& folder, const std::string& name_mask, int attr,
-                FolderEntries& state) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  // Closed also when storing a name runs out of memory.
-  const struct CloseOnExit {
-    int fd;
-    ~CloseOnExit() { close(fd); }
-  } close_on_exit{fd};
+int ReadEntries(int fd, FolderEntries& state) {
   alignas(dirent64) char buffer[32 * 1024];
-  // A read error part-way ends the folder like its end does.
-  for (ssize_t size; (size = getdents64(fd, buffer, sizeof buffer)) > 0;) {
+  int error = 0;
+  for (;;) {
+    const ssize_t size = getdents64(fd, buffer, sizeof buffer);
+    if (size <= 0) {
+      if (size < 0) error = errno;
+      break;
+    }
     for (ssize_t at = 0; at < size;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      AddEntry(fd, *entry, attr, name_mask, state);
+      AddEntry(fd, *entry, state);
       at += entry->d_reclen;
     }
   }
@@ -114,17 +113,17 @@ int ReadEntries(const std::string& folder, const std::string& name_mask, int att
             [&state](const FolderEntries::Item& a, const FolderEntries::Item& b) {
               return NtfsNameLess(state.NameOf(a), state.NameOf(b));
             });
-  return 0;
+  return error;
 }
 
-// The folder part of a pattern (with its trailing delimiter) and the name
-// mask of the rest, empty when it matches every name.
-void SplitPattern(const std::string& pattern, std::string& folder, std::string& name_mask) {
-  const std::size_t slash = pattern.rfind(PathDelim);
-  folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
-  name_mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-  if (name_mask == "*" || name_mask == "*.*") name_mask.clear();
-}
+/// Closes a descriptor when the scope ends unless it was handed on.
+struct OwnedFd {
+  int fd;
+  ~OwnedFd() {
+    if (fd >= 0) close(fd);
+  }
+  int Release() { return std::exchange(fd, -1); }
+};
 
 // Moves state to its next entry that passes its mask and fills rec with it.
 int Advance(FindState& state, TSearchRec& rec) {
@@ -165,16 +164,6 @@ bool NtfsNameLess(std::string_view a, std::string_view b) {
   return a < b;  // char_traits<char> compares bytes as unsigned
 }
 
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
-  FindClose(rec);
-  std::string folder, name_mask;
-  SplitPattern(pattern, folder, name_mask);
-  auto entries = std::make_shared<FolderEntries>();
-  // Read with the enumeration's own mask: what it refuses is not even stored.
-  if (const int error = ReadEntries(folder, name_mask, attr, *entries)) return error;
-  return Open(std::move(entries), attr, rec);
-}
-
 int FindNext(TSearchRec& rec) {
   FindState* state = rec.FindHandle.get();
   return state == nullptr ? ENOENT : Advance(*state, rec);
@@ -182,25 +171,88 @@ int FindNext(TSearchRec& rec) {
 
 void FindClose(TSearchRec& rec) { rec.FindHandle.reset(); }
 
-FolderRead::FolderRead(std::string pattern) : pattern_(std::move(pattern)) {}
-FolderRead::~FolderRead() = default;
+// A deep walk keeps every folder on its path open so that each opens the
+// next; below this depth a folder closes its parent once it is open itself
+// and opens it again from ".." when it is done, so that the descriptors a
+// walk holds stay bounded however deep it goes.
+constexpr int kOpenLevels = 64;
+
+FolderRead::FolderRead(std::string path) : name_(std::move(path)) {}
+
+FolderRead::FolderRead(FolderRead& parent, std::string name, bool link)
+    : parent_(&parent), name_(std::move(name)), link_(link), depth_(parent.depth_ + 1) {}
+
+FolderRead::~FolderRead() {
+  if (parent_ != nullptr && parent_->closed_for_child_) ReopenParent();
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string FolderRead::Path() const {
+  if (parent_ == nullptr) return name_;
+  std::string path = parent_->Path();
+  if (path.empty() || path.back() != PathDelim) path += PathDelim;
+  return path + name_;
+}
+
+bool FolderRead::Id(FolderId& id) const {
+  if (has_id_) id = id_;
+  return has_id_;
+}
+
+int FolderRead::OpenFolder() {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (parent_ != nullptr && parent_->fd_ >= 0) return openat(parent_->fd_, name_.c_str(), kFlags);
+  return open(Path().c_str(), kFlags);
+}
+
+// ".." of a folder reached through a link is the target's parent, not the
+// walk's, so only a real subfolder closes its parent; the identity check
+// catches a tree moved meanwhile. Should the parent not open again, its
+// remaining subfolders are opened by path, and those that cannot be are
+// reported like any folder that cannot be read.
+void FolderRead::ReopenParent() {
+  parent_->closed_for_child_ = false;
+  if (fd_ < 0) return;
+  OwnedFd up{openat(fd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat st;
+  if (up.fd >= 0 && fstat(up.fd, &st) == 0 && parent_->has_id_ &&
+      parent_->id_ == FolderId{st.st_dev, st.st_ino})
+    parent_->fd_ = up.Release();
+}
 
 int ReadFolder(FolderRead& folder) {
-  std::string path, name_mask;
-  SplitPattern(folder.pattern_, path, name_mask);
+  folder.read_ = true;
+  OwnedFd fd{folder.OpenFolder()};
+  if (fd.fd < 0) return folder.error_ = errno;
+  struct stat st;
+  if (fstat(fd.fd, &st) == 0) {
+    folder.id_ = {st.st_dev, st.st_ino};
+    folder.has_id_ = true;
+  }
   auto entries = std::make_shared<FolderEntries>();
-  // Every entry is kept, so that any mask can be served later.
-  const int error = ReadEntries(path, name_mask, kChoosingAttributes, *entries);
+  folder.error_ = ReadEntries(fd.fd, *entries);
+  folder.entries_ = std::move(entries);
+  if (folder.keep_open) {
+    folder.fd_ = fd.Release();
+    FolderRead* parent = folder.parent_;
+    if (folder.depth_ > kOpenLevels && !folder.link_ && parent != nullptr && parent->fd_ >= 0) {
+      close(std::exchange(parent->fd_, -1));
+      parent->closed_for_child_ = true;
+    }
+  }
+  return folder.error_;
+}
+
+int FailRead(FolderRead& folder, int error) {
   folder.read_ = true;
   folder.error_ = error;
-  if (error == 0) folder.entries_ = std::move(entries);
   return error;
 }
 
 int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec) {
   FindClose(rec);
   if (!folder.read_) return EBADF;
-  if (folder.error_ != 0) return folder.error_;
+  if (!folder.entries_) return folder.error_;
   return Open(folder.entries_, attr, rec);
 }
 
@@ -218,13 +270,6 @@ void DirectoryEnumerator::FindClose(TSearchRec& rec) { tamberlo::FindClose(rec);
 DirectoryEnumerator& DirectoryEnumerator::System() {
   static DirectoryEnumerator system;
   return system;
-}
-
-bool GetFolderId(const std::string& path, FolderId& id) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  id = {st.st_dev, st.st_ino};
-  return true;
 }
 
 }  // namespace tamberlo

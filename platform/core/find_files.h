@@ -1,11 +1,13 @@
-// The runtime's directory enumeration: FindFirst / FindNext / FindClose over
-// a pattern "<folder>/*.*" and an attribute mask.
+// The runtime's directory enumeration: a folder is read once in full
+// (FolderRead), then enumerated with FindFirst / FindNext / FindClose under
+// an attribute mask.
 //
 // Attributes on this platform: faDirectory when the entry, after following
-// symbolic links, is a folder ("." and ".." included); faHidden when its name
-// begins with "." and it is not one of those two. Nothing carries faSysFile or
-// faVolumeID. An entry is yielded unless it carries one of faHidden,
-// faSysFile, faVolumeID or faDirectory that the mask lacks; the other bits
+// symbolic links, is a folder ("." and ".." included); faSymLink when the
+// entry itself is a symbolic link; faHidden when its name begins with "." and
+// it is not one of those two. Nothing carries faSysFile or faVolumeID. An
+// entry is yielded unless it carries one of faHidden, faSysFile, faVolumeID
+// or faDirectory that the mask lacks; the other bits
 // play no part. Entries come sorted the way NTFS orders a folder (names
 // compared as if their ASCII letters were upper case, ties broken by the
 // unchanged bytes, all bytes unsigned); names are the file system's bytes.
@@ -13,6 +15,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,12 +45,7 @@ struct TSearchRec {
   std::unique_ptr<FindState> FindHandle;
 };
 
-/// Opens an enumeration and fills rec with its first entry. 0 on success;
-/// otherwise an errno value (ENOENT when no entry passes the mask) and rec
-/// holds no enumeration. The whole folder is read here: an error part-way
-/// ends the enumeration at the entries read so far.
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
-/// Fills rec with the next entry: 0, or ENOENT when none is left.
+/// Fills rec with the next entry of its enumeration: 0, or ENOENT when none is left.
 int FindNext(TSearchRec& rec);
 /// Releases the enumeration; harmless on a rec that holds none.
 void FindClose(TSearchRec& rec);
@@ -55,37 +53,84 @@ void FindClose(TSearchRec& rec);
 /// The order in which an enumeration yields names.
 bool NtfsNameLess(std::string_view a, std::string_view b);
 
+/// What makes two paths the same folder: device and inode after following links.
+struct FolderId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const noexcept {
+    return std::hash<ino_t>()(id.inode) * 31 + std::hash<dev_t>()(id.device);
+  }
+};
+
 /// One folder read once in full, whatever the attributes of its entries, so
 /// that several enumerations with different masks cost one directory read.
-/// Each yields what FindFirst of the pattern with its mask would have yielded
-/// at the time of the read. Holds the read until it goes out of scope.
+/// Each yields what the folder held, under its mask, at the time of the read.
+/// A subfolder is opened relative to its parent's open folder, so that depth
+/// is not limited by the length of a path. Holds the read, and the open
+/// folder while it is kept open, until it goes out of scope.
 class FolderRead {
  public:
-  explicit FolderRead(std::string pattern);
+  /// The folder at path (relative paths from the current folder).
+  explicit FolderRead(std::string path);
+  /// The subfolder name of parent, reached through a symbolic link when
+  /// link is set. parent must outlive it.
+  FolderRead(FolderRead& parent, std::string name, bool link);
   ~FolderRead();
   FolderRead(const FolderRead&) = delete;
   FolderRead& operator=(const FolderRead&) = delete;
 
-  const std::string& Pattern() const { return pattern_; }
-  /// True once ReadFolder has run, whether or not the folder could be read.
+  /// The folder's path: the start path joined with the names below it.
+  std::string Path() const;
+  /// True once it has been read, whether or not the read succeeded.
   bool IsRead() const { return read_; }
+  /// The identity of the folder that was read; false when it is not known.
+  bool Id(FolderId& id) const;
+
+  /// Set before the read when subfolders will be opened from this folder:
+  /// it is then kept open until it goes out of scope.
+  bool keep_open = false;
 
  private:
   friend int ReadFolder(FolderRead& folder);
+  friend int FailRead(FolderRead& folder, int error);
   friend int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
+  int OpenFolder();
+  void ReopenParent();
 
-  std::string pattern_;
+  FolderRead* parent_ = nullptr;
+  /// The start folder's path as given, or a subfolder's own name.
+  std::string name_;
+  bool link_ = false;
+  /// 0 for the start folder, one more for each level below.
+  int depth_ = 0;
   bool read_ = false;
   int error_ = 0;
+  bool has_id_ = false;
+  FolderId id_;
+  /// The open folder while kept open, else -1.
+  int fd_ = -1;
+  /// Set on a parent whose open folder was closed to bound the descriptors
+  /// that a deep walk holds; the child that closed it opens it again.
+  bool closed_for_child_ = false;
+  /// Entries read; empty when the folder could not be opened.
   std::shared_ptr<const FolderEntries> entries_;
 };
 
-/// Reads the folder of folder's pattern: 0, or the errno value of a folder
-/// that cannot be opened, which every enumeration of it then returns. An
-/// error part-way keeps the entries read so far.
+/// Opens and reads folder: 0, or the errno value of a folder that cannot be
+/// opened or read to its end. An error part-way keeps the entries read so
+/// far; after a failed open every enumeration of it returns the error.
 int ReadFolder(FolderRead& folder);
+/// Marks folder as read and failed with error, as if it could not be opened.
+/// Returns error.
+int FailRead(FolderRead& folder, int error);
 /// Opens an enumeration of a folder that ReadFolder has read, yielding its
-/// entries that pass attr; reads nothing. Results as for FindFirst.
+/// entries that pass attr; reads nothing. 0 on success; otherwise an errno
+/// value (ENOENT when no entry passes the mask, EBADF before the read) and
+/// rec holds no enumeration.
 int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
 
 /// The enumeration as a replaceable service: the walk reads folders only
@@ -93,7 +138,7 @@ int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
 class DirectoryEnumerator {
  public:
   virtual ~DirectoryEnumerator() = default;
-  /// The one directory read of a folder.
+  /// The one directory read of a folder, which also learns its identity.
   virtual int ReadFolder(FolderRead& folder);
   /// Opens an enumeration of folder with attr, reading the folder first
   /// unless an earlier enumeration has.
@@ -127,15 +172,5 @@ class ScopedFind {
   TSearchRec rec_;
   bool open_ = false;
 };
-
-/// What makes two paths the same folder: device and inode after following links.
-struct FolderId {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FolderId&) const = default;
-};
-
-/// The identity of the folder at path; false when it cannot be had.
-bool GetFolderId(const std::string& path, FolderId& id);
 
 }  // namespace tamberlo

@@ -10,8 +10,8 @@ namespace {
 
 std::atomic<int> creation_failure{0};
 
-// The walk recurses once per folder level; a deep tree under a sanitizer
-// needs more than the smallest default stacks give.
+// More than the smallest default stacks give, for work that nests deeply
+// under a sanitizer.
 constexpr std::size_t kStackSize = 16u << 20;
 
 }  // namespace
@@ -20,12 +20,12 @@ TThread::~TThread() { WaitFor(); }
 
 void TThread::FailThreadCreationForTesting(int error) { creation_failure.store(error); }
 
-void TThread::Start() {
+void TThread::Start(std::size_t stack_size) {
   int error = creation_failure.load();
   if (error == 0) {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, kStackSize);
+    pthread_attr_setstacksize(&attr, stack_size != 0 ? stack_size : kStackSize);
     error = pthread_create(&thread_, &attr, &TThread::Run, this);
     pthread_attr_destroy(&attr);
   }

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 
 namespace tamberlo {
 
@@ -31,8 +32,9 @@ class TThread {
  protected:
   TThread() = default;
   /// Starts the worker; called by the creating code once the object is fully
-  /// built. Throws EThread("Thread creation error: <system text>").
-  void Start();
+  /// built, with a stack of stack_size bytes (0: the usual size). Throws
+  /// EThread("Thread creation error: <system text>").
+  void Start(std::size_t stack_size = 0);
   virtual void Execute() = 0;
 
  private:

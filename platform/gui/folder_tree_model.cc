@@ -44,11 +44,8 @@ QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
 // Only the folder itself is opened; its entries are told apart by their
 // type, so no file in it is ever opened or read.
 std::vector<QByteArray> Subfolders(const QByteArray& folder) {
-  std::string pattern = folder.toStdString();
-  if (pattern.empty() || pattern.back() != PathDelim) pattern += PathDelim;
-  pattern += '*';
   std::vector<QByteArray> names;
-  FolderRead read(std::move(pattern));
+  FolderRead read(folder.toStdString());
   ScopedFind find(DirectoryEnumerator::System(), read);
   if (!find.First(faDirectory)) return names;
   do {

@@ -1,6 +1,7 @@
 // The listing that the walk writes for real folder trees.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -134,14 +135,58 @@ TEST_F(DiscTest, TrailingSeparatorMakesNoDifference) {
   EXPECT_EQ(without.front(), "DISC");
 }
 
-TEST(ScanFolderTest, MissingOrUnreadableStartFolderIsAnEmptyBlock) {
+// A folder that cannot be read is listed as empty, reported, and counted in
+// the outcome: a listing that silently lacked folders would be printed as
+// complete.
+TEST(ScanFolderTest, MissingOrUnreadableStartFolderIsAnEmptyBlockAndReported) {
   TempTree tree({"file"});
-  for (const char* folder : {"gone", "file"}) {
-    SCOPED_TRACE(folder);
-    const ScanResult result = RunScan(Defaults(tree.Path(folder), 3));
-    EXPECT_EQ(result.lines, (Lines{folder == std::string("gone") ? "GONE" : "FILE", kSep}));
-    EXPECT_EQ(result.status, kScanFinished);
+  const std::string not_read = std::string(kScanFinished) + kFoldersNotRead + "1";
+  struct Row {
+    const char* folder;
+    std::int32_t levels;
+    const char* header;
+    int error;
+  };
+  const Row rows[] = {
+      {"gone", 3, "GONE", ENOENT},
+      {"file", 3, "FILE", ENOTDIR},
+      {"gone", 1, "GONE", ENOENT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.folder);
+    const ScanResult result = RunScan(Defaults(tree.Path(row.folder), row.levels));
+    EXPECT_EQ(result.lines, (Lines{row.header, kSep}));
+    EXPECT_EQ(result.status, not_read);
+    EXPECT_EQ(result.unreadable, Lines{tree.Path(row.folder) + ": " + std::to_string(row.error)});
   }
+  // Nothing is read at level 0, so nothing fails.
+  const ScanResult header_only = RunScan(Defaults(tree.Path("gone"), 0));
+  EXPECT_EQ(header_only.status, kScanFinished);
+  EXPECT_TRUE(header_only.unreadable.empty());
+}
+
+TEST_F(DiscTest, FoldersThatFailToReadAreCountedAndTheWalkGoesOn) {
+  ScriptedEnumerator enumerator;
+  enumerator.FailReadAt(tree_.Path("Disc/Music"), EIO);
+  const ScanResult result = RunScan(Defaults(tree_.Path("Disc"), 3), "", {&enumerator});
+  EXPECT_EQ(result.lines,
+            (Lines{"DISC", "MUSIC", kSep, "VIDEO", "clip", kSep, "autorun", "readme", kSep}));
+  EXPECT_EQ(result.status, std::string(kScanFinished) + kFoldersNotRead + "1");
+  EXPECT_EQ(result.unreadable, Lines{tree_.Path("Disc/Music") + ": " + std::to_string(EIO)});
+
+  // Interrupted stays interrupted, whatever could not be read before.
+  ScriptedEnumerator held;
+  held.FailReadAt(tree_.Path("Disc/Music"), EIO);
+  held.HoldAt(tree_.Path("Disc/Video"), faDirectory);
+  RecordingOwner owner;
+  TSearchThread* job =
+      TSearchThread::Create(Defaults(tree_.Path("Disc"), 3), "", owner, {&held});
+  held.WaitUntilHeld();
+  job->Terminate();
+  held.Release();
+  owner.RunToEnd(job);
+  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_EQ(owner.unreadable.size(), 1u);
 }
 
 TEST(ScanFolderTest, EmptyFolderGivesHeaderAndSeparator) {
@@ -204,6 +249,66 @@ TEST(ScanFolderTest, LinkBackToAFolderOnTheWalkPathIsNotReadAgain) {
   // At the last level a looping folder is named like any other subfolder.
   EXPECT_EQ(RunScan(Defaults(up.Path("Disc"), 2)).lines,
             (Lines{"DISC", "SUB", "BACK", "s", kSep, "f", kSep}));
+}
+
+// A real folder is walked wherever it is; so is the first link to a folder,
+// but a second link to that target is only named, its block empty.
+TEST(ScanFolderTest, EachLinkTargetIsWalkedThroughOneLinkOnly) {
+  TempTree tree({"Disc/Real/a.txt", "Disc/Real/Sub/s.txt"});
+  tree.Link("Real", "Disc/l1");
+  tree.Link("Real", "Disc/l2");
+  tree.Link("Real/Sub", "Disc/l3");
+  const ScanResult result = RunScan(Defaults(tree.Path("Disc"), 3));
+  EXPECT_EQ(result.lines,
+            (Lines{"DISC", "L1", "SUB", "s", kSep, "a", kSep, "L2", kSep, "L3", "s", kSep, "REAL",
+                   "SUB", "s", kSep, "a", kSep, kSep}));
+  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_TRUE(result.unreadable.empty());
+}
+
+// 24 folders, each holding two links to the next: 2^23 ways down, but each
+// folder is walked once, so the listing grows by four lines a folder.
+TEST(ScanFolderTest, ChainOfDoubledLinksStaysLinear) {
+  TempTree tree;
+  constexpr int kFolders = 24;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "F" + std::to_string(i);
+    tree.Add(folder + "/");
+    if (i + 1 == kFolders) continue;
+    const std::string next = "../F" + std::to_string(i + 1);
+    tree.Link(next, folder + "/a");
+    tree.Link(next, folder + "/b");
+  }
+  const ScanResult result = RunScan(Defaults(tree.Path("F0"), 255));
+  // F0's header and separator, the block of each walked F1..F23 (header and
+  // separator), and a header and separator for each second link.
+  EXPECT_EQ(result.lines.size(), 2u + 2u * (kFolders - 1) + 2u * (kFolders - 1));
+  EXPECT_EQ(result.lines[0], "F0");
+  EXPECT_EQ(result.lines[1], "A");
+  EXPECT_EQ(result.status, kScanFinished);
+}
+
+// Folders below PATH_MAX are walked from their parents: the listing goes as
+// deep as the tree and the level count, with nothing left out.
+TEST(ScanFolderTest, TreeDeeperThanAnyPathIsListedToTheBottom) {
+  TempTree tree({"Deep/"});
+  const std::string name(200, 'd');
+  constexpr int kDepth = 120;  // 24,000 bytes of path
+  tree.AddChain("Deep", name, kDepth);
+  Lines expected{"DEEP"};
+  for (int i = 0; i < kDepth; ++i) expected.push_back(std::string(200, 'D'));
+  for (int i = 0; i <= kDepth; ++i) expected.push_back(kSep);
+  for (const std::int32_t levels : {100000, kDepth + 1}) {
+    SCOPED_TRACE(levels);
+    const ScanResult result = RunScan(Defaults(tree.Path("Deep"), levels));
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_EQ(result.status, kScanFinished);
+    EXPECT_TRUE(result.unreadable.empty());
+  }
+  // One level fewer names the deepest folder instead of walking it.
+  Lines named = expected;
+  named.erase(named.begin() + kDepth + 1);  // one separator less
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Deep"), kDepth)).lines, named);
 }
 
 }  // namespace

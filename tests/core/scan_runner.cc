@@ -21,6 +21,10 @@ void RecordingOwner::AddLine(const std::string& line) {
   lines.push_back(line);
 }
 
+void RecordingOwner::FolderUnreadable(const std::string& path, int error) {
+  unreadable.push_back(path + ": " + std::to_string(error));
+}
+
 void RecordingOwner::ScanEnded(const std::string& status_text) { ends.push_back(status_text); }
 
 void RecordingOwner::RunToEnd(TSearchThread* job) {
@@ -47,17 +51,22 @@ ScanResult RunScan(const ScanOptions& options, const std::string& filter_text,
   owner.RunToEnd(job);
   EXPECT_EQ(owner.ends.size(), 1u);
   EXPECT_FALSE(owner.line_after_end);
-  return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back()};
+  return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back(), owner.unreadable};
 }
 
-void ScriptedEnumerator::FailAt(const std::string& pattern, int attr, int after_entries) {
-  fail_pattern_ = pattern;
+void ScriptedEnumerator::FailAt(const std::string& path, int attr, int after_entries) {
+  fail_pattern_ = path;
   fail_attr_ = attr;
   fail_after_ = after_entries;
 }
 
-void ScriptedEnumerator::HoldAt(const std::string& pattern, int attr) {
-  hold_pattern_ = pattern;
+void ScriptedEnumerator::FailReadAt(const std::string& path, int error) {
+  fail_read_path_ = path;
+  fail_read_error_ = error;
+}
+
+void ScriptedEnumerator::HoldAt(const std::string& path, int attr) {
+  hold_pattern_ = path;
   hold_attr_ = attr;
 }
 
@@ -75,12 +84,14 @@ void ScriptedEnumerator::Release() {
 }
 
 int ScriptedEnumerator::ReadFolder(FolderRead& folder) {
-  ++reads_[folder.Pattern()];
+  const std::string path = folder.Path();
+  ++reads_[path];
+  if (path == fail_read_path_) return FailRead(folder, fail_read_error_);
   return DirectoryEnumerator::ReadFolder(folder);
 }
 
 int ScriptedEnumerator::FindFirst(FolderRead& folder, int attr, TSearchRec& rec) {
-  const std::string& pattern = folder.Pattern();
+  const std::string pattern = folder.Path();
   if (pattern == hold_pattern_ && attr == hold_attr_) {
     std::unique_lock lock(mutex_);
     held_ = true;

@@ -21,6 +21,7 @@ class RecordingOwner : public ScanOwner {
  public:
   void WakeUp(TSearchThread& job) override;
   void AddLine(const std::string& line) override;
+  void FolderUnreadable(const std::string& path, int error) override;
   void ScanEnded(const std::string& status_text) override;
 
   /// Drains job on this thread at every wake-up until its end-of-scan step
@@ -29,6 +30,8 @@ class RecordingOwner : public ScanOwner {
   void RunToEnd(TSearchThread* job);
 
   std::vector<std::string> lines;
+  /// Each folder that could not be read, as "path: errno value", in order.
+  std::vector<std::string> unreadable;
   /// Status text of every end-of-scan step, in order.
   std::vector<std::string> ends;
   /// Set when a line arrived after an end-of-scan step.
@@ -44,6 +47,7 @@ class RecordingOwner : public ScanOwner {
 struct ScanResult {
   std::vector<std::string> lines;
   std::string status;
+  std::vector<std::string> unreadable;
 };
 
 /// Runs one job to its end and checks that exactly one end-of-scan step came
@@ -52,21 +56,24 @@ ScanResult RunScan(const ScanOptions& options, const std::string& filter_text = 
                    const ScanSeams& seams = {});
 
 /// Wraps the file system's enumeration: counts directory reads and opened
-/// and closed enumerations, throws std::bad_alloc at a chosen call, or holds
-/// the walk at a chosen FindFirst until the test releases it.
+/// and closed enumerations, fails the read of a chosen folder, throws
+/// std::bad_alloc at a chosen call, or holds the walk at a chosen FindFirst
+/// until the test releases it. Folders are named by their paths.
 class ScriptedEnumerator : public DirectoryEnumerator {
  public:
-  /// The FindFirst of pattern with attr throws; with after_entries > 0 it
+  /// The FindFirst of path with attr throws; with after_entries > 0 it
   /// opens, and the FindNext after that many entries throws instead.
-  void FailAt(const std::string& pattern, int attr, int after_entries = 0);
-  void HoldAt(const std::string& pattern, int attr);
+  void FailAt(const std::string& path, int attr, int after_entries = 0);
+  /// The read of path fails with error, as a folder that cannot be opened.
+  void FailReadAt(const std::string& path, int error);
+  void HoldAt(const std::string& path, int attr);
   /// Test thread: returns once the walk is held.
   void WaitUntilHeld();
   void Release();
 
   int opened() const { return opened_; }
   int closed() const { return closed_; }
-  /// How often each folder pattern was read (read once the walk is over).
+  /// How often each folder was read (read once the walk is over).
   const std::map<std::string, int>& reads() const { return reads_; }
 
   int ReadFolder(FolderRead& folder) override;
@@ -79,6 +86,8 @@ class ScriptedEnumerator : public DirectoryEnumerator {
   int fail_attr_ = -1;
   int fail_after_ = 0;
   std::map<const TSearchRec*, int> armed_;  ///< worker only
+  std::string fail_read_path_;
+  int fail_read_error_ = 0;
 
   std::string hold_pattern_;
   int hold_attr_ = -1;

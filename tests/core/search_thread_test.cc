@@ -34,7 +34,7 @@ class SearchThreadTest : public ::testing::Test {
     options.Levels = levels;
     return options;
   }
-  std::string Pattern(const std::string& folder) const { return tree_.Path(folder) + "/*.*"; }
+  std::string Pattern(const std::string& folder) const { return tree_.Path(folder); }
 
   /// Starts a job whose walk reads through enumerator_, lets the test act
   /// while the walk is held at the FindFirst of pattern with mask, then
@@ -50,7 +50,7 @@ class SearchThreadTest : public ::testing::Test {
     owner.RunToEnd(job);
     EXPECT_EQ(owner.ends.size(), 1u);
     EXPECT_FALSE(owner.line_after_end);
-    return {owner.lines, owner.ends.empty() ? "" : owner.ends.back()};
+    return {owner.lines, owner.ends.empty() ? "" : owner.ends.back(), owner.unreadable};
   }
 
   TempTree tree_{{"Root/A/a1.txt", "Root/A/a2.txt", "Root/B/B1/b.txt", "Root/C/c.txt",

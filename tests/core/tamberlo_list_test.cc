@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,10 +32,14 @@ int ExitStatus(pid_t pid) {
 }
 
 /// Spawns the lister with stdout and stderr going to the given files (or a
-/// pipe's write end when out_fd >= 0), in the folder cwd unless it is empty.
+/// pipe's write end when out_fd >= 0), in the folder cwd unless it is empty,
+/// and through the command runner (its program and arguments) if one is given.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, int out_fd,
-            const std::string& err_path, const std::string& cwd = "") {
-  std::vector<char*> argv{const_cast<char*>(TAMBERLO_LIST_EXE)};
+            const std::string& err_path, const std::string& cwd = "",
+            const std::vector<std::string>& runner = {}) {
+  std::vector<char*> argv;
+  for (const std::string& arg : runner) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(const_cast<char*>(TAMBERLO_LIST_EXE));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -48,7 +53,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, i
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, TAMBERLO_LIST_EXE, &actions, nullptr, argv.data(), environ);
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
 }
@@ -60,9 +65,9 @@ class ListerTest : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& args, const std::string& out_path = "",
-              const std::string& cwd = "") {
+              const std::string& cwd = "", const std::vector<std::string>& runner = {}) {
     const std::string out = out_path.empty() ? scratch_.Path("out") : out_path;
-    const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"), cwd);
+    const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"), cwd, runner);
     EXPECT_GT(pid, 0);
     Outcome outcome;
     outcome.status = ExitStatus(pid);
@@ -228,6 +233,39 @@ TEST_F(ListerTest, VersionPrintsNameAndVersionOnly) {
     EXPECT_EQ(outcome.out, std::string("tamberlo-list ") + kVersion + "\n");
     EXPECT_EQ(outcome.err, "");
   }
+}
+
+// Root reads every folder, so the lister runs as nobody there; a folder
+// with mode 000 then cannot be opened, whoever runs the tests.
+TEST_F(ListerTest, UnreadableFolderIsNamedAndMakesTheExitStatusOne) {
+  std::vector<std::string> runner;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    runner = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+  }
+  TempTree locked({"Disc/Locked/secret.txt", "Disc/Open/x.txt", "Disc/y.txt"});
+  ASSERT_EQ(chmod(locked.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(locked.Path("Disc/Locked").c_str(), 0), 0);
+  const Outcome outcome = Run({"-L", "2", locked.Path("Disc")}, "", "", runner);
+  chmod(locked.Path("Disc/Locked").c_str(), 0755);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, Text({"DISC", "LOCKED", "|", "OPEN", "x", "|", "y", "|"}));
+  EXPECT_EQ(outcome.err, "tamberlo-list: cannot read " + locked.Path("Disc/Locked") +
+                             ": Permission denied\n");
+}
+
+// The level count is the only limit on depth: a folder deeper than PATH_MAX
+// is listed like any other.
+TEST_F(ListerTest, FolderBeyondPathMaxIsListed) {
+  TempTree deep({"Deep/"});
+  deep.AddChain("Deep", std::string(250, 'x'), 30);
+  const Outcome outcome = Run({"-L", "100000", "-d", deep.Path("Deep")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  std::vector<std::string> lines{"DEEP"};
+  lines.insert(lines.end(), 30, std::string(250, 'X'));
+  lines.insert(lines.end(), 31, "|");
+  EXPECT_EQ(outcome.out, Text(lines));
 }
 
 TEST_F(ListerTest, WriteErrorIsReported) {

@@ -23,6 +23,10 @@ class TempTree {
   /// A symbolic link at relative pointing to target (as given, relative or absolute).
   void Link(std::string_view target, std::string_view relative);
   void Fifo(std::string_view relative);
+  /// A chain of depth folders in the folder at relative (empty: the root),
+  /// each named name and holding the next, made one below the other so that
+  /// it may reach deeper than any path the system takes; the deepest is empty.
+  void AddChain(std::string_view relative, const std::string& name, int depth);
 
  private:
   std::string root_;

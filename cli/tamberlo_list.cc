@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/core/version.h"
 #include "cli/lister_args.h"
@@ -65,9 +66,9 @@ class ListerOwner : public ScanOwner {
   /// Folders that could not be read so far.
   int Unreadable() const { return unreadable_; }
 
-  /// Drains job until it has ended and is gone: true. On a failed output or
-  /// wait the job is abandoned instead: false.
-  bool Run(TSearchThread* job) {
+  /// Drains job until it has ended and is released: true. On a failed output
+  /// or wait the job is abandoned instead: false.
+  bool Run(std::unique_ptr<TSearchThread>& job) {
     using Clock = std::chrono::steady_clock;
     bool stop_sent = false;
     Clock::time_point flush_by{};
@@ -101,7 +102,7 @@ class ListerOwner : public ScanOwner {
         job->Terminate();
         stop_sent = true;
       }
-      if (job->Drain()) return true;
+      if (DrainScan(job)) return true;
       if (writer_.Error() != 0) break;
     }
     job->Abandon();
@@ -150,7 +151,7 @@ int List(const ListerArgs& args) {
   InstallStopHandler();
   ListingWriter writer(STDOUT_FILENO);
   ListerOwner owner(writer);
-  TSearchThread* job = nullptr;
+  std::unique_ptr<TSearchThread> job;
   BlockStopSignals(true);
   try {
     job = TSearchThread::Create(args.options, ListText(args.extensions), owner);

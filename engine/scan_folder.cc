@@ -41,8 +41,9 @@ class OnWalkPath {
 }  // namespace
 
 void TSearchThread::ScanStart() {
-  FolderRead start(StartFolder);
-  ScanFolder(start, StartFolderName(StartFolder, CurrentFolder()), Levels, Reached::kStart);
+  FolderRead start(Options.StartFolder);
+  ScanFolder(start, StartFolderName(Options.StartFolder, CurrentFolder()), Options.Levels,
+             Reached::kStart);
 }
 
 void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std::int32_t levels,
@@ -51,7 +52,7 @@ void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std:
   const bool start = reached == Reached::kStart;
   // The option drops the start folder's own name only: the blocks below
   // need their headers to say where their files belong.
-  if (!FilesOnly && (IncludeRoot || !start))
+  if (!Options.FilesOnly && (Options.IncludeRoot || !start))
     Write(UpperCase(name), start ? LineKind::kStartHeader : LineKind::kFolderHeader);
   const std::int32_t remaining = CheckedDec(levels);
   // Lines formed so far reach the owner before the worker may block on the
@@ -86,9 +87,10 @@ void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std:
 bool TSearchThread::ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached) {
   // A stop request that came while the header was handed over spares the
   // read: the finishing step will write nothing.
-  if (Terminated() || remaining < 0 || (remaining == 0 && FoldersOnly && FilesOnly)) return false;
+  if (Terminated() || remaining < 0) return false;
+  if (remaining == 0 && Options.FoldersOnly && Options.FilesOnly) return false;
   // Levels - remaining - 1 is the folder's depth below the start folder.
-  if (static_cast<std::int64_t>(Levels) - remaining > max_depth_) {
+  if (static_cast<std::int64_t>(Options.Levels) - remaining > max_depth_) {
     ReportUnreadable(folder, ENAMETOOLONG);
     return false;
   }
@@ -110,7 +112,7 @@ void TSearchThread::FinishFolder(FolderRead& folder, std::int32_t remaining, boo
     return;
   }
   if (remaining < 0) return;
-  if (listed && !FilesOnly && remaining == 0) {
+  if (listed && !Options.FilesOnly && remaining == 0) {
     ScopedFind find(enumerator_, folder);
     for (bool more = find.First(kFolderMask); more; more = find.Next()) {
       const TSearchRec& entry = find.Rec();
@@ -118,12 +120,12 @@ void TSearchThread::FinishFolder(FolderRead& folder, std::int32_t remaining, boo
         Write(UpperCase(entry.Name), LineKind::kLastLevelFolder);
     }
   }
-  if (listed && !FoldersOnly) {
+  if (listed && !Options.FoldersOnly) {
     ScopedFind find(enumerator_, folder);
     for (bool more = find.First(kFileMask); more; more = find.Next()) {
       const std::string& name = find.Rec().Name;
-      if (AllFiles || InFilterList(ExtensionOf(name), FilterText))
-        Write(FileLine(name, StripExtensions), LineKind::kFile);
+      if (Options.AllFiles || InFilterList(ExtensionOf(name), FilterText))
+        Write(FileLine(name, Options.StripExtensions), LineKind::kFile);
     }
   }
   Write(std::string(kListingSeparator), LineKind::kSeparator);

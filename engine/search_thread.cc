@@ -28,39 +28,32 @@ constexpr std::size_t kStackPerLevel = 2048;
 
 }  // namespace
 
-TSearchThread* TSearchThread::Create(const ScanOptions& options, const std::string& filter_text,
-                                     ScanOwner& owner, const ScanSeams& seams) {
-  auto* job = new TSearchThread(
+std::unique_ptr<TSearchThread> TSearchThread::Create(const ScanOptions& options,
+                                                     const std::string& filter_text,
+                                                     ScanOwner& owner, const ScanSeams& seams) {
+  std::unique_ptr<TSearchThread> job(new TSearchThread(
       options, filter_text, owner,
-      seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System());
+      seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System()));
   if (seams.stop_before_start) job->Terminate();
-  try {
-    const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, max_depth_);
-    job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel);
-  } catch (...) {
-    delete job;
-    throw;
-  }
+  const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, max_depth_);
+  job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel);
   return job;
 }
 
 TSearchThread::TSearchThread(const ScanOptions& options, const std::string& filter_text,
                              ScanOwner& owner, DirectoryEnumerator& enumerator)
     : FilterText(filter_text),
-      FoldersOnly(options.FoldersOnly),
-      FilesOnly(options.FilesOnly),
-      IncludeRoot(options.IncludeRoot),
-      StripExtensions(options.StripExtensions),
-      AllFiles(options.AllFiles),
-      Levels(options.Levels),
-      StartFolder(options.StartFolder),
+      Options(options),
       StatusText(kScanFinished),
       owner_(owner),
       enumerator_(enumerator) {}
 
-// The worker may still be returning from its last WakeUp; it must be gone
-// before any member is destroyed.
-TSearchThread::~TSearchThread() { WaitFor(); }
+// The worker may still be running, or returning from its last WakeUp; it
+// must be gone before any member is destroyed.
+TSearchThread::~TSearchThread() {
+  Terminate();
+  WaitFor();
+}
 
 // Threads start at normal priority here, so there is no priority to set.
 void TSearchThread::Execute() {
@@ -105,6 +98,7 @@ void TSearchThread::Wake() {
 }
 
 bool TSearchThread::Drain() {
+  if (ended_ || abandoned_) return false;
   bool ended = false;
   hand_off_.TakeAll(drained_, ended);
   if (!ended) {
@@ -120,12 +114,12 @@ bool TSearchThread::Drain() {
     error = std::current_exception();
   }
   WaitFor();
+  ended_ = true;
   try {
     owner_.ScanEnded(StatusText);
   } catch (...) {
     if (!error) error = std::current_exception();
   }
-  delete this;
   if (error) std::rethrow_exception(error);
   return true;
 }
@@ -142,7 +136,18 @@ void TSearchThread::Apply() {
 void TSearchThread::Abandon() {
   Terminate();
   WaitFor();
-  delete this;
+  abandoned_ = true;
+}
+
+bool DrainScan(std::unique_ptr<TSearchThread>& job) {
+  if (!job) return false;
+  const struct ReleaseOnceEnded {
+    std::unique_ptr<TSearchThread>& job;
+    ~ReleaseOnceEnded() {
+      if (job && job->Ended()) job.reset();
+    }
+  } release{job};
+  return job->Drain();
 }
 
 }  // namespace tamberlo

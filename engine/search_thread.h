@@ -30,15 +30,16 @@ inline constexpr char kFoldersNotRead[] = ". Не удалось прочита�
 class ScanOwner {
  public:
   virtual ~ScanOwner() = default;
-  /// Worker thread: items wait in the hand-off; arrange for job.Drain() to run
-  /// on the owner's thread soon. Must not block and must not call Drain itself.
-  /// The worker owes one wake-up each time the hand-off turns from empty to
-  /// pending, and sends it before a folder read a few milliseconds after the
-  /// last wake-up, after a batch of lines, or with the end item, whichever
-  /// comes first; lines are in the hand-off meanwhile. So at most one
-  /// wake-up is outstanding until a Drain takes the items, and none follows
-  /// the one that brought the end-of-scan step. Whatever it schedules
-  /// must be dropped if the owner goes away first: the job may be gone by then.
+  /// Worker thread: items wait in the hand-off; arrange for the job to be
+  /// drained (DrainScan) on the owner's thread soon. Must not block and must
+  /// not drain itself. The worker owes one wake-up each time the hand-off
+  /// turns from empty to pending, and sends it before a folder read a few
+  /// milliseconds after the last wake-up, after a batch of lines, or with the
+  /// end item, whichever comes first; lines are in the hand-off meanwhile. So
+  /// at most one wake-up is outstanding until a Drain takes the items, and
+  /// none follows the one that brought the end-of-scan step. Whatever it
+  /// schedules must reach the job through the owner's own reference, which
+  /// is empty once the job has been released.
   virtual void WakeUp(TSearchThread& job) = 0;
   /// Appends one listing line, bytes unchanged (the Listing's Add). May throw;
   /// the error passes out of Drain after the scan has ended properly.
@@ -50,9 +51,8 @@ class ScanOwner {
     static_cast<void>(path);
     static_cast<void>(error);
   }
-  /// The end-of-scan step: the owner shows status_text as the outcome and
-  /// drops its reference to the job, which is deleted right after, also when
-  /// this throws.
+  /// The end-of-scan step: the owner shows status_text as the outcome. The
+  /// job has ended; the owner releases it once Drain has returned.
   virtual void ScanEnded(const std::string& status_text) = 0;
 };
 
@@ -79,32 +79,32 @@ class TSearchThread : public TThread {
   /// Creates the job with its own copies of options and filter_text (the
   /// Extension filter list's whole text) and starts its worker at once.
   /// Throws EThread ("Thread creation error: ...") when no thread can be
-  /// started; no job exists then. The job deletes itself after its
-  /// end-of-scan step, which Drain runs on the owner's thread.
-  static TSearchThread* Create(const ScanOptions& options, const std::string& filter_text,
-                               ScanOwner& owner, const ScanSeams& seams = {});
+  /// started; no job exists then. The owner holds the job until its
+  /// end-of-scan step has run (DrainScan releases it then).
+  static std::unique_ptr<TSearchThread> Create(const ScanOptions& options,
+                                               const std::string& filter_text, ScanOwner& owner,
+                                               const ScanSeams& seams = {});
+  /// Releasing a job that has not ended abandons it (see Abandon).
+  ~TSearchThread() override;
 
-  /// Owner's thread: applies every pending item in order. When the last item,
-  /// the end-of-scan step, is applied, the job is deleted (do not touch it after
-  /// a Drain that ended the scan; Drain returns true then). Once the end item is
-  /// taken, the end-of-scan step runs and the job is deleted even if AddLine or
-  /// ScanEnded throws; the first error then passes out.
+  /// Owner's thread: applies every pending item in order. True once the
+  /// last item, the end-of-scan step, has been applied; the job has ended
+  /// then and nothing more comes of it. Once the end item is taken, the
+  /// end-of-scan step runs even if AddLine or ScanEnded throws; the first
+  /// error then passes out.
   bool Drain();
+  /// True once Drain has run the end-of-scan step.
+  bool Ended() const { return ended_; }
 
   /// Owner's thread, when the owner goes away during a scan: sets the stop
-  /// request, waits for the worker, discards every pending item, deletes the job.
-  /// Nothing reaches the owner afterwards.
+  /// request, waits for the worker and discards every pending item. Nothing
+  /// reaches the owner afterwards.
   void Abandon();
 
-  // Fields, in declaration order (the Listing is reached through the owner).
+  /// The Extension filter list's whole text, fixed for the job's life.
   const std::string FilterText;
-  const bool FoldersOnly;
-  const bool FilesOnly;
-  const bool IncludeRoot;
-  const bool StripExtensions;
-  const bool AllFiles;
-  const std::int32_t Levels;
-  const std::string StartFolder;
+  /// The scan options, fixed for the job's life.
+  const ScanOptions Options;
   /// Written by the worker only; read by the owner with the end-of-scan step.
   std::string StatusText;
 
@@ -114,7 +114,6 @@ class TSearchThread : public TThread {
  private:
   TSearchThread(const ScanOptions& options, const std::string& filter_text, ScanOwner& owner,
                 DirectoryEnumerator& enumerator);
-  ~TSearchThread() override;
 
   // The walk (scan_folder.cc).
   enum class Reached { kStart, kSubfolder, kLink };
@@ -155,8 +154,16 @@ class TSearchThread : public TThread {
   static constexpr std::int64_t max_depth_ = 250'000;
   /// Folders that could not be read so far (worker only).
   std::size_t unreadable_ = 0;
-  /// Owner's thread only: the batch that Drain is applying.
+  /// Owner's thread only: the batch that Drain is applying, and whether the
+  /// end-of-scan step has run or the job was abandoned.
   std::vector<ScanItem> drained_;
+  bool ended_ = false;
+  bool abandoned_ = false;
 };
+
+/// Owner's thread: drains job and releases it once its end-of-scan step has
+/// run, also when applying an item throws (the error then passes out). True
+/// when the scan ended; harmless on an empty job.
+bool DrainScan(std::unique_ptr<TSearchThread>& job);
 
 }  // namespace tamberlo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 #include "engine/search_thread.h"
@@ -63,7 +64,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void AboutTamberlo1Click();
 
   /// The scan started last; empty while idle.
-  TSearchThread* SearchThread = nullptr;
+  std::unique_ptr<TSearchThread> SearchThread;
 
   // Controls, named as in the window definition.
   QWidget* Client = nullptr;  ///< the 556 x 453 client area below the menu bar

@@ -54,8 +54,10 @@ void TMainForm::WakeUp(TSearchThread& job) {
   // Worker thread. The job batches its wake-ups by itself (one per folder
   // read at most), so the drain runs as soon as the GUI thread is free. With
   // the window as context, a call still pending when the window is destroyed
-  // goes with it.
-  QMetaObject::invokeMethod(this, [&job] { job.Drain(); }, Qt::QueuedConnection);
+  // goes with it; the call reaches the job only through SearchThread, which
+  // is empty once the job has been released.
+  static_cast<void>(job);
+  QMetaObject::invokeMethod(this, [this] { DrainScan(SearchThread); }, Qt::QueuedConnection);
 }
 
 void TMainForm::AddLine(const std::string& line) { Memo1->Add(line); }
@@ -64,7 +66,6 @@ void TMainForm::ScanEnded(const std::string& status_text) {
   BitBtn2->setEnabled(true);
   BitBtn1->setEnabled(false);
   StatusBar1->SetSimpleText(QString::fromStdString(status_text));
-  SearchThread = nullptr;
 }
 
 }  // namespace tamberlo

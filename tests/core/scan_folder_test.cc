@@ -179,12 +179,12 @@ TEST_F(DiscTest, FoldersThatFailToReadAreCountedAndTheWalkGoesOn) {
   held.FailReadAt(tree_.Path("Disc/Music"), EIO);
   held.HoldAt(tree_.Path("Disc/Video"), faDirectory);
   RecordingOwner owner;
-  TSearchThread* job =
+  auto job =
       TSearchThread::Create(Defaults(tree_.Path("Disc"), 3), "", owner, {&held});
   held.WaitUntilHeld();
   job->Terminate();
   held.Release();
-  owner.RunToEnd(job);
+  owner.RunToEnd(std::move(job));
   EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
   EXPECT_EQ(owner.unreadable.size(), 1u);
 }

@@ -27,7 +27,7 @@ void RecordingOwner::FolderUnreadable(const std::string& path, int error) {
 
 void RecordingOwner::ScanEnded(const std::string& status_text) { ends.push_back(status_text); }
 
-void RecordingOwner::RunToEnd(TSearchThread* job) {
+void RecordingOwner::RunToEnd(std::unique_ptr<TSearchThread> job) {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -40,15 +40,17 @@ void RecordingOwner::RunToEnd(TSearchThread* job) {
       }
       woken_ = false;
     }
-    if (job->Drain()) return;
+    if (DrainScan(job)) {
+      if (job) ADD_FAILURE() << "an ended job was not released";
+      return;
+    }
   }
 }
 
 ScanResult RunScan(const ScanOptions& options, const std::string& filter_text,
                    const ScanSeams& seams) {
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(options, filter_text, owner, seams);
-  owner.RunToEnd(job);
+  owner.RunToEnd(TSearchThread::Create(options, filter_text, owner, seams));
   EXPECT_EQ(owner.ends.size(), 1u);
   EXPECT_FALSE(owner.line_after_end);
   return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back(), owner.unreadable};

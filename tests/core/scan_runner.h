@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,9 +26,9 @@ class RecordingOwner : public ScanOwner {
   void ScanEnded(const std::string& status_text) override;
 
   /// Drains job on this thread at every wake-up until its end-of-scan step
-  /// has run. A scan that does not end within a minute fails the test and
-  /// is abandoned.
-  void RunToEnd(TSearchThread* job);
+  /// has run, then releases it. A scan that does not end within a minute
+  /// fails the test and is abandoned.
+  void RunToEnd(std::unique_ptr<TSearchThread> job);
 
   std::vector<std::string> lines;
   /// Each folder that could not be read, as "path: errno value", in order.

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -43,11 +47,11 @@ class SearchThreadTest : public ::testing::Test {
                         void (*act)(TSearchThread&)) {
     enumerator_.HoldAt(pattern, mask);
     RecordingOwner owner;
-    TSearchThread* job = TSearchThread::Create(Options(levels), "", owner, {&enumerator_});
+    auto job = TSearchThread::Create(Options(levels), "", owner, {&enumerator_});
     enumerator_.WaitUntilHeld();
     act(*job);
     enumerator_.Release();
-    owner.RunToEnd(job);
+    owner.RunToEnd(std::move(job));
     EXPECT_EQ(owner.ends.size(), 1u);
     EXPECT_FALSE(owner.line_after_end);
     return {owner.lines, owner.ends.empty() ? "" : owner.ends.back(), owner.unreadable};
@@ -144,11 +148,11 @@ TEST_F(SearchThreadTest, StopSeenByAFinishingStepDuringAnErrorIsTheOutcome) {
   enumerator_.HoldAt(Pattern("Root/B"), kFolders);
   enumerator_.FailAt(Pattern("Root/B"), kFolders, 1);
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(Options(3), "", owner, {&enumerator_});
+  auto job = TSearchThread::Create(Options(3), "", owner, {&enumerator_});
   enumerator_.WaitUntilHeld();
   job->Terminate();
   enumerator_.Release();
-  owner.RunToEnd(job);
+  owner.RunToEnd(std::move(job));
   EXPECT_EQ(owner.lines, (Lines{"ROOT", "A", "a1", "a2", kSep, "B"}));
   EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
@@ -156,14 +160,76 @@ TEST_F(SearchThreadTest, StopSeenByAFinishingStepDuringAnErrorIsTheOutcome) {
 
 TEST_F(SearchThreadTest, EndOfScanComesAfterEveryQueuedLineInOneDrain) {
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(Options(1), "", owner);
+  auto job = TSearchThread::Create(Options(1), "", owner);
   job->WaitFor();  // the walk is over; every item waits in the hand-off
   job->Terminate();  // too late to change the outcome
+  EXPECT_FALSE(job->Ended());
   EXPECT_TRUE(job->Drain());
+  EXPECT_TRUE(job->Ended());
+  EXPECT_FALSE(job->Drain());  // an ended job gives nothing more
   EXPECT_EQ(owner.lines, (Lines{"ROOT", "A", "B", "C", "r", kSep}));
   EXPECT_EQ(owner.ends, Lines{kScanFinished});
   EXPECT_FALSE(owner.line_after_end);
   EXPECT_GE(owner.wake_ups, 1);
+}
+
+// The owner releases the job when the wake-up that brought its end has been
+// served; a wake-up queued behind that one would reach a job that is gone.
+// Served one drain per wake-up, the queue must be empty at the end, however
+// the drains fall among the worker's items.
+TEST_F(SearchThreadTest, NoWakeUpIsQueuedBehindTheOneThatEndsTheScan) {
+  struct QueueingOwner : RecordingOwner {
+    void WakeUp(TSearchThread&) override {
+      std::lock_guard lock(mutex);
+      ++queued;
+      cv.notify_one();
+    }
+    /// Serves one drain per queued wake-up until one ends the scan; returns
+    /// the wake-ups still queued then, when the worker is gone.
+    int ServeUntilEnd(std::unique_ptr<TSearchThread> job, bool worker_first) {
+      if (worker_first) job->WaitFor();
+      for (;;) {
+        {
+          std::unique_lock lock(mutex);
+          if (!cv.wait_for(lock, std::chrono::minutes(1), [this] { return queued > 0; })) {
+            ADD_FAILURE() << "no wake-up came";
+            return -1;
+          }
+          --queued;
+        }
+        if (DrainScan(job)) {
+          std::lock_guard lock(mutex);
+          return queued;
+        }
+      }
+    }
+    std::mutex mutex;
+    std::condition_variable cv;
+    int queued = 0;
+  };
+  for (int i = 0; i < 300; ++i) tree_.Add("Root/Many/F" + std::to_string(i) + "/f.txt");
+  struct Row {
+    const char* name;
+    std::int32_t levels;
+    bool stop_before_start;
+    bool worker_first;
+  };
+  const Row rows[] = {
+      {"the end behind pending lines", 1, false, true},
+      {"the end alone", 1, true, true},
+      {"drained while walking", 3, false, false},
+      {"drained after a walk of many folders", 3, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QueueingOwner owner;
+    ScanSeams seams;
+    seams.stop_before_start = row.stop_before_start;
+    const int left = owner.ServeUntilEnd(
+        TSearchThread::Create(Options(row.levels), "", owner, seams), row.worker_first);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(owner.ends.size(), 1u);
+  }
 }
 
 TEST_F(SearchThreadTest, OwnerFailingOnALineAfterTheEndStillEndsTheScan) {
@@ -174,9 +240,10 @@ TEST_F(SearchThreadTest, OwnerFailingOnALineAfterTheEndStillEndsTheScan) {
     }
   };
   FailingOwner owner;
-  TSearchThread* job = TSearchThread::Create(Options(1), "", owner);
+  auto job = TSearchThread::Create(Options(1), "", owner);
   job->WaitFor();  // the end item waits behind every line
-  EXPECT_THROW(job->Drain(), std::runtime_error);
+  EXPECT_THROW(DrainScan(job), std::runtime_error);
+  EXPECT_EQ(job, nullptr);  // released all the same
   EXPECT_EQ(owner.lines, (Lines{"ROOT", "A"}));
   EXPECT_EQ(owner.ends, Lines{kScanFinished});
 }
@@ -184,13 +251,28 @@ TEST_F(SearchThreadTest, OwnerFailingOnALineAfterTheEndStillEndsTheScan) {
 TEST_F(SearchThreadTest, AbandonedJobReachesTheOwnerNoMore) {
   enumerator_.HoldAt(Pattern("Root/A"), kFiles);
   RecordingOwner owner;
-  TSearchThread* job = TSearchThread::Create(Options(2), "", owner, {&enumerator_});
+  auto job = TSearchThread::Create(Options(2), "", owner, {&enumerator_});
   enumerator_.WaitUntilHeld();  // lines are waiting in the hand-off by now
   enumerator_.Release();
   job->Abandon();
+  EXPECT_FALSE(DrainScan(job));
+  EXPECT_NE(job, nullptr);  // abandoned, not ended: its owner releases it
+  job.reset();
   EXPECT_EQ(owner.lines, Lines{});
   EXPECT_EQ(owner.ends, Lines{});
   EXPECT_GE(owner.wake_ups, 1);
+  EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
+}
+
+TEST_F(SearchThreadTest, ReleasingARunningJobStopsItAndWaitsForIt) {
+  enumerator_.HoldAt(Pattern("Root/B"), kFolders);
+  RecordingOwner owner;
+  auto job = TSearchThread::Create(Options(3), "", owner, {&enumerator_});
+  enumerator_.WaitUntilHeld();
+  enumerator_.Release();
+  job.reset();  // returns only once the worker is gone
+  EXPECT_EQ(owner.lines, Lines{});
+  EXPECT_EQ(owner.ends, Lines{});
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
 

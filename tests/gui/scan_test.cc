@@ -293,17 +293,17 @@ void ScanTest::jobGetsEveryControlsValue() {
     c.setup(*form);
     if (QTest::currentTestFailed()) QFAIL(c.name);
     QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
-    const TSearchThread* job = form->SearchThread;
+    const TSearchThread* job = form->SearchThread.get();
     QVERIFY2(job != nullptr, c.name);
     const Expected& e = c.expected;
-    QVERIFY2(job->FoldersOnly == e.FoldersOnly, c.name);
-    QVERIFY2(job->FilesOnly == e.FilesOnly, c.name);
-    QVERIFY2(job->IncludeRoot == e.IncludeRoot, c.name);
-    QVERIFY2(job->StripExtensions == e.StripExtensions, c.name);
-    QVERIFY2(job->AllFiles == e.AllFiles, c.name);
-    QVERIFY2(job->Levels == e.Levels, c.name);
+    QVERIFY2(job->Options.FoldersOnly == e.FoldersOnly, c.name);
+    QVERIFY2(job->Options.FilesOnly == e.FilesOnly, c.name);
+    QVERIFY2(job->Options.IncludeRoot == e.IncludeRoot, c.name);
+    QVERIFY2(job->Options.StripExtensions == e.StripExtensions, c.name);
+    QVERIFY2(job->Options.AllFiles == e.AllFiles, c.name);
+    QVERIFY2(job->Options.Levels == e.Levels, c.name);
     QVERIFY2(job->FilterText == e.FilterText, c.name);
-    QVERIFY2(job->StartFolder == disc_.toStdString(), c.name);
+    QVERIFY2(job->Options.StartFolder == disc_.toStdString(), c.name);
     QVERIFY2(WaitUntilIdle(*form), c.name);
   }
   QVERIFY(messages_.empty());

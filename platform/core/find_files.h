@@ -6,9 +6,10 @@
 // begins with "." and it is not one of those two. Nothing carries faSysFile or
 // faVolumeID. An entry is yielded unless it carries one of faHidden,
 // faSysFile, faVolumeID or faDirectory that the mask lacks; the other bits
-// play no part. Entries come sorted the way NTFS orders a folder (names
-// compared as if their ASCII letters were upper case, ties broken by the
-// unchanged bytes, all bytes unsigned); names are the file system's bytes.
+// play no part. Entries come sorted the way NTFS orders a folder: names
+// compared upper-cased (every UTF-8 letter, letter_case.h), byte by byte as
+// unsigned values, so by code point; ties broken by the unchanged bytes.
+// Names are the file system's bytes.
 #pragma once
 
 #include <sys/types.h>

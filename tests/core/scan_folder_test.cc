@@ -146,13 +146,16 @@ TEST(ScanFolderTest, HiddenFoldersAreSkippedHiddenFilesListed) {
             (Lines{"DISC", "SUB", kSep, "", "visible", kSep}));
 }
 
-TEST(ScanFolderTest, OddNamesPassThroughUnchanged) {
+// File names keep their bytes; folder names are upper-cased letter by letter,
+// Cyrillic too, and entries sort by their upper-cased names.
+TEST(ScanFolderTest, OddNamesKeepTheirBytesFolderNamesUpperCased) {
   TempTree tree({"Disc/Музыка/песня.mp3", "Disc/bad\xFF" "dir/", "Disc/Disc.One/", "Disc/a.b.mp3",
-                 "Disc/.mp3", "Disc/noext", "Disc/x.y.", "Disc/new\nline.txt"});
+                 "Disc/.mp3", "Disc/noext", "Disc/x.y.", "Disc/new\nline.txt", "Disc/Обложка.jpg",
+                 "Disc/архив.tar", "Disc/straße/"});
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 1)).lines,
-            (Lines{"DISC", "BAD\xFF" "DIR", "DISC.ONE", "Музыка", "", "a.b", "new\nline", "noext",
-                   "x.y", kSep}));
-  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"Музыка", "песня", kSep}));
+            (Lines{"DISC", "BAD\xFF" "DIR", "DISC.ONE", "STRAßE", "МУЗЫКА", "", "a.b", "new\nline",
+                   "noext", "x.y", "архив", "Обложка", kSep}));
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"МУЗЫКА", "песня", kSep}));
 }
 
 TEST(ScanFolderTest, FilterMatchesExtensionBytesInsideItems) {

@@ -158,15 +158,18 @@ TEST(ScanFolderTest, OddNamesKeepTheirBytesFolderNamesUpperCased) {
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"МУЗЫКА", "песня", kSep}));
 }
 
-TEST(ScanFolderTest, FilterMatchesExtensionBytesInsideItems) {
+// A file passes when its whole extension is an item, in any case; a part of
+// an item lets nothing through.
+TEST(ScanFolderTest, FilterKeepsWholeExtensionsInAnyCase) {
   TempTree tree({"Disc/SONG.MP3", "Disc/x.mp", "Disc/x.p3", "Disc/noext", "Disc/song.",
-                 "Disc/.mp3", "Disc/a.b.mp3"});
+                 "Disc/.mp3", "Disc/a.b.mp3", "Disc/x.c", "Disc/x.o", "Disc/co.co",
+                 "Disc/tool.COM"});
   ScanOptions options = Defaults(tree.Path("Disc"), 1);
   options.AllFiles = false;
-  EXPECT_EQ(RunScan(options, ".avi\r\n.mp3\r\n").lines, (Lines{"DISC", "", "a.b", "x", "x", kSep}));
+  EXPECT_EQ(RunScan(options, ".avi\r\n.mp3\r\n").lines, (Lines{"DISC", "", "a.b", "SONG", kSep}));
   options.StripExtensions = false;
-  EXPECT_EQ(RunScan(options, ".mp3\r\n").lines,
-            (Lines{"DISC", ".mp3", "a.b.mp3", "x.mp", "x.p3", kSep}));
+  EXPECT_EQ(RunScan(options, ".mp3\r\n.com\r\n").lines,
+            (Lines{"DISC", ".mp3", "a.b.mp3", "SONG.MP3", "tool.COM", kSep}));
 }
 
 TEST(ScanFolderTest, FolderLinksAreWalked) {

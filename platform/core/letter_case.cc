@@ -1,6 +1,7 @@
 #include "platform/core/letter_case.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace tamberlo {
@@ -21,8 +22,23 @@ constexpr UpperRun kUpperRuns[] = {
 static_assert(std::is_sorted(std::begin(kUpperRuns), std::end(kUpperRuns),
                              [](const UpperRun& a, const UpperRun& b) { return a.last < b.first; }));
 
+// Latin, Greek, Cyrillic and Armenian letters, the ones names mostly hold, are
+// looked up directly rather than searched for.
+constexpr char32_t kDirectEnd = 0x600;
+constexpr auto kDirectDeltas = [] {
+  std::array<std::int32_t, kDirectEnd> deltas{};
+  for (const UpperRun& run : kUpperRuns)
+    for (char32_t c = run.first; c <= run.last && c < kDirectEnd; c += run.stride)
+      deltas[c] = run.delta;
+  return deltas;
+}();
+
 unsigned char AsciiUpper(unsigned char b) {
   return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
+bool IsContinuation(std::string_view text, std::size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
 }
 
 // The size of the well-formed UTF-8 sequence that text begins with, and its
@@ -86,7 +102,7 @@ std::uint8_t EncodeUtf8(char32_t c, unsigned char* out) {
 }  // namespace
 
 char32_t SimpleUpperCase(char32_t c) {
-  if (c < 0x80) return AsciiUpper(static_cast<unsigned char>(c));
+  if (c < kDirectEnd) return static_cast<char32_t>(static_cast<std::int32_t>(c) + kDirectDeltas[c]);
   const UpperRun* run = std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), c,
                                          [](char32_t v, const UpperRun& r) { return v < r.first; });
   if (run == std::begin(kUpperRuns)) return c;
@@ -116,19 +132,40 @@ int UpperCaseBytes::Next() {
 }
 
 int CompareUpperCase(std::string_view a, std::string_view b) {
-  // Most names are ASCII: their bytes compare one for one, no decoding.
+  // Equal bytes upper-case alike: the comparison starts at the character
+  // where the bytes first differ. Any byte that is no continuation byte
+  // begins a character, stray or not, in both texts.
   const std::size_t common = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  for (; i < common; ++i) {
-    const auto ua = static_cast<unsigned char>(a[i]);
-    const auto ub = static_cast<unsigned char>(b[i]);
-    if ((ua | ub) >= 0x80) break;
-    if (AsciiUpper(ua) != AsciiUpper(ub)) return AsciiUpper(ua) < AsciiUpper(ub) ? -1 : 1;
+  std::size_t start = std::mismatch(a.data(), a.data() + common, b.data()).first - a.data();
+  if (start == common && a.size() == b.size()) return 0;
+  while (start > 0 && (IsContinuation(a, start) || IsContinuation(b, start))) --start;
+  // Then character by character while both sides are well-formed: equal code
+  // points need no lookup, and the order of code points is the order of
+  // their UTF-8 bytes. ASCII is compared without decoding.
+  std::size_t i = start, j = start;
+  while (i < a.size() && j < b.size()) {
+    const auto lead_a = static_cast<unsigned char>(a[i]);
+    const auto lead_b = static_cast<unsigned char>(b[j]);
+    if ((lead_a | lead_b) < 0x80) {
+      const unsigned char upper_a = AsciiUpper(lead_a), upper_b = AsciiUpper(lead_b);
+      if (upper_a != upper_b) return upper_a < upper_b ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
+    char32_t ca = lead_a, cb = lead_b;
+    const std::size_t size_a = lead_a < 0x80 ? 1 : DecodeUtf8(a.substr(i), ca);
+    const std::size_t size_b = lead_b < 0x80 ? 1 : DecodeUtf8(b.substr(j), cb);
+    // A stray byte compares with the bytes of the other side one by one.
+    if (size_a == 0 || size_b == 0) break;
+    if (ca != cb) {
+      const char32_t upper_a = SimpleUpperCase(ca), upper_b = SimpleUpperCase(cb);
+      if (upper_a != upper_b) return upper_a < upper_b ? -1 : 1;
+    }
+    i += size_a;
+    j += size_b;
   }
-  // Every character gives at least one byte: after an equal ASCII prefix,
-  // the shorter text is the smaller.
-  if (i == common) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  UpperCaseBytes rest_a(a.substr(i)), rest_b(b.substr(i));
+  UpperCaseBytes rest_a(a.substr(i)), rest_b(b.substr(j));
   for (;;) {
     const int x = rest_a.Next();
     const int y = rest_b.Next();

@@ -103,6 +103,8 @@ TEST(LetterCaseTest, CompareUpperCaseOrdersAsTheUpperCasedBytes) {
       "ёлка",   "Ёж",       "ж",          "\xC4\xB1",  "i",         "I",     "\xC3\xA9t",
       "\xC3\x89T", "a\xFF", "a\xFF\x80",  "A\xC3\xA9", "a\xD1",     "ß",     "SS",
       "\xC9\x90", "\xE2\xB1\xAF", "\xF0\x90\x90\xA8", "\xF0\x90\x90\x80",
+      "a\xD1\x8F", "\xD0z",   "\xD0",      "\xD0\x96Z", "\xD0\xB6z", "\xC4\xB1\xC3\xA9",
+      "I\xC3\x89\xFF", "x\x80\x80\x80\x80", "x\x80\x80\x80\x80\x80", "X\x80\x80\x80\x80" "b",
   };
   const auto sign = [](int v) { return (v > 0) - (v < 0); };
   for (const std::string& a : names)

@@ -1,5 +1,6 @@
 #include "engine/name_helpers.h"
 
+#include "platform/core/letter_case.h"
 #include "platform/core/path_delim.h"
 #include "platform/core/string_access.h"
 #include "platform/core/strings.h"
@@ -30,7 +31,16 @@ std::string ExtensionOf(std::string_view name) {
 bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 bool InFilterList(std::string_view extension, std::string_view filter_text) {
-  return Pos(extension, filter_text) > 0;
+  if (extension.empty()) return false;
+  for (std::size_t start = 0; start < filter_text.size();) {
+    std::size_t end = filter_text.find(kLineBreak, start);
+    if (end == std::string_view::npos) end = filter_text.size();
+    const std::string_view item = filter_text.substr(start, end - start);
+    if (!item.empty() && item.front() == '.' && SameIgnoringCase(item.substr(1), extension))
+      return true;
+    start = end + kLineBreak.size();
+  }
+  return false;
 }
 
 }  // namespace tamberlo

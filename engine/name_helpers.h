@@ -1,6 +1,6 @@
 // Name and filter helpers of the folder walk. They work on byte strings one
-// byte at a time, with no case folding and no locale: only PathDelim
-// separates path components, only "." separates an extension.
+// byte at a time, with no locale: only PathDelim separates path components,
+// only "." separates an extension. Only the filter test ignores letter case.
 #pragma once
 
 #include <string>
@@ -26,8 +26,9 @@ std::string ExtensionOf(std::string_view name);
 /// True exactly for "." and "..".
 bool IsDotEntry(std::string_view name);
 
-/// True when extension is not empty and occurs anywhere in filter_text (the
-/// filter list's whole text), byte for byte.
+/// True when extension is not empty and "." followed by it is one whole item
+/// of filter_text (the filter list's whole text, items ended by CR LF),
+/// letters compared without regard to case (letter_case.h).
 bool InFilterList(std::string_view extension, std::string_view filter_text);
 
 }  // namespace tamberlo

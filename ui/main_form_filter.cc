@@ -1,11 +1,13 @@
 // The extension filter list: six preset check boxes, a custom extension typed
 // in Edit1, and the list box that holds the extensions a filtered scan keeps.
-// A text "occurs in the list" when it is a substring of the list's whole
-// text, so an extension inside a longer item (.rm in .rmvb) counts as listed.
+// A text is "in the list" when it equals an item without regard to letter
+// case, as the scan compares extensions: .rm is added beside .rmvb, while
+// .MP3 beside .mp3 is not, since it would let nothing more through.
 #include <QString>
 #include <array>
 #include <string>
 
+#include "platform/core/letter_case.h"
 #include "platform/core/strings.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -24,25 +26,36 @@ std::array<TCheckBox*, 6> Presets(const TMainForm& form) {
 
 std::string Caption(const TCheckBox* box) { return box->text().toUtf8().toStdString(); }
 
+/// The index of the item equal to text without regard to case, or -1. No two
+/// items are equal so.
+int IndexOfIgnoringCase(const TListBox& list, const std::string& text) {
+  for (int i = 0; i < list.Count(); ++i)
+    if (SameIgnoringCase(list.Item(i), text)) return i;
+  return -1;
+}
+
+/// The preset whose caption is text without regard to case, or null.
+TCheckBox* PresetFor(const TMainForm& form, const std::string& text) {
+  for (TCheckBox* box : Presets(form))
+    if (SameIgnoringCase(Caption(box), text)) return box;
+  return nullptr;
+}
+
 }  // namespace
 
 void TMainForm::ToggleExtension(const std::string& extension, bool checked) {
+  const int index = IndexOfIgnoringCase(*ListBox1, extension);
   if (checked) {
-    // Pos of anything in an empty text is 0, so an empty list always takes it.
-    if (Pos(extension, ListBox1->Text()) == 0) ListBox1->Add(extension);
+    if (index < 0) ListBox1->Add(extension);
     return;
   }
-  // The first item containing the extension goes, which need not equal it.
-  for (int i = 0; i < ListBox1->Count(); ++i) {
-    if (Pos(extension, ListBox1->Item(i)) > 0) {
-      ListBox1->Delete(i);
-      // Drawn now, not at the next paint event: this runs nested inside other
-      // handlers (unchecking a preset from "Удалить" or "Очистить список"),
-      // and the list must look as it is before they go on.
-      ListBox1->viewport()->repaint();
-      return;
-    }
-  }
+  // Only the item of this very extension goes: a user's .rmvb stays for .rm.
+  if (index < 0) return;
+  ListBox1->Delete(index);
+  // Drawn now, not at the next paint event: this runs nested inside other
+  // handlers (unchecking a preset from "Удалить" or "Очистить список"), and
+  // the list must look as it is before they go on.
+  ListBox1->viewport()->repaint();
 }
 
 void TMainForm::CheckBox3Click() { ToggleExtension(Caption(CheckBox3), CheckBox3->Checked()); }
@@ -67,16 +80,11 @@ void TMainForm::Button3Click() {
     SetFocusTo(Edit1);
     return;
   }
-  if (Pos(text, ListBox1->Text()) > 0) return;
+  if (IndexOfIgnoringCase(*ListBox1, text) >= 0) return;
   ListBox1->Add(text);
-  // A preset's own extension checks the preset; its handler then finds the
-  // text just appended and appends nothing.
-  for (TCheckBox* box : Presets(*this)) {
-    if (Caption(box) == text) {
-      box->SetChecked(true);
-      break;
-    }
-  }
+  // A preset's own extension, in any case, checks the preset; its handler
+  // then finds the text just appended and appends nothing.
+  if (TCheckBox* box = PresetFor(*this, text)) box->SetChecked(true);
 }
 
 void TMainForm::Button4Click() {
@@ -85,18 +93,12 @@ void TMainForm::Button4Click() {
     ShowMessage(QStringLiteral("Список расширений пуст или не выбрано расширение"));
     return;
   }
-  const std::string item = ListBox1->Item(index);
-  bool preset_item = false;
   // A preset's item is removed by unchecking the preset: its handler deletes
-  // the first item containing the extension, which is this one.
-  for (TCheckBox* box : Presets(*this)) {
-    if (Caption(box) == item) {
-      box->SetChecked(false);
-      preset_item = true;
-      break;
-    }
-  }
-  if (!preset_item) {
+  // the item equal to its caption, which is this one.
+  TCheckBox* const box = PresetFor(*this, ListBox1->Item(index));
+  if (box != nullptr && box->Checked()) {
+    box->SetChecked(false);
+  } else {
     ListBox1->Delete(index);
     // Drawn now, like a deletion by a preset.
     ListBox1->viewport()->repaint();

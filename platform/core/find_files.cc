@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/letter_case.h"
 #include "platform/core/path_delim.h"
 
 namespace tamberlo {
@@ -46,11 +47,6 @@ constexpr int kChoosingAttributes = faHidden | faSysFile | faVolumeID | faDirect
 
 bool IsDotName(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-unsigned char UpperByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
 // The entry type that the directory gives spares a look at each entry, but
@@ -154,13 +150,7 @@ TSearchRec::TSearchRec(TSearchRec&&) noexcept = default;
 TSearchRec& TSearchRec::operator=(TSearchRec&&) noexcept = default;
 
 bool NtfsNameLess(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char ua = UpperByte(a[i]);
-    const unsigned char ub = UpperByte(b[i]);
-    if (ua != ub) return ua < ub;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
+  if (const int by_case = CompareUpperCase(a, b)) return by_case < 0;
   return a < b;  // char_traits<char> compares bytes as unsigned
 }
 

@@ -7,10 +7,10 @@
 // entry itself is a symbolic link; faHidden when its name begins with "." and
 // it is not one of those two. Nothing carries faSysFile or faVolumeID. An
 // entry is yielded unless it carries one of faHidden, faSysFile, faVolumeID
-// or faDirectory that the mask lacks; the other bits
-// play no part. Entries come sorted the way NTFS orders a folder (names
-// compared as if their ASCII letters were upper case, ties broken by the
-// unchanged bytes, all bytes unsigned); names are the file system's bytes.
+// or faDirectory that the mask lacks; the other bits play no part. Entries
+// come sorted the way NTFS orders a folder: names compared upper-cased (every
+// UTF-8 letter, letter_case.h), byte by byte as unsigned values, so by code
+// point; ties broken by the unchanged bytes. Names are the file system's bytes.
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,7 @@
 #include "platform/core/strings.h"
 
+#include "platform/core/letter_case.h"
+
 namespace tamberlo {
 
 std::size_t Pos(std::string_view sub, std::string_view s) {
@@ -9,9 +11,10 @@ std::size_t Pos(std::string_view sub, std::string_view s) {
 }
 
 std::string UpperCase(std::string_view s) {
-  std::string result(s);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string result;
+  result.reserve(s.size());
+  UpperCaseBytes bytes(s);
+  for (int b; (b = bytes.Next()) >= 0;) result += static_cast<char>(b);
   return result;
 }
 

@@ -1,5 +1,5 @@
 // Byte-string helpers of the runtime stand-in. Strings are plain bytes;
-// positions are 1-based; case mapping touches the ASCII letters only.
+// positions are 1-based.
 #pragma once
 
 #include <string>
@@ -12,9 +12,11 @@ namespace tamberlo {
 /// case-sensitive; 0 when there is none or either operand is empty.
 std::size_t Pos(std::string_view sub, std::string_view s);
 
-/// Copies of s with a-z mapped to A-Z (or the reverse); every other byte,
-/// UTF-8 sequences included, stays as it is.
+/// s with every character upper-cased as letter_case.h does it: the simple
+/// Unicode upper case of each UTF-8 character, stray bytes unchanged.
 std::string UpperCase(std::string_view s);
+/// s with A-Z mapped to a-z; every other byte stays as it is ("Добавить"
+/// tells an ASCII letter by it).
 std::string LowerCase(std::string_view s);
 
 /// What follows every line of a list's whole text, the last line too.

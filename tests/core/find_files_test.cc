@@ -96,13 +96,17 @@ TEST(FindFilesTest, AttributeMaskChoosesEntries) {
   }
 }
 
+// Every letter compares upper-cased, Cyrillic and accented ones too, by code
+// point; names equal but for case keep their byte order.
 TEST(FindFilesTest, NamesComeInNtfsOrderWithBytesUnchanged) {
   TempTree tree({"_x", "[b", "Zz", "ab", "AB", "beta", "Beta", "alpha.txt", "Alpha.TXT", "~t",
-                 "\xC3\xA9t", "bad\xFFname", "new\nline", "a", "Музыка"});
+                 "\xC3\xA9t", "\xC3\x89T", "bad\xFFname", "new\nline", "a", "Музыка",
+                 "Обложка", "ОБЛОЖКА", "архив.tar", "ёлка", "Яблоко", "\xD0z", "iy", "\xC4\xB1x"});
   EXPECT_EQ(Names(tree.Path(), 0),
             (std::vector<std::string>{"a", "AB", "ab", "Alpha.TXT", "alpha.txt", "bad\xFFname",
-                                      "Beta", "beta", "new\nline", "Zz", "[b", "_x", "~t",
-                                      "\xC3\xA9t", "Музыка"}));
+                                      "Beta", "beta", "\xC4\xB1x", "iy", "new\nline", "Zz", "[b",
+                                      "_x", "~t", "\xC3\x89T", "\xC3\xA9t", "\xD0z", "ёлка",
+                                      "архив.tar", "Музыка", "ОБЛОЖКА", "Обложка", "Яблоко"}));
 }
 
 TEST(FindFilesTest, OneReadServesEveryMaskAsTheOracleSays) {

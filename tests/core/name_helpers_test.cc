@@ -80,6 +80,8 @@ TEST(NameHelpersTest, NameTable) {
   }
 }
 
+// An extension passes when, with a dot before it, it is one whole item of the
+// list, letters compared without regard to case.
 TEST(NameHelpersTest, FilterTable) {
   struct Row {
     const char* filter_text;  // the list's whole text
@@ -88,14 +90,27 @@ TEST(NameHelpersTest, FilterTable) {
   };
   const Row rows[] = {
       {".mp3\r\n", "mp3", true},
-      {".mp3\r\n", "MP3", false},
-      {".mp3\r\n", "mp", true},
-      {".mp3\r\n", "p3", true},
-      {".mp3\r\n", "3", true},
+      {".mp3\r\n", "MP3", true},
+      {".MP3\r\n", "mP3", true},
+      {".mp3\r\n", "mp", false},
+      {".mp3\r\n", "p3", false},
+      {".mp3\r\n", "3", false},
       {".mp3\r\n", "mp3x", false},
       {".mp3\r\n.avi\r\n", "avi", true},
-      {".com\r\n.exe\r\n", "co", true},
+      {".mp3\r\n.avi\r\n", "AVI", true},
+      {".com\r\n.exe\r\n", "co", false},
+      {".com\r\n.exe\r\n", "c", false},
+      {".com\r\n.exe\r\n", "o", false},
+      {".co\r\n.com\r\n", "com", true},
+      {".rmvb\r\n", "rm", false},
+      {".rm\r\n", "rmvb", false},
+      {".wma\r\n", "wm", false},
+      {".тхт\r\n", "ТХТ", true},
+      {".jpeg\r\n", "jpe\xFF", false},
       {".mp3\r\n", "", false},
+      {".\r\n", "", false},
+      {"mp3\r\n", "mp3", false},  // an item without its dot names nothing
+      {".mp3\r\n\r\n.ogg", "ogg", true},
       {"", "mp3", false},
   };
   for (const Row& row : rows) {

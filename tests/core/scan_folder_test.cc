@@ -203,30 +203,35 @@ TEST(ScanFolderTest, HiddenFoldersAreSkippedHiddenFilesListed) {
 }
 
 // Bytes pass through unchanged, except that a line break inside a name
-// becomes U+FFFD: one entry is always one line.
-TEST(ScanFolderTest, OddNamesPassThroughUnchanged) {
+// becomes U+FFFD (one entry is always one line); folder names are upper-cased
+// letter by letter, Cyrillic too, and entries sort by their upper-cased names.
+TEST(ScanFolderTest, OddNamesKeepTheirBytesFolderNamesUpperCased) {
   TempTree tree({"Disc/Музыка/песня.mp3", "Disc/bad\xFF" "dir/", "Disc/Disc.One/", "Disc/a.b.mp3",
                  "Disc/.mp3", "Disc/noext", "Disc/x.y.", "Disc/new\nline.txt", "Disc/cr\r\nlf/",
-                 "Disc/fake\n\r"});
+                 "Disc/fake\n\r", "Disc/Обложка.jpg", "Disc/архив.tar", "Disc/straße/"});
   const std::string fffd = "\xEF\xBF\xBD";
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc"), 1)).lines,
-            (Lines{"DISC", "BAD\xFF" "DIR", "CR" + fffd + fffd + "LF", "DISC.ONE", "Музыка", ".mp3",
-                   "a.b", "fake" + fffd + fffd, "new" + fffd + "line", "noext", "x.y", kSep}));
+            (Lines{"DISC", "BAD\xFF" "DIR", "CR" + fffd + fffd + "LF", "DISC.ONE", "STRAßE", "МУЗЫКА",
+                   ".mp3", "a.b", "fake" + fffd + fffd, "new" + fffd + "line", "noext", "x.y",
+                   "архив", "Обложка", kSep}));
   EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/cr\r\nlf"), 1)).lines,
             (Lines{"CR" + fffd + fffd + "LF", kSep}));
-  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"Музыка", "песня", kSep}));
+  EXPECT_EQ(RunScan(Defaults(tree.Path("Disc/Музыка"), 1)).lines, (Lines{"МУЗЫКА", "песня", kSep}));
 }
 
-TEST(ScanFolderTest, FilterMatchesExtensionBytesInsideItems) {
+// A file passes when its whole extension is an item, in any case; a part of
+// an item lets nothing through.
+TEST(ScanFolderTest, FilterKeepsWholeExtensionsInAnyCase) {
   TempTree tree({"Disc/SONG.MP3", "Disc/x.mp", "Disc/x.p3", "Disc/noext", "Disc/song.",
-                 "Disc/.mp3", "Disc/a.b.mp3"});
+                 "Disc/.mp3", "Disc/a.b.mp3", "Disc/x.c", "Disc/x.o", "Disc/co.co",
+                 "Disc/tool.COM"});
   ScanOptions options = Defaults(tree.Path("Disc"), 1);
   options.AllFiles = false;
   EXPECT_EQ(RunScan(options, ".avi\r\n.mp3\r\n").lines,
-            (Lines{"DISC", ".mp3", "a.b", "x", "x", kSep}));
+            (Lines{"DISC", ".mp3", "a.b", "SONG", kSep}));
   options.StripExtensions = false;
-  EXPECT_EQ(RunScan(options, ".mp3\r\n").lines,
-            (Lines{"DISC", ".mp3", "a.b.mp3", "x.mp", "x.p3", kSep}));
+  EXPECT_EQ(RunScan(options, ".mp3\r\n.com\r\n").lines,
+            (Lines{"DISC", ".mp3", "a.b.mp3", "SONG.MP3", "tool.COM", kSep}));
 }
 
 TEST(ScanFolderTest, FolderLinksAreWalked) {

@@ -23,9 +23,9 @@ TEST(StringsTest, PosIsOneBasedBytewiseAndZeroForEmptyOperands) {
   }
 }
 
-TEST(StringsTest, CaseMappingTouchesAsciiLettersOnly) {
+TEST(StringsTest, UpperCaseTakesEveryLetterLowerCaseAsciiOnly) {
   const std::string mixed = "Disc.One az AZ @[`{ Музыка \xFF\x80";
-  EXPECT_EQ(UpperCase(mixed), "DISC.ONE AZ AZ @[`{ Музыка \xFF\x80");
+  EXPECT_EQ(UpperCase(mixed), "DISC.ONE AZ AZ @[`{ МУЗЫКА \xFF\x80");
   EXPECT_EQ(LowerCase(mixed), "disc.one az az @[`{ Музыка \xFF\x80");
 }
 

@@ -157,12 +157,12 @@ TEST_F(CoverTest, AScannedTreeComesBackLineByLineInOrder) {
   ASSERT_EQ(covered.status, 0) << covered.err;
   EXPECT_EQ(covered.err, "");
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
-  EXPECT_EQ(PdfInfo(pdf, "Title"), "Диск");
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "ДИСК");
 
   // The title on the front and both spines, then every line of the listing.
   const std::vector<std::string> expected = Shown(listed.out);
-  EXPECT_EQ(ListingAfterTitles(pdf, "Диск"), expected);
-  for (const char* name : {"Музыка", "трек01", "LIVE", "Пустая", "readme"})
+  EXPECT_EQ(ListingAfterTitles(pdf, "ДИСК"), expected);
+  for (const char* name : {"МУЗЫКА", "трек01", "LIVE", "ПУСТАЯ", "readme"})
     EXPECT_NE(std::find(expected.begin(), expected.end(), name), expected.end()) << name;
   EXPECT_NE(std::find(expected.begin(), expected.end(), "bad" + kFffd + kFffd + "name"),
             expected.end());

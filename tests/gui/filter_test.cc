@@ -53,7 +53,8 @@ class FilterTest : public QObject {
   void workedSequence();
   void addFromOneListedPreset_data();
   void addFromOneListedPreset();
-  void presetInsideALongerItem();
+  void presetBesideALongerItem();
+  void presetOwnsItsItemInAnyCase();
   void popUpMenuAtStart();
   void enterInEdit1AddsLikeTheButton();
   void filteredScanKeepsListedExtensions();
@@ -155,21 +156,23 @@ void FilterTest::workedSequence() {
       {"checks .mp3", [&] { f.CheckBox3->click(); }, "", {".mp3"}, {".mp3"}, "", false},
       {"adds avi", [&] { Type("avi"); PressAdd(); }, ".avi", {".mp3", ".avi"}, {".mp3", ".avi"}, "",
        false},
-      {"adds MP3", [&] { Type("MP3"); PressAdd(); }, ".MP3", {".mp3", ".avi", ".MP3"},
+      {"adds MP3", [&] { Type("MP3"); PressAdd(); }, ".MP3", {".mp3", ".avi"}, {".mp3", ".avi"},
+       "", false},
+      {"adds .mp", [&] { Type(".mp"); PressAdd(); }, ".mp", {".mp3", ".avi", ".mp"},
        {".mp3", ".avi"}, "", false},
-      {"adds .mp", [&] { Type(".mp"); PressAdd(); }, ".mp", {".mp3", ".avi", ".MP3"},
-       {".mp3", ".avi"}, "", false},
-      {"adds 3gp", [&] { Type("3gp"); PressAdd(); }, "3gp", {".mp3", ".avi", ".MP3"},
+      {"adds 3gp", [&] { Type("3gp"); PressAdd(); }, "3gp", {".mp3", ".avi", ".mp"},
        {".mp3", ".avi"}, kInvalid, true},
-      {"adds rmvb", [&] { Type("rmvb"); PressAdd(); }, ".rmvb", {".mp3", ".avi", ".MP3", ".rmvb"},
+      {"adds rmvb", [&] { Type("rmvb"); PressAdd(); }, ".rmvb", {".mp3", ".avi", ".mp", ".rmvb"},
        {".mp3", ".avi"}, "", false},
-      {"checks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".mp3", ".avi", ".MP3", ".rmvb"},
-       {".mp3", ".avi", ".rm"}, "", false},
-      {"removes .avi", [&] { Select(".avi"); PressRemove(); }, ".rmvb", {".mp3", ".MP3", ".rmvb"},
-       {".mp3", ".rm"}, "", false},
-      {"unchecks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".mp3", ".MP3"}, {".mp3"}, "",
-       false},
-      {"removes .MP3", [&] { Select(".MP3"); PressRemove(); }, ".rmvb", {".mp3"}, {".mp3"}, "",
+      {"checks .rm", [&] { f.CheckBox7->click(); }, ".rmvb",
+       {".mp3", ".avi", ".mp", ".rmvb", ".rm"}, {".mp3", ".avi", ".rm"}, "", false},
+      {"removes .avi", [&] { Select(".avi"); PressRemove(); }, ".rmvb",
+       {".mp3", ".mp", ".rmvb", ".rm"}, {".mp3", ".rm"}, "", false},
+      {"unchecks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".mp3", ".mp", ".rmvb"},
+       {".mp3"}, "", false},
+      {"removes .mp", [&] { Select(".mp"); PressRemove(); }, ".rmvb", {".mp3", ".rmvb"}, {".mp3"},
+       "", false},
+      {"removes .rmvb", [&] { Select(".rmvb"); PressRemove(); }, ".rmvb", {".mp3"}, {".mp3"}, "",
        false},
       {"removes again", [&] { PressRemove(); }, ".rmvb", {".mp3"}, {".mp3"}, kNothingSelected,
        false},
@@ -187,18 +190,22 @@ void FilterTest::addFromOneListedPreset_data() {
   const Texts mp3{".mp3"};
   QTest::newRow("nothing") << "" << "" << mp3 << mp3 << kEnterExtension;
   QTest::newRow("mp3") << "mp3" << ".mp3" << mp3 << mp3 << "";
-  QTest::newRow("MP3") << "MP3" << ".MP3" << Texts{".mp3", ".MP3"} << mp3 << "";
-  QTest::newRow(".MP3") << ".MP3" << ".MP3" << Texts{".mp3", ".MP3"} << mp3 << "";
-  QTest::newRow("lone dot") << "." << "." << mp3 << mp3 << "";
+  QTest::newRow("MP3") << "MP3" << ".MP3" << mp3 << mp3 << "";
+  QTest::newRow(".MP3") << ".MP3" << ".MP3" << mp3 << mp3 << "";
+  QTest::newRow("mP3") << "mP3" << ".mP3" << mp3 << mp3 << "";
+  QTest::newRow("lone dot") << "." << "." << Texts{".mp3", "."} << mp3 << "";
   QTest::newRow("3gp") << "3gp" << "3gp" << mp3 << mp3 << kInvalid;
   QTest::newRow("Cyrillic word") << "мп3" << "мп3" << mp3 << mp3 << kInvalid;
   QTest::newRow("Cyrillic capital") << "Ямп3" << "Ямп3" << mp3 << mp3 << kInvalid;
   QTest::newRow("Latin letter beyond ASCII") << "ämp3" << "ämp3" << mp3 << mp3 << kInvalid;
   QTest::newRow("space, then mp3") << " mp3" << " mp3" << mp3 << mp3 << kInvalid;
-  QTest::newRow(".mp") << ".mp" << ".mp" << mp3 << mp3 << "";
+  QTest::newRow(".mp") << ".mp" << ".mp" << Texts{".mp3", ".mp"} << mp3 << "";
+  QTest::newRow(".p3") << ".p3" << ".p3" << Texts{".mp3", ".p3"} << mp3 << "";
   QTest::newRow(".mp3x") << ".mp3x" << ".mp3x" << Texts{".mp3", ".mp3x"} << mp3 << "";
   QTest::newRow("avi") << "avi" << ".avi" << Texts{".mp3", ".avi"} << Texts{".mp3", ".avi"} << "";
-  QTest::newRow("EXE") << "EXE" << ".EXE" << Texts{".mp3", ".EXE"} << mp3 << "";
+  QTest::newRow("EXE") << "EXE" << ".EXE" << Texts{".mp3", ".EXE"} << Texts{".mp3", ".exe"}
+                       << "";
+  QTest::newRow("wm") << "wm" << ".wm" << Texts{".mp3", ".wm"} << mp3 << "";
   QTest::newRow("com") << "com" << ".com" << Texts{".mp3", ".com"} << Texts{".mp3", ".com"} << "";
 }
 
@@ -216,29 +223,40 @@ void FilterTest::addFromOneListedPreset() {
              refused}});
 }
 
-// A preset whose extension occurs only inside a longer item.
-void FilterTest::presetInsideALongerItem() {
+// A preset's extension beside a longer one that begins like it: each is an
+// item of its own, and unchecking the preset leaves the user's item alone.
+void FilterTest::presetBesideALongerItem() {
   ChooseFileTypes();
   TMainForm& f = *form_;
   const Texts none;
   RunSteps({
       {"adds rmvb", [&] { Type("rmvb"); PressAdd(); }, ".rmvb", {".rmvb"}, none, "", false},
-      {"checks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".rmvb"}, {".rm"}, "", false},
-      {"unchecks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", none, none, "", false},
-      {"adds rmvb again", [&] { PressAdd(); }, ".rmvb", {".rmvb"}, none, "", false},
-      {"checks .rm again", [&] { f.CheckBox7->click(); }, ".rmvb", {".rmvb"}, {".rm"}, "", false},
-      {"adds avi", [&] { Type("avi"); PressAdd(); }, ".avi", {".rmvb", ".avi"}, {".avi", ".rm"}, "",
+      {"checks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".rmvb", ".rm"}, {".rm"}, "", false},
+      {"unchecks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".rmvb"}, none, "", false},
+      {"adds wm", [&] { Type("wm"); PressAdd(); }, ".wm", {".rmvb", ".wm"}, none, "", false},
+      {"checks .wma", [&] { f.CheckBox6->click(); }, ".wm", {".rmvb", ".wm", ".wma"}, {".wma"}, "",
        false},
-      {"removes .rmvb", [&] { Select(".rmvb"); PressRemove(); }, ".avi", {".avi"}, {".avi", ".rm"},
+      {"unchecks .wma", [&] { f.CheckBox6->click(); }, ".wm", {".rmvb", ".wm"}, none, "", false},
+      {"removes .rmvb", [&] { Select(".rmvb"); PressRemove(); }, ".wm", {".wm"}, none, "", false},
+  });
+}
+
+// An item that differs from a preset's caption only in case is the preset's
+// own: adding it checks the preset, and unchecking or removing takes it away.
+void FilterTest::presetOwnsItsItemInAnyCase() {
+  ChooseFileTypes();
+  TMainForm& f = *form_;
+  const Texts none;
+  RunSteps({
+      {"adds MP3", [&] { Type("MP3"); PressAdd(); }, ".MP3", {".MP3"}, {".mp3"}, "", false},
+      {"unchecks .mp3", [&] { f.CheckBox3->click(); }, ".MP3", none, none, "", false},
+      {"checks .mp3", [&] { f.CheckBox3->click(); }, ".MP3", {".mp3"}, {".mp3"}, "", false},
+      {"adds .MP3", [&] { PressAdd(); }, ".MP3", {".mp3"}, {".mp3"}, "", false},
+      {"adds Exe", [&] { Type("Exe"); PressAdd(); }, ".Exe", {".mp3", ".Exe"}, {".mp3", ".exe"},
        "", false},
-      {"adds rm", [&] { Type("rm"); PressAdd(); }, ".rm", {".avi", ".rm"}, {".avi", ".rm"}, "",
-       false},
-      {"removes .rm", [&] { Select(".rm"); PressRemove(); }, ".rm", {".avi"}, {".avi"}, "", false},
-      {"checks .rm with nothing like it", [&] { f.CheckBox7->click(); }, ".rm", {".avi", ".rm"},
-       {".avi", ".rm"}, "", false},
-      {"adds rmvb after .rm", [&] { Type("rmvb"); PressAdd(); }, ".rmvb", {".avi", ".rm", ".rmvb"},
-       {".avi", ".rm"}, "", false},
-      {"unchecks .rm", [&] { f.CheckBox7->click(); }, ".rmvb", {".avi", ".rmvb"}, {".avi"}, "",
+      {"checks .exe again", [&] { f.CheckBox4->click(); f.CheckBox4->click(); }, ".Exe",
+       {".mp3", ".exe"}, {".mp3", ".exe"}, "", false},
+      {"removes .exe", [&] { Select(".exe"); PressRemove(); }, ".Exe", {".mp3"}, {".mp3"}, "",
        false},
   });
 }
@@ -274,27 +292,30 @@ void FilterTest::enterInEdit1AddsLikeTheButton() {
   RunSteps({
       {"avi, Enter", [&] { Type("avi"); enter(); }, ".avi", {".avi"}, {".avi"}, "", true},
       {"Enter again", enter, ".avi", {".avi"}, {".avi"}, "", true},
-      {"MP3, Enter", [&] { Type("MP3"); enter(); }, ".MP3", {".avi", ".MP3"}, {".avi"}, "", true},
-      {"3gp, Enter", [&] { Type("3gp"); enter(); }, "3gp", {".avi", ".MP3"}, {".avi"}, kInvalid,
+      {"MP3, Enter", [&] { Type("MP3"); enter(); }, ".MP3", {".avi", ".MP3"}, {".mp3", ".avi"}, "",
        true},
-      {"nothing, Enter", [&] { Type(""); enter(); }, "", {".avi", ".MP3"}, {".avi"},
+      {"3gp, Enter", [&] { Type("3gp"); enter(); }, "3gp", {".avi", ".MP3"}, {".mp3", ".avi"},
+       kInvalid, true},
+      {"nothing, Enter", [&] { Type(""); enter(); }, "", {".avi", ".MP3"}, {".mp3", ".avi"},
        kEnterExtension, true},
   });
 }
 
-// The scan keeps a file when its extension, without the dot, occurs anywhere
-// in the list's text, case-sensitively.
+// The scan keeps a file when its whole extension is an item of the list, in
+// any case.
 void FilterTest::filteredScanKeepsListedExtensions() {
   QTemporaryDir temp;
   QVERIFY(temp.isValid());
   const QString disc = temp.path() + "/disc";
   QVERIFY(QDir().mkpath(disc));
-  for (const char* name : {"a.mp3", "x.mp", "x.p3", "SONG.MP3", "clip.avi", "noext", "dot."}) {
+  for (const char* name : {"a.mp3", "x.mp", "x.p3", "SONG.MP3", "clip.avi", "noext", "dot.",
+                           "co.c", "b.o"}) {
     QFile file(disc + '/' + name);
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
   ChooseFileTypes();
   form_->CheckBox3->click();
+  form_->CheckBox8->click();
   form_->CheckBox10->SetChecked(false);  // keep the extensions in the listing
   form_->edtFolderName->setText(disc);
 
@@ -304,7 +325,7 @@ void FilterTest::filteredScanKeepsListedExtensions() {
   Texts lines;
   for (std::size_t i = 0; i < form_->Memo1->Count(); ++i)
     lines.push_back(QString::fromStdString(form_->Memo1->Line(i)));
-  QCOMPARE(lines, (Texts{"DISC", "a.mp3", "x.mp", "x.p3", "\n\r"}));
+  QCOMPARE(lines, (Texts{"DISC", "a.mp3", "SONG.MP3", "\n\r"}));
   QVERIFY(messages_.empty());
 }
 

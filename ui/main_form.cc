@@ -301,7 +301,7 @@ void TMainForm::bindHandlers() {
 
   BrowseForFolder1->OnClick = [this] { btnBrowseForFolderClick(); };
   SaveDumpToFile1->OnClick = [this] { Button2Click(); };
-  N1->OnClick = [this] { btnBrowseForFolderClick(); };
+  N1->OnClick = [this] { BitBtn4Click(); };
   Close2->OnClick = [this] { Close2Click(); };
   AboutTamberlo1->OnClick = [this] { AboutTamberlo1Click(); };
   N2->OnClick = [this] { Button4Click(); };

@@ -202,7 +202,7 @@ void SaveTest::savedFileEqualsClipboard_data() {
 }
 
 // The file and the clipboard get the same bytes, every line followed by
-// CR LF; an existing, longer file is replaced without a question.
+// CR LF; an existing, longer file is replaced whole.
 void SaveTest::savedFileEqualsClipboard() {
   QFETCH(bool, from_menu);
   const QString path = temp_.filePath(from_menu ? "menu.txt" : "button.txt");

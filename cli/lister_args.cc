@@ -22,17 +22,24 @@ const char kListerUsage[] =
     "\n"
     "A folder that cannot be read is named on standard error and listed as empty.\n"
     "\n"
-    "Exit status: 0 when the listing is complete, 130 after SIGINT or SIGTERM,\n"
+    "Exit status: 0 when the listing is complete, 130 after SIGINT, 143 after SIGTERM,\n"
     "2 for a bad command line, 1 when the listing cannot be written or a folder\n"
     "cannot be read.\n";
 
 namespace {
 
+// An optional sign, then decimal digits and nothing else.
 bool ParseInt32(std::string_view text, std::int32_t& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end;
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  std::int64_t magnitude = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (ec != std::errc()) return false;
+  const std::int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(signed_value);
+  return true;
 }
 
 class Parser {

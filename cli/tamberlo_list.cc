@@ -1,6 +1,7 @@
 // tamberlo-list: the listing engine on the command line. The scan runs on its
 // worker thread exactly as in the window; this thread drains its lines and
 // writes them out as they come, so memory does not grow with the tree.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -27,14 +28,18 @@ namespace {
 
 constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
-constexpr int kStopped = 130;
+/// Exit status after a stop signal: 128 + its number, as a shell reports it.
+constexpr int kSignalled = 128;
+/// A stopped listing ends at a line boundary when it can; output that nobody
+/// reads, or a walk caught in a hung folder, must not keep it alive longer.
+constexpr unsigned kStopGraceSeconds = 1;
 
 // Lines wait in the writer until a block is full, but never longer than
 // this: a reader of a pipe sees a slow scan's lines promptly, while a fast
 // scan costs one write call per block.
 constexpr std::chrono::milliseconds kLongestWait{50};
 
-volatile std::sig_atomic_t stop_signalled = 0;
+volatile std::sig_atomic_t stop_signal = 0;
 int wake_fd = -1;
 
 void Signal(int fd) {
@@ -43,12 +48,17 @@ void Signal(int fd) {
   [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
 }
 
-void OnStopSignal(int) {
+void OnStopSignal(int signal) {
+  // A second stop signal is not asked to wait.
+  if (stop_signal != 0) _exit(kSignalled + signal);
   const int saved = errno;
-  stop_signalled = 1;
+  stop_signal = signal;
   Signal(wake_fd);
+  alarm(kStopGraceSeconds);
   errno = saved;
 }
+
+void OnStopGraceOver(int) { _exit(kSignalled + stop_signal); }
 
 /// Drains the job on this thread whenever the worker or a stop signal wakes it.
 class ListerOwner : public ScanOwner {
@@ -98,7 +108,7 @@ class ListerOwner : public ScanOwner {
         // Readable, so this cannot block; it clears the count of wake-ups.
         [[maybe_unused]] const ssize_t n = read(wake_fd, &count, sizeof count);
       }
-      if (stop_signalled && !stop_sent) {
+      if (stop_signal != 0 && !stop_sent) {
         job->Terminate();
         stop_sent = true;
       }
@@ -138,11 +148,40 @@ void InstallStopHandler() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  action.sa_handler = OnStopGraceOver;
+  sigaction(SIGALRM, &action, nullptr);
 }
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "tamberlo-list: %s\n", message.c_str());
   return status;
+}
+
+/// Exit status 1 for output that could not be written; a reader that went
+/// away needs no message, as with any filter in a pipeline.
+int WriteFailed(int error) {
+  if (error == EPIPE) return kFailed;
+  return Fail(kFailed, std::string("write error: ") + std::strerror(error));
+}
+
+/// Puts /dev/null on each of descriptors 0 to 2 that is closed, so that no
+/// descriptor the program opens later takes its place and receives the
+/// listing. True when standard output was closed.
+bool OpenStandardDescriptors() {
+  bool output_closed = false;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is taken: this one, as those below are open.
+    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) std::_Exit(kFailed);
+    output_closed = output_closed || fd == STDOUT_FILENO;
+  }
+  return output_closed;
+}
+
+/// Status of a run that wrote only through stdio: 0, or 1 after a failed write.
+int StdioStatus() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return WriteFailed(errno);
 }
 
 int List(const ListerArgs& args) {
@@ -162,11 +201,10 @@ int List(const ListerArgs& args) {
   BlockStopSignals(false);
   const bool ended = owner.Run(job);
   writer.Flush();
-  if (writer.Error() != 0)
-    return Fail(kFailed, std::string("write error: ") + std::strerror(writer.Error()));
+  if (writer.Error() != 0) return WriteFailed(writer.Error());
   if (!ended)
     return Fail(kFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
-  if (stop_signalled) return kStopped;
+  if (stop_signal != 0) return kSignalled + stop_signal;
   return owner.Unreadable() > 0 ? kFailed : 0;
 }
 
@@ -175,16 +213,20 @@ int List(const ListerArgs& args) {
 
 int main(int argc, char** argv) {
   using namespace tamberlo;
+  const bool output_closed = OpenStandardDescriptors();
+  // A reader that goes away is an output error (EPIPE), not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   ListerArgs args;
   std::string error;
   if (!ParseListerArgs(argc, argv, args, error)) return Fail(kBadArguments, error);
+  if (output_closed) return WriteFailed(EBADF);
   if (args.help) {
     std::fputs(kListerUsage, stdout);
-    return 0;
+    return StdioStatus();
   }
   if (args.version) {
     std::printf("tamberlo-list %s\n", kVersion);
-    return 0;
+    return StdioStatus();
   }
   if (!IsFolder(args.options.StartFolder))
     return Fail(kBadArguments, "not an existing folder: '" + args.options.StartFolder + "'");

@@ -17,9 +17,9 @@
 #include "cover/cover_args.h"
 #include "cover/cover_fonts.h"
 #include "cover/cover_painter.h"
-#include "cover/replacing_file.h"
 #include "cover_layout/cover_layout.h"
 #include "cover_layout/listing_text.h"
+#include "platform/core/replacing_file.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -69,12 +69,21 @@ std::string Title(const CoverArgs& args, const std::vector<ListingLine>& lines) 
   return title;
 }
 
+std::string CannotWrite(const std::string& path, int error) {
+  // A pipe opened with no reader (the only ENXIO of an existing output):
+  // nobody will ever take the cover.
+  return "cannot write '" + path + "': " + (error == ENXIO ? "no reader" : std::strerror(error));
+}
+
 /// Writes through a QFile on the open descriptor; draw fills it. The file
 /// takes its name only when every byte reached it.
 template <typename Draw>
 bool WriteReplacing(const std::string& path, Draw&& draw, std::string& error) {
-  ReplacingFile target(path);
-  if (!target.Open(error)) return false;
+  ReplacingFile target;
+  if (const int failure = target.Open(path)) {
+    error = CannotWrite(path, failure);
+    return false;
+  }
   QFile file;
   if (!file.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
     error = "cannot write '" + path + "': " + file.errorString().toStdString();
@@ -86,7 +95,11 @@ bool WriteReplacing(const std::string& path, Draw&& draw, std::string& error) {
     return false;
   }
   file.close();
-  return target.Commit(error);
+  if (const int failure = target.Commit()) {
+    error = CannotWrite(path, failure);
+    return false;
+  }
+  return true;
 }
 
 bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout& layout,
@@ -130,6 +143,8 @@ bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::st
 }
 
 int MakeCover(const CoverArgs& args, char* program) {
+  // A stopped run leaves no temporary file beside its output.
+  ReplacingFile::RemoveTemporaryOnStopSignals();
   std::string bytes, error;
   if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
   std::vector<ListingLine> lines;

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <chrono>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/gui/application.h"
@@ -41,6 +43,9 @@ QWidget* Form1 = nullptr;
 namespace {
 
 namespace def = main_form_layout;
+
+/// How long closing waits for a running scan's worker to stop.
+constexpr std::chrono::milliseconds kCloseGrace{750};
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -301,7 +306,7 @@ void TMainForm::bindHandlers() {
 
   BrowseForFolder1->OnClick = [this] { btnBrowseForFolderClick(); };
   SaveDumpToFile1->OnClick = [this] { Button2Click(); };
-  N1->OnClick = [this] { btnBrowseForFolderClick(); };
+  N1->OnClick = [this] { BitBtn4Click(); };
   Close2->OnClick = [this] { Close2Click(); };
   AboutTamberlo1->OnClick = [this] { AboutTamberlo1Click(); };
   N2->OnClick = [this] { Button4Click(); };
@@ -313,6 +318,16 @@ void TMainForm::bindHandlers() {
 }
 
 void TMainForm::Close2Click() { close(); }
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (!SearchThread) return;
+  // The worker stops at its next folder; one held in a read that never
+  // returns would hold the program open for ever. Saves run on this thread
+  // and none is under way, so ending here puts no file of the user's at risk.
+  SearchThread->Terminate();
+  if (!SearchThread->WaitFor(kCloseGrace)) std::_Exit(EXIT_SUCCESS);
+}
 
 void TMainForm::AboutTamberlo1Click() {
   Form1->show();

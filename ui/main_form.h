@@ -65,6 +65,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
 
   /// The scan started last; empty while idle.
   std::unique_ptr<TSearchThread> SearchThread;
+  /// Tests: the seams of every scan job this window starts.
+  ScanSeams ScanSeamsForTesting;
 
   // Controls, named as in the window definition.
   QWidget* Client = nullptr;  ///< the 556 x 453 client area below the menu bar
@@ -120,6 +122,11 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TMenuItem* N2 = nullptr;
   TMenuItem* N5 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
+
+ protected:
+  /// Closing stops a running scan; a worker that cannot stop (a read of a
+  /// hung mount) is not waited for: the process ends without it.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).

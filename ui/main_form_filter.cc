@@ -109,7 +109,8 @@ void TMainForm::Button4Click() {
 void TMainForm::N5Click() {
   ListBox1->Clear();
   for (TCheckBox* box : Presets(*this)) box->SetChecked(false);
-  SetFocusTo(Edit1);
+  // At start the list is usable while Edit1 is not; the list is cleared all the same.
+  if (Edit1->isEnabled() && Edit1->isVisible()) SetFocusTo(Edit1);
 }
 
 }  // namespace tamberlo

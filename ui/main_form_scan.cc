@@ -38,7 +38,7 @@ void TMainForm::btnSearchForFilesClick() {
       .StartFolder = edtFolderName->Folder().toStdString(),
   };
   try {
-    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this);
+    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this, ScanSeamsForTesting);
   } catch (const EThread&) {
     // No job exists, so no job will run the end-of-scan step: run it here.
     ScanEnded(kScanFinished);

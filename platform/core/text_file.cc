@@ -1,8 +1,5 @@
 #include "platform/core/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/core/exceptions.h"
@@ -43,42 +40,30 @@ void RaiseInOutError(const InOutResult& result) {
   if (!result.Ok()) throw EInOutError(result.Code, result.Message);
 }
 
-TTextFile::~TTextFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TTextFile::~TTextFile() = default;
 
 InOutResult TTextFile::Rewrite(const std::string& path) {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  file_.Discard();
   output_.Discard();
-  // Other programs may go on reading the file; Linux has no share mode that
-  // would keep them from writing it as well.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return InOutResultFromErrno(errno);
-  fd_ = fd;
-  output_.Attach(fd);
+  if (const int error = file_.Open(path)) return InOutResultFromErrno(error);
+  output_.Attach(file_.Descriptor());
   return {};
 }
 
 InOutResult TTextFile::Write(std::string_view bytes) {
-  if (fd_ < 0) return InOutResultFromErrno(EBADF);
+  if (!IsOpen()) return InOutResultFromErrno(EBADF);
   return InOutResultFromErrno(output_.Write(bytes));
 }
 
 InOutResult TTextFile::Close() {
-  if (fd_ < 0) return InOutResultFromErrno(EBADF);
-  InOutResult result = InOutResultFromErrno(output_.Flush());
-  // Linux releases the descriptor even when close reports EINTR, so it is
-  // never retried; an interrupted close is no error of the file's.
-  if (::close(fd_) != 0 && errno != EINTR && result.Ok()) result = InOutResultFromErrno(errno);
-  fd_ = -1;
+  if (!IsOpen()) return InOutResultFromErrno(EBADF);
+  const int error = output_.Flush();
   output_.Discard();
-  return result;
+  if (error != 0) {
+    file_.Discard();
+    return InOutResultFromErrno(error);
+  }
+  return InOutResultFromErrno(file_.Commit());
 }
 
 }  // namespace tamberlo

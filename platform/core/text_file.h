@@ -1,7 +1,8 @@
-// TTextFile: the runtime's text-file output over POSIX files. Every operation
-// yields an InOutResult (code 0 for success) instead of throwing, so the
-// caller decides when an error stops it; RaiseInOutError turns a failed
-// result into the runtime's EInOutError.
+// TTextFile: the runtime's text-file output over POSIX files, written through
+// a ReplacingFile: the old file is replaced only by a whole new one. Every
+// operation yields an InOutResult (code 0 for success) instead of throwing,
+// so the caller decides when an error stops it; RaiseInOutError turns a
+// failed result into the runtime's EInOutError.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "platform/core/block_output.h"
+#include "platform/core/replacing_file.h"
 
 namespace tamberlo {
 
@@ -33,28 +35,28 @@ void RaiseInOutError(const InOutResult& result);
 class TTextFile {
  public:
   TTextFile() = default;
-  /// Closes a file still open without writing what is left in the buffer:
-  /// after a failed operation the file keeps only what already reached it.
+  /// Drops a file still open: the old file stays as it was.
   ~TTextFile();
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
 
-  /// Opens path for writing, creating it or emptying an existing file.
+  /// Opens path for writing; the file is created, or replaced, by Close.
   InOutResult Rewrite(const std::string& path);
   /// Appends bytes unchanged; they may stay in the buffer until a later
   /// Write or Close, which then reports an error of writing them out.
   InOutResult Write(std::string_view bytes);
-  /// Writes out the buffer, then closes the file; the file is closed even
-  /// when writing out fails, and the first error is the result.
+  /// Writes out the buffer, then puts the new file in the old one's place.
+  /// On a failure the file is closed, nothing is replaced, and the first
+  /// error is the result.
   InOutResult Close();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.Descriptor() >= 0; }
 
   /// Size of the write buffer in bytes.
   static constexpr std::size_t kBufferSize = BlockOutput::kBlockSize;
 
  private:
-  int fd_ = -1;
+  ReplacingFile file_;
   /// Bytes written by Write and not yet handed to the system; only non-empty while open.
   BlockOutput output_;
 };

@@ -39,8 +39,20 @@ void TThread::WaitFor() {
   joinable_ = false;
 }
 
+bool TThread::WaitFor(std::chrono::milliseconds timeout) {
+  if (!joinable_) return true;
+  std::unique_lock lock(ended_mutex_);
+  return ended_cv_.wait_for(lock, timeout, [this] { return ended_; });
+}
+
 void* TThread::Run(void* self) {
-  static_cast<TThread*>(self)->Execute();
+  auto* thread = static_cast<TThread*>(self);
+  thread->Execute();
+  // Under the lock: a waiter that sees the flag may go on to join, and the
+  // join cannot end before this thread has let go of the lock.
+  std::lock_guard lock(thread->ended_mutex_);
+  thread->ended_ = true;
+  thread->ended_cv_.notify_all();
   return nullptr;
 }
 

@@ -5,7 +5,10 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 
 namespace tamberlo {
 
@@ -24,6 +27,10 @@ class TThread {
   /// Waits until Execute has returned (no-op when called on the thread itself,
   /// twice, or before the thread was started).
   void WaitFor();
+  /// Waits at most timeout for Execute to return: true once it has (or when
+  /// the thread was never started), false while it still runs. The thread
+  /// is still joined later, by WaitFor() or the destructor.
+  bool WaitFor(std::chrono::milliseconds timeout);
 
   /// Test seam: while error is non-zero, Start fails as if the system had
   /// refused to create a thread with that errno value.
@@ -44,6 +51,10 @@ class TThread {
   pthread_t thread_{};
   /// Set by Start on the creating thread; cleared once WaitFor has joined.
   bool joinable_ = false;
+  /// Set by the worker once Execute has returned; guarded by ended_mutex_.
+  bool ended_ = false;
+  std::mutex ended_mutex_;
+  std::condition_variable ended_cv_;
 };
 
 }  // namespace tamberlo

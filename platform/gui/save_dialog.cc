@@ -49,7 +49,10 @@ bool TSaveDialog::Execute() {
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // Qt's own dialog: a platform theme's native one would ignore the icon
+  // provider below. It asks, in the application's language, before an
+  // existing file is replaced; "No" returns to the dialog.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setSizeGripEnabled(true);
   // Types and icons from an entry's kind: Qt's own would read the files.
   dialog.setIconProvider(FileKindIconProvider());

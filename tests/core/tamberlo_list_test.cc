@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,15 +27,29 @@ extern char** environ;
 namespace tamberlo {
 namespace {
 
-int ExitStatus(pid_t pid) {
+/// The exit status of a child that must end within allowed; one that does
+/// not is killed, and the answer is -3.
+int ExitStatusWithin(pid_t pid, std::chrono::milliseconds allowed) {
+  const auto deadline = std::chrono::steady_clock::now() + allowed;
   int raw = 0;
-  if (waitpid(pid, &raw, 0) != pid) return -2;
+  while (waitpid(pid, &raw, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      return -3;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+/// out_fd for a lister started with its standard output closed.
+constexpr int kClosedOutput = -2;
+
 /// Spawns the lister with stdout and stderr going to the given files (or a
-/// pipe's write end when out_fd >= 0), in the folder cwd unless it is empty,
-/// and through the command runner (its program and arguments) if one is given.
+/// pipe's write end when out_fd >= 0, nowhere for kClosedOutput), in the
+/// folder cwd unless it is empty, and through the command runner (its program
+/// and arguments) if one is given.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, int out_fd,
             const std::string& err_path, const std::string& cwd = "",
             const std::vector<std::string>& runner = {}) {
@@ -46,6 +62,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& out_path, i
   posix_spawn_file_actions_init(&actions);
   if (out_fd >= 0)
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  else if (out_fd == kClosedOutput)
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -65,12 +83,13 @@ class ListerTest : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& args, const std::string& out_path = "",
-              const std::string& cwd = "", const std::vector<std::string>& runner = {}) {
+              int out_fd = -1, const std::string& cwd = "",
+              const std::vector<std::string>& runner = {}) {
     const std::string out = out_path.empty() ? scratch_.Path("out") : out_path;
-    const pid_t pid = Spawn(args, out, -1, scratch_.Path("err"), cwd, runner);
+    const pid_t pid = Spawn(args, out, out_fd, scratch_.Path("err"), cwd, runner);
     EXPECT_GT(pid, 0);
     Outcome outcome;
-    outcome.status = ExitStatus(pid);
+    outcome.status = ExitStatusWithin(pid, std::chrono::seconds(60));
     outcome.out = out_path.empty() ? ReadFile(out) : "";
     outcome.err = ReadFile(scratch_.Path("err"));
     return outcome;
@@ -115,6 +134,8 @@ TEST_F(ListerTest, WritesTheListingByteForByte) {
       {{"-e", "mp", "-e", "p3", "-e", "mp3x", "-L", "3"},
        {"DISC", "MUSIC", "LIVE", "|", "|", "VIDEO", "|", "|"}},
       {{"-L", "0"}, {"DISC"}},
+      {{"-L", "+2"}, sample_disc::kLevels2},
+      {{"-L", "-0"}, {"DISC"}},
       {{"-L", "-5"}, {"DISC"}},
       {{"-L", "-2147483648"}, {"DISC"}},
       {{"-L", "2147483647", "-d"}, {"DISC", "MUSIC", "LIVE", "|", "|", "VIDEO", "|", "|"}},
@@ -154,7 +175,7 @@ TEST_F(ListerTest, HeaderIsTheNameOfTheFolderThePathNames) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.folder + " in " + row.cwd);
-    const Outcome outcome = Run({"-L", "0", row.folder}, "", row.cwd);
+    const Outcome outcome = Run({"-L", "0", row.folder}, "", -1, row.cwd);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, Text({row.header}));
   }
@@ -196,6 +217,12 @@ TEST_F(ListerTest, BadArgumentsExitTwoWithOneLineNamingTheProblem) {
       {{"-L", "abc", Disc()}, "'abc'"},
       {{"-L", "2147483648", Disc()}, "'2147483648'"},
       {{"-L", "3x", Disc()}, "'3x'"},
+      {{"-L", "+-1", Disc()}, "'+-1'"},
+      {{"-L", "-+1", Disc()}, "'-+1'"},
+      {{"-L", "0x10", Disc()}, "'0x10'"},
+      {{"-L", " 1", Disc()}, "' 1'"},
+      {{"-L", "+", Disc()}, "'+'"},
+      {{"-L", "-2147483649", Disc()}, "'-2147483649'"},
       {{"--levels=", Disc()}, "''"},
       {{"--help=yes", Disc()}, "'--help' takes no value"},
       {{"--version=1", Disc()}, "'--version' takes no value"},
@@ -248,7 +275,7 @@ TEST_F(ListerTest, UnreadableFolderIsNamedAndMakesTheExitStatusOne) {
   TempTree locked({"Disc/Locked/secret.txt", "Disc/Open/x.txt", "Disc/y.txt"});
   ASSERT_EQ(chmod(locked.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(locked.Path("Disc/Locked").c_str(), 0), 0);
-  const Outcome outcome = Run({"-L", "2", locked.Path("Disc")}, "", "", runner);
+  const Outcome outcome = Run({"-L", "2", locked.Path("Disc")}, "", -1, "", runner);
   chmod(locked.Path("Disc/Locked").c_str(), 0755);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, Text({"DISC", "LOCKED", "|", "OPEN", "x", "|", "y", "|"}));
@@ -270,18 +297,53 @@ TEST_F(ListerTest, FolderBeyondPathMaxIsListed) {
   EXPECT_EQ(outcome.out, Text(lines));
 }
 
-TEST_F(ListerTest, WriteErrorIsReported) {
-  const Outcome outcome = Run({Disc()}, "/dev/full");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+TEST_F(ListerTest, OutputErrorsExitOne) {
+  for (const auto& args : {std::vector<std::string>{Disc()}, std::vector<std::string>{"--help"},
+                           std::vector<std::string>{"--version"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Outcome outcome = Run(args, "/dev/full");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+  }
 }
+
+// A reader that goes away is an output error, told by the status alone.
+TEST_F(ListerTest, AReaderThatGoesAwayEndsItWithStatusOne) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  close(pipe_fds[0]);
+  const Outcome outcome = Run({Disc()}, "/dev/null", pipe_fds[1]);
+  close(pipe_fds[1]);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "");
+}
+
+// With standard output closed, the lister's own descriptors must not take
+// its number and receive the listing: the closed output is the error.
+TEST_F(ListerTest, AClosedOutputIsAnOutputError) {
+  TempTree big;
+  for (int i = 0; i < 400; ++i) big.Add("Many/a-rather-long-file-name-" + std::to_string(i));
+  for (const std::string& folder : {Disc(), big.Path("Many")}) {
+    SCOPED_TRACE(folder);
+    const Outcome outcome = Run({folder}, "/dev/null", kClosedOutput);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "tamberlo-list: write error: Bad file descriptor\n");
+  }
+  EXPECT_EQ(Run({"-L", "x", Disc()}, "/dev/null", kClosedOutput).status, 2);
+}
+
+class StopSignalTest : public ListerTest {
+ protected:
+  StopSignalTest() {
+    for (int i = 0; i < 400; ++i) big_.Add("Many/a-rather-long-file-name-" + std::to_string(i));
+  }
+  TempTree big_;
+};
 
 // The listing is larger than the pipe, so the lister is still writing when
 // the signal comes, whatever the walk's speed.
-TEST_F(ListerTest, StopSignalEndsWith130AfterWhatTheWalkWrote) {
-  TempTree big;
-  for (int i = 0; i < 400; ++i) big.Add("Many/a-rather-long-file-name-" + std::to_string(i));
-  const std::string complete = Run({"-L", "3", big.Path("Many")}).out;
+TEST_F(StopSignalTest, EndsWith128PlusTheSignalAfterWhatTheWalkWrote) {
+  const std::string complete = Run({"-L", "3", big_.Path("Many")}).out;
   ASSERT_GT(complete.size(), 2u * 4096);
 
   for (const int signal : {SIGINT, SIGTERM}) {
@@ -289,7 +351,7 @@ TEST_F(ListerTest, StopSignalEndsWith130AfterWhatTheWalkWrote) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
-    const pid_t pid = Spawn({"-L", "3", big.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
+    const pid_t pid = Spawn({"-L", "3", big_.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
     ASSERT_GT(pid, 0);
     close(pipe_fds[1]);
     pollfd ready{pipe_fds[0], POLLIN, 0};
@@ -299,9 +361,31 @@ TEST_F(ListerTest, StopSignalEndsWith130AfterWhatTheWalkWrote) {
     char buffer[4096];
     for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
     close(pipe_fds[0]);
-    EXPECT_EQ(ExitStatus(pid), 130);
+    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(60)), 128 + signal);
     EXPECT_EQ(complete.compare(0, out.size(), out), 0);
     EXPECT_TRUE(out.ends_with("\r\n"));
+  }
+}
+
+// Output that nobody reads holds the lister in a write; a stop signal still
+// ends it within moments.
+TEST_F(StopSignalTest, EndsPromptlyWhileItsOutputIsAFullPipe) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
+    const pid_t pid = Spawn({"-L", "3", big_.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
+    ASSERT_GT(pid, 0);
+    close(pipe_fds[1]);
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 60 * 1000), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pipe fills up
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid, signal);
+    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(5)), 128 + signal);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+    close(pipe_fds[0]);
   }
 }
 

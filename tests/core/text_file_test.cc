@@ -1,7 +1,10 @@
 #include "platform/core/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <climits>
@@ -179,17 +182,44 @@ TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatFillsTheBuffer) {
   EXPECT_GE(written, TTextFile::kBufferSize);
 }
 
-TEST_F(TextFileTest, AFileLeftOpenIsClosedWithOnlyWhatAlreadyReachedIt) {
+// Whatever stops a save, the old file stays as it was and nothing is left
+// beside it: a file dropped while open, and a disk that fills up.
+TEST_F(TextFileTest, AnUnfinishedSaveLeavesTheOldFileAndNoTemporary) {
   const std::string path = Path("out.txt");
-  const std::string flushed(TTextFile::kBufferSize, 'f');
+  const std::string old(3 * TTextFile::kBufferSize, 'o');
+  WriteFile(path, old);
   const long descriptors_before = OpenDescriptorCount();
   {
     TTextFile file;
     ASSERT_TRUE(file.Rewrite(path).Ok());
-    ASSERT_TRUE(file.Write(flushed).Ok());
+    ASSERT_TRUE(file.Write(std::string(TTextFile::kBufferSize, 'f')).Ok());
     ASSERT_TRUE(file.Write("still buffered").Ok());
   }
-  EXPECT_EQ(ReadFile(path), flushed);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
+
+  // A file-size limit stands in for a full disk: writes past it fail with
+  // EFBIG, which the runtime reports as a full disk.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = TTextFile::kBufferSize / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  InOutResult result;
+  {
+    // As a save does it: the first error stops it, and the file is dropped.
+    TTextFile file;
+    result = file.Rewrite(path);
+    for (int i = 0; result.Ok() && i < 3; ++i) result = file.Write(std::string(TTextFile::kBufferSize, 'n'));
+    if (result.Ok()) result = file.Close();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, saved_handler);
+  EXPECT_EQ(result.Code, 101);
+  EXPECT_EQ(result.Message, "Disk full");
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
   EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -43,6 +44,21 @@ TEST(ThreadTest, StopRequestReachesTheWorkerAndStaysSet) {
   thread->WaitFor();
   EXPECT_TRUE(thread->saw_stop);
   EXPECT_TRUE(thread->Terminated());
+  delete thread;
+}
+
+// A worker held in Execute: the timed wait gives up when its time is over,
+// and answers as soon as the worker is done.
+TEST(ThreadTest, TimedWaitReturnsWhenTheWorkerEndsOrTheTimeIsOver) {
+  StopWatcher* thread = StopWatcher::Create();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(thread->WaitFor(std::chrono::milliseconds(100)));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_FALSE(thread->saw_stop);
+  thread->Terminate();
+  EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(60)));
+  EXPECT_TRUE(thread->saw_stop);
+  EXPECT_TRUE(thread->WaitFor(std::chrono::milliseconds(0)));
   delete thread;
 }
 

@@ -1,6 +1,7 @@
 // tamberlo-cover as a user meets it: a listing in, a PDF out that poppler
 // reads back, exit statuses and messages for what goes wrong.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +53,18 @@ class CoverTest : public ::testing::Test {
   /// Runs program (found on PATH unless it has a "/") with its standard input
   /// from in_path (or /dev/null) and its outputs kept.
   Outcome Run(const std::vector<std::string>& args, const std::string& in_path = "/dev/null") {
+    const pid_t pid = Spawn(args, in_path);
+    Outcome outcome;
+    outcome.status = WaitWithWatchdog(pid);
+    outcome.out = ReadFile(scratch_.Path("stdout"));
+    outcome.err = ReadFile(scratch_.Path("stderr"));
+    fs::remove(scratch_.Path("stdout"));
+    fs::remove(scratch_.Path("stderr"));
+    return outcome;
+  }
+
+  /// Starts program as Run does; -1 when it cannot be started.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& in_path = "/dev/null") {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -67,15 +80,24 @@ class CoverTest : public ::testing::Test {
     const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(error, 0) << args[0];
-    Outcome outcome;
+    return error == 0 ? pid : -1;
+  }
+
+  /// The exit status; -1 for a child ended by a signal (its number in
+  /// signal), -3 for one still running after a minute, which is then killed.
+  static int WaitWithWatchdog(pid_t pid, int* signal = nullptr) {
+    if (pid < 0) return -1;
     int raw = 0;
-    if (error == 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw))
-      outcome.status = WEXITSTATUS(raw);
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return outcome;
+    for (int waited = 0; waitpid(pid, &raw, WNOHANG) == 0; ++waited) {
+      if (waited == 6000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+        return -3;
+      }
+      usleep(10000);
+    }
+    if (signal != nullptr) *signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
   Outcome Cover(std::vector<std::string> args, const std::string& in_path = "/dev/null") {
@@ -439,14 +461,78 @@ TEST_F(CoverTest, AnUnwritableOutputExitsOneAndLeavesNoPartialFile) {
   // No temporary file left behind; the PDF written before the failed preview stays whole.
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"disc.txt", "file", "ok.pdf"}));
   EXPECT_EQ(PdfLines(scratch_.Path("ok.pdf")).size(), 5u);
-  // An existing cover is replaced whole, and as a new file would be made.
+  // An existing cover is replaced whole and keeps its mode, owner and group.
   WriteFile(scratch_.Path("ok.pdf"), "old");
+  ASSERT_EQ(chmod(scratch_.Path("ok.pdf").c_str(), 0600), 0);
+  ASSERT_EQ(chown(scratch_.Path("ok.pdf").c_str(), 65534, 65534), 0);
   ASSERT_EQ(Cover({"-o", scratch_.Path("ok.pdf"), listing}).status, 0);
   EXPECT_TRUE(ReadFile(scratch_.Path("ok.pdf")).starts_with("%PDF-"));
   ASSERT_EQ(stat(scratch_.Path("ok.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  // A new one is made as any new file is.
+  ASSERT_EQ(Cover({"-o", scratch_.Path("new.pdf"), listing}).status, 0);
+  ASSERT_EQ(stat(scratch_.Path("new.pdf").c_str(), &st), 0);
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// The temporary file's name does not grow with the output's: a name of the
+// longest length a folder allows is written like any other.
+TEST_F(CoverTest, OutputNamesUpToTheLongestAllowedAreWritten) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  for (const std::size_t length : {std::size_t{248}, std::size_t{255}}) {
+    const std::string output = scratch_.Path(std::string(length - 4, 'c') + ".pdf");
+    const Outcome outcome = Cover({"-o", output, scratch_.Path("disc.txt")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(ReadFile(output).starts_with("%PDF-")) << length;
+    fs::remove(output);
+  }
+  EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"disc.txt", "file"}));
+}
+
+// A pipe nobody reads is an error at once, not a wait for a reader.
+TEST_F(CoverTest, APipeWithoutReaderIsRefusedAtOnce) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  ASSERT_EQ(mkfifo(scratch_.Path("pipe").c_str(), 0600), 0);
+  const Outcome outcome = Cover({"-o", scratch_.Path("pipe"), scratch_.Path("disc.txt")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tamberlo-cover: cannot write '" + scratch_.Path("pipe") + "': no reader\n");
+}
+
+// A stop signal while the cover is drawn removes its temporary file, and the
+// program still ends as that signal ends it.
+TEST_F(CoverTest, AStoppedRunLeavesNoTemporaryFile) {
+  std::string listing = "DISC\r\n";
+  for (int i = 0; i < 100000; ++i) listing += "a rather long file name number " + std::to_string(i) + "\r\n";
+  listing += "\n\r\r\n";
+  WriteFile(scratch_.Path("disc.txt"), listing);
+  fs::create_directory(scratch_.Path("out"));
+  WriteFile(scratch_.Path("out/disc.pdf"), "old cover");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = Spawn({TAMBERLO_COVER_EXE, "-o", scratch_.Path("out/disc.pdf"), scratch_.Path("disc.txt")});
+    ASSERT_GT(pid, 0);
+    // Drawing takes seconds; the temporary file is there all that time.
+    bool temporary_seen = false;
+    for (int i = 0; i < 60000 && !temporary_seen; ++i) {
+      temporary_seen =
+          std::distance(fs::directory_iterator(scratch_.Path("out")), fs::directory_iterator()) > 1;
+      if (!temporary_seen) usleep(1000);
+    }
+    EXPECT_TRUE(temporary_seen);
+    kill(pid, signal);
+    int ended_by = 0;
+    EXPECT_EQ(WaitWithWatchdog(pid, &ended_by), -1);
+    EXPECT_EQ(ended_by, signal);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch_.Path("out")))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"disc.pdf"});
+    EXPECT_EQ(ReadFile(scratch_.Path("out/disc.pdf")), "old cover");
+  }
 }
 
 TEST_F(CoverTest, ThroughALinkTheFileIsReplacedAndTheLinkStays) {
@@ -467,6 +553,13 @@ TEST_F(CoverTest, ThroughALinkTheFileIsReplacedAndTheLinkStays) {
   EXPECT_TRUE(fs::is_symlink(scratch_.Path("latest.pdf")));
   EXPECT_TRUE(ReadFile(scratch_.Path("covers/disc.pdf")).starts_with("%PDF-"));
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"covers", "disc.txt", "file", "latest.pdf"}));
+
+  // A dangling link makes the file it names; the link stays.
+  fs::create_symlink("covers/next.pdf", scratch_.Path("next.pdf"));
+  const Outcome dangling = Cover({"-o", scratch_.Path("next.pdf"), scratch_.Path("disc.txt")});
+  ASSERT_EQ(dangling.status, 0) << dangling.err;
+  EXPECT_TRUE(fs::is_symlink(scratch_.Path("next.pdf")));
+  EXPECT_TRUE(ReadFile(scratch_.Path("covers/next.pdf")).starts_with("%PDF-"));
 }
 
 }  // namespace

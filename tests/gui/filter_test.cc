@@ -272,12 +272,11 @@ void FilterTest::popUpMenuAtStart() {
   QCOMPARE(messages_[0].kind, ShownMessage::Kind::Message);
   QCOMPARE(messages_[0].text, kNothingSelected);
 
+  // "Очистить список" clears the list and asks no focus of the disabled Edit1.
   messages_.clear();
+  form_->ListBox1->Add(".ogg");
   form_->N5->trigger();
-  QCOMPARE(messages_.size(), std::size_t{1});
-  QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
-  QCOMPARE(messages_[0].title, Application()->Title());
-  QCOMPARE(messages_[0].text, QStringLiteral("Cannot focus a disabled or invisible window."));
+  QVERIFY(messages_.empty());
   QCOMPARE(Items(), Texts{});
   QCOMPARE(Checked(), Texts{});
   QCOMPARE(form_->Edit1->text(), QString());

@@ -493,7 +493,6 @@ void FolderPickerTest::everyCommandOpensThePicker_data() {
   QTest::addColumn<QString>("command");
   QTest::newRow("button") << QStringLiteral("btnBrowseForFolder");
   QTest::newRow("menu Browse") << QStringLiteral("BrowseForFolder1");
-  QTest::newRow("menu Copy dump") << QStringLiteral("N1");
 }
 
 void FolderPickerTest::everyCommandOpensThePicker() {
@@ -510,7 +509,7 @@ void FolderPickerTest::everyCommandOpensThePicker() {
   if (command == "btnBrowseForFolder")
     QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
   else
-    (command == "N1" ? form.N1 : form.BrowseForFolder1)->trigger();
+    form.BrowseForFolder1->trigger();
 
   QCOMPARE(opened, 1);
   QCOMPARE(form.edtFolderName->text(), QStringLiteral("/media/cdrom"));

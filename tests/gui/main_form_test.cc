@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QProcess>
 #include <QWhatsThis>
+#include <QElapsedTimer>
+#include <atomic>
+#include <cstdio>
+#include <future>
 #include <memory>
 
 #include "app/start_up.h"
@@ -39,6 +44,26 @@ QStringList Texts(const std::vector<ShownMessage>& boxes) {
   for (const ShownMessage& box : boxes) texts << box.text;
   return texts;
 }
+
+/// An enumeration whose every folder read waits for a release that never
+/// comes, as a read of a hung network mount does.
+class HangingEnumerator : public DirectoryEnumerator {
+ public:
+  int FindFirst(FolderRead& folder, int attr, TSearchRec& rec) override {
+    if (!held_.exchange(true)) reached_.set_value();
+    never_.get_future().wait();
+    return DirectoryEnumerator::FindFirst(folder, attr, rec);
+  }
+  void WaitUntilHeld() { reached_.get_future().wait(); }
+
+ private:
+  std::atomic<bool> held_{false};
+  std::promise<void> reached_;
+  std::promise<void> never_;
+};
+
+/// Set in the copy of this program that closingEndsTheProgramWhileAFolderReadHangs runs.
+constexpr char kHungCloseChild[] = "TAMBERLO_TEST_HUNG_CLOSE_CHILD";
 
 QWidgetList VisibleWindows() {
   QWidgetList shown;
@@ -66,6 +91,8 @@ class MainFormTest : public QObject {
   void closingDuringAScan_data();
   void closingDuringAScan();
   void closingTheMainWindowEndsTheLoopWithAboutShown();
+  void closingEndsTheProgramWhileAFolderReadHangs();
+  void hungCloseChild();
 
  private:
   void ChooseFileTypes();
@@ -305,6 +332,47 @@ void MainFormTest::closingTheMainWindowEndsTheLoopWithAboutShown() {
   QVERIFY(!MainForm->isVisible());
   DestroyWindows();
   QVERIFY(!MainForm && !Form1);
+}
+
+// Closing cannot wait for a worker held in a read that never returns: the
+// program ends within about a second all the same. The program under test
+// is a copy of this one, running hungCloseChild.
+void MainFormTest::closingEndsTheProgramWhileAFolderReadHangs() {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kHungCloseChild, "1");
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {"hungCloseChild"});
+  QVERIFY(child.waitForStarted());
+  // The child says "closing" once its walk is held and it asks to close.
+  QByteArray said;
+  while (!said.contains("closing") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+  QVERIFY2(said.contains("closing"), said.constData());
+  QElapsedTimer closing;
+  closing.start();
+  const bool ended = child.waitForFinished(5000);
+  if (!ended) child.kill();
+  QVERIFY2(ended, "the program went on after its window closed");
+  QVERIFY(closing.elapsed() < 3000);
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
+}
+
+void MainFormTest::hungCloseChild() {
+  if (qEnvironmentVariableIsEmpty(kHungCloseChild))
+    QSKIP("the program that closingEndsTheProgramWhileAFolderReadHangs runs");
+  static HangingEnumerator hanging;  // outlives the worker that is never released
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  form_->ScanSeamsForTesting.enumerator = &hanging;
+  form_->edtFolderName->setText(root.path());
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(form_->SearchThread);
+  hanging.WaitUntilHeld();
+  std::puts("closing");
+  std::fflush(stdout);
+  form_->Close2->trigger();
+  QFAIL("closing came back while the worker was held");
 }
 
 }  // namespace tamberlo

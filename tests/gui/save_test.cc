@@ -1,5 +1,6 @@
 // Saving the listing to a file and copying it to the clipboard, driven
 // through the window's buttons and menu items.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QAbstractFileIconProvider>
@@ -11,10 +12,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <chrono>
 #include <functional>
@@ -77,7 +82,8 @@ struct SeenDialog {
   QString folder;
   QStringList filters;
   QString suffix;
-  bool confirms_overwrite = true;
+  bool confirms_overwrite = false;
+  bool widget_dialog = false;
   Qt::WindowModality modality = Qt::NonModal;
   bool kind_only_icons = false;
 };
@@ -99,13 +105,19 @@ class SaveTest : public QObject {
   void dialogIconsNeverReadAFile();
   void saveErrorsShownByDefaultHandler_data();
   void saveErrorsShownByDefaultHandler();
-  void copyMenuItemOpensFolderPicker();
+  void copyMenuItemCopiesLikeTheButton();
+  void overwriteAsksFirstAndNoReturnsToTheDialog();
+  void aFailedSaveKeepsTheOldFile();
   void saveDuringScanWritesLinesPresentThen();
 
  private:
   void FillListing();
   void SaveTo(const QString& path);
   void Copy() { QTest::mouseClick(form_->BitBtn4, Qt::LeftButton); }
+  /// Everything in the test's folder, hidden files included.
+  QStringList Entries() const {
+    return QDir(temp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  }
   /// Answers the next real save dialog with a file name typed in its name
   /// box and Enter, or with Escape when the name is empty.
   std::shared_ptr<SeenDialog> AnswerDialog(const QString& typed);
@@ -170,6 +182,7 @@ void SaveTest::PollForDialog(const QString& typed, std::shared_ptr<SeenDialog> s
     seen->filters = dialog->nameFilters();
     seen->suffix = dialog->defaultSuffix();
     seen->confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen->widget_dialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
     seen->modality = dialog->windowModality();
     seen->kind_only_icons = dialog->iconProvider() == FileKindIconProvider();
     if (typed.isEmpty() || !name_box) {
@@ -189,7 +202,7 @@ void SaveTest::savedFileEqualsClipboard_data() {
 }
 
 // The file and the clipboard get the same bytes, every line followed by
-// CR LF; an existing, longer file is replaced without a question.
+// CR LF; an existing, longer file is replaced whole.
 void SaveTest::savedFileEqualsClipboard() {
   QFETCH(bool, from_menu);
   const QString path = temp_.filePath(from_menu ? "menu.txt" : "button.txt");
@@ -254,7 +267,8 @@ void SaveTest::realDialogAppendsTxtAndRemembersThePath() {
   QCOMPARE(QDir(first->folder).canonicalPath(), QDir(desktop).canonicalPath());
   QCOMPARE(first->filters, QStringList{"*.txt"});
   QCOMPARE(first->suffix, QStringLiteral("txt"));
-  QVERIFY(!first->confirms_overwrite);
+  QVERIFY(first->confirms_overwrite);
+  QVERIFY(first->widget_dialog);
   QCOMPARE(first->modality, Qt::ApplicationModal);
   QVERIFY(first->kind_only_icons);
   QCOMPARE(ReadBytes(saved), kListingBytes);
@@ -299,6 +313,8 @@ void SaveTest::saveErrorsShownByDefaultHandler_data() {
   QTest::newRow("a folder") << "folder" << "File access denied.";
   QTest::newRow("missing folder") << "missing/out.txt" << "File not found.";
   QTest::newRow("full disk") << "/dev/full" << "Disk full.";
+  // Refused at once (ENXIO): the window never waits for a reader.
+  QTest::newRow("pipe without reader") << "pipe" << "I/O error 6.";
 }
 
 void SaveTest::saveErrorsShownByDefaultHandler() {
@@ -306,9 +322,12 @@ void SaveTest::saveErrorsShownByDefaultHandler() {
   QFETCH(QString, shown);
   WriteBytes(temp_.filePath("plain.txt"), "plain");
   QDir(temp_.path()).mkpath("folder");
+  QFile::remove(temp_.filePath("pipe"));
+  QVERIFY(::mkfifo(QFile::encodeName(temp_.filePath("pipe")).constData(), 0600) == 0);
   const QString path = target.startsWith('/') ? target : temp_.filePath(target);
   FillListing();
   const long descriptors = OpenDescriptorCount();
+  const QStringList entries = Entries();
 
   SaveTo(path);
 
@@ -319,6 +338,7 @@ void SaveTest::saveErrorsShownByDefaultHandler() {
   QCOMPARE(QByteArray::fromStdString(form_->Memo1->Text()), kListingBytes);
   QCOMPARE(OpenDescriptorCount(), descriptors);  // closed on the failing path too
   QCOMPARE(ReadBytes(temp_.filePath("plain.txt")), QByteArray("plain"));
+  QCOMPARE(Entries(), entries);  // no temporary file left
 
   // The window goes on working: the next save succeeds.
   messages_.clear();
@@ -327,8 +347,8 @@ void SaveTest::saveErrorsShownByDefaultHandler() {
   QVERIFY(messages_.empty());
 }
 
-// "Копировать дамп в буфер обмена" opens the folder picker and copies nothing.
-void SaveTest::copyMenuItemOpensFolderPicker() {
+// "Копировать дамп в буфер обмена" copies as the copy button does and opens no picker.
+void SaveTest::copyMenuItemCopiesLikeTheButton() {
   FillListing();
   int picker_opened = 0;
   SetFolderPickerAnswerForTesting([&picker_opened]() -> std::optional<QByteArray> {
@@ -338,10 +358,101 @@ void SaveTest::copyMenuItemOpensFolderPicker() {
 
   form_->N1->trigger();
 
-  QCOMPARE(picker_opened, 1);
-  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
-  QCOMPARE(form_->Memo1->SelectedText(), std::string());
+  QCOMPARE(picker_opened, 0);
+  QCOMPARE(ClipboardBytes(), kListingBytes);
+  QCOMPARE(QByteArray::fromStdString(form_->Memo1->SelectedText()), kListingBytes);
   QVERIFY(messages_.empty());
+}
+
+// Saving over an existing file asks first, in Russian. "Нет" keeps the file
+// and leaves the dialog open; "Да" replaces it.
+void SaveTest::overwriteAsksFirstAndNoReturnsToTheDialog() {
+  const QString path = temp_.filePath("existing.txt");
+  WriteBytes(path, "old listing\r\n");
+  form_->SaveDialog1->FileName = path;
+  FillListing();
+
+  struct Answer {
+    QString question;
+    QString button_text;
+    bool dialog_open_after = false;
+  };
+  for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+    Answer answer;
+    QPointer<QFileDialog> dialog;
+    QTimer poll;
+    int attempts = 0;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      if (++attempts > 1000) {
+        // Ten seconds without the expected window: close whatever is open so
+        // that the checks below fail instead of the test hanging.
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+        return;
+      }
+      if (!dialog) {
+        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        // From a timer of its own: the question that Enter brings up runs an
+        // event loop, in which this timer must go on polling.
+        if (dialog)
+          QTimer::singleShot(0, dialog, [&] {
+            QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+          });
+        return;
+      }
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->button(button)) return;
+      poll.stop();
+      answer.question = box->text();
+      answer.button_text = box->button(button)->text().remove('&');
+      QTest::mouseClick(box->button(button), Qt::LeftButton);
+      // Once the question is gone: is the dialog still there to choose again?
+      QTimer::singleShot(100, this, [&] {
+        answer.dialog_open_after = dialog && dialog->isVisible();
+        if (answer.dialog_open_after) dialog->reject();
+      });
+    });
+    poll.start(10);
+    QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
+    poll.stop();
+
+    QVERIFY2(answer.question.contains(QStringLiteral("существует")), qPrintable(answer.question));
+    if (button == QMessageBox::No) {
+      QCOMPARE(answer.button_text, QStringLiteral("Нет"));
+      QVERIFY(answer.dialog_open_after);
+      QCOMPARE(ReadBytes(path), QByteArray("old listing\r\n"));
+    } else {
+      QCOMPARE(answer.button_text, QStringLiteral("Да"));
+      QVERIFY(QTest::qWaitFor([&] { return !dialog; }));
+      QCOMPARE(ReadBytes(path), kListingBytes);
+    }
+  }
+  QVERIFY(messages_.empty());
+}
+
+// A disk that fills up mid-save (a file-size limit stands in for it): the
+// error box, the old file as it was, nothing left beside it.
+void SaveTest::aFailedSaveKeepsTheOldFile() {
+  const QString path = temp_.filePath("kept.txt");
+  const QByteArray old(200000, 'o');
+  WriteBytes(path, old);
+  for (int i = 0; i < 20000; ++i) form_->Memo1->Add("a line long enough to fill the disk");
+
+  struct rlimit saved;
+  QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100000;
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const QStringList entries = Entries();
+  SaveTo(path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, saved_handler);
+
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
+  QCOMPARE(messages_[0].text, QStringLiteral("Disk full."));
+  QVERIFY(ReadBytes(path) == old);
+  QCOMPARE(Entries(), entries);
 }
 
 // While the dialog is open the scan goes on adding lines; the save writes

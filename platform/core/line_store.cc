@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/strings.h"
+#include "platform/core/listing_format.h"
 
 namespace tamberlo {
 
@@ -96,7 +96,7 @@ std::string LineStore::Text() const {
   for (const auto& chunk : chunks_) {
     for (std::size_t i = 0; i < chunk->ends.size(); ++i) {
       text.append(chunk->Line(i));
-      text.append(kLineBreak);
+      text.append(kListingLineEnd);
     }
   }
   return text;

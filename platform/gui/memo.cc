@@ -9,7 +9,7 @@
 #include <climits>
 
 #include "platform/core/line_store.h"
-#include "platform/core/strings.h"
+#include "platform/core/listing_format.h"
 #include "platform/gui/accessible_events.h"
 #include "platform/gui/memo_accessible.h"
 #include "platform/gui/memo_text.h"
@@ -211,7 +211,7 @@ std::string TMemo::SelectedText() const {
     const bool to_end = row != to.line || to.column >= RowText(row).size();
     const std::size_t end = to_end ? bytes.size() : ByteOffsetOfColumn(bytes, to.column);
     text.append(bytes.substr(begin, end - begin));
-    if (row != to.line) text.append(kLineBreak);
+    if (row != to.line) text.append(kListingLineEnd);
   }
   return text;
 }

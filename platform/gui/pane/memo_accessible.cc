@@ -1,4 +1,4 @@
-#include "platform/gui/memo_accessible.h"
+#include "platform/gui/pane/memo_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,7 +10,7 @@
 
 #include "platform/core/line_store.h"
 #include "platform/gui/accessible_events.h"
-#include "platform/gui/memo_view.h"
+#include "platform/gui/pane/memo_view.h"
 
 namespace tamberlo {
 

@@ -1,4 +1,4 @@
-#include "platform/gui/memo_text.h"
+#include "platform/gui/pane/memo_text.h"
 
 #include <QChar>
 

@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "platform/gui/memo.h"
-#include "platform/gui/memo_accessible.h"
-#include "platform/gui/memo_view.h"
+#include "platform/gui/pane/memo.h"
+#include "platform/gui/pane/memo_accessible.h"
+#include "platform/gui/pane/memo_view.h"
 
 namespace tamberlo {
 

@@ -10,8 +10,8 @@
 #include <compare>
 #include <cstddef>
 
-#include "platform/gui/memo.h"
-#include "platform/gui/memo_offsets.h"
+#include "platform/gui/pane/memo.h"
+#include "platform/gui/pane/memo_offsets.h"
 
 namespace tamberlo {
 

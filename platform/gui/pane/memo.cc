@@ -1,4 +1,4 @@
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,9 +11,9 @@
 #include "platform/core/line_store.h"
 #include "platform/core/listing_format.h"
 #include "platform/gui/accessible_events.h"
-#include "platform/gui/memo_accessible.h"
-#include "platform/gui/memo_text.h"
-#include "platform/gui/memo_view.h"
+#include "platform/gui/pane/memo_accessible.h"
+#include "platform/gui/pane/memo_text.h"
+#include "platform/gui/pane/memo_view.h"
 
 namespace tamberlo {
 

@@ -3,7 +3,7 @@
 // from the line store without building the whole text.
 #pragma once
 
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
 

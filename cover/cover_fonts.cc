@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QString>
+#include <algorithm>
 
 #include "platform/core/utf8.h"
 
@@ -78,6 +79,18 @@ bool CoverFonts::Glyphs(std::string_view text, double size_pt, bool bold,
     advances.push_back(known.advance);
   });
   return all;
+}
+
+std::vector<std::string_view> CoverFonts::ReplacementsApart(std::string_view text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    const std::size_t at = text.find(kReplacement);
+    const std::size_t length = at == 0 ? kReplacement.size() : std::min(at, text.size());
+    pieces.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return pieces;
 }
 
 }  // namespace tamberlo::cover

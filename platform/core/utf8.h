@@ -32,10 +32,11 @@ constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F &&
 /// The character that starts at bytes[pos]; pos must lie inside bytes.
 inline Utf8Char DecodeUtf8(std::string_view bytes, std::size_t pos, ControlChars controls) {
   const auto lead = static_cast<unsigned char>(bytes[pos]);
+  const char32_t control = controls == ControlChars::kHide ? kNoCharacter : kReplacementCharacter;
+  if (lead < 0x80) return {1, IsControlCharacter(lead) ? control : char32_t{lead}};
   std::size_t length = 1;
-  char32_t code = lead, least = 0;
-  if (lead < 0x80) {
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
+  char32_t code = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2, code = lead & 0x1F, least = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3, code = lead & 0x0F, least = 0x800;
@@ -52,9 +53,7 @@ inline Utf8Char DecodeUtf8(std::string_view bytes, std::size_t pos, ControlChars
   }
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
     return {1, kReplacementCharacter};
-  if (IsControlCharacter(code))
-    code = controls == ControlChars::kHide ? kNoCharacter : kReplacementCharacter;
-  return {length, code};
+  return {length, IsControlCharacter(code) ? control : code};
 }
 
 /// Calls each(code) for every character the bytes show, hidden ones left out.

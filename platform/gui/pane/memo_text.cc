@@ -14,12 +14,22 @@ int Columns(char32_t code) {
   return code == kNoCharacter ? 0 : QChar::requiresSurrogates(code) ? 2 : 1;
 }
 
+// Listings are mostly plain ASCII names, each byte one shown character.
+std::size_t PrintableAsciiPrefix(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) - 0x20u < 0x5Fu) ++pos;
+  return pos;
+}
+
 }  // namespace
 
 QString ShownText(std::string_view bytes) {
+  const std::size_t ascii = PrintableAsciiPrefix(bytes);
+  if (ascii == bytes.size()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(ascii));
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
-  ForEachCharacter(bytes, kPaneControls, [&](char32_t code) {
+  text.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(ascii)));
+  ForEachCharacter(bytes.substr(ascii), kPaneControls, [&](char32_t code) {
     if (QChar::requiresSurrogates(code)) {
       text.append(QChar(QChar::highSurrogate(code)));
       text.append(QChar(QChar::lowSurrogate(code)));
@@ -31,9 +41,7 @@ QString ShownText(std::string_view bytes) {
 }
 
 std::size_t ShownLength(std::string_view bytes) {
-  // Listings are mostly plain ASCII names, each byte one shown character.
-  std::size_t pos = 0;
-  while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) - 0x20u < 0x5Fu) ++pos;
+  std::size_t pos = PrintableAsciiPrefix(bytes);
   std::size_t length = pos;
   while (pos < bytes.size()) {
     const Utf8Char c = DecodeUtf8(bytes, pos, kPaneControls);

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/gui/accessible_events.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 
 namespace {
 

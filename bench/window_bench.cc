@@ -24,7 +24,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
 #include "ui/main_form.h"

@@ -1,6 +1,6 @@
 #include "cli/listing_writer.h"
 
-#include "platform/core/strings.h"
+#include "platform/core/listing_format.h"
 
 namespace tamberlo {
 
@@ -8,7 +8,7 @@ ListingWriter::ListingWriter(int fd) { output_.Attach(fd); }
 
 void ListingWriter::AddLine(std::string_view line) {
   if (error_ == 0) error_ = output_.Write(line);
-  if (error_ == 0) error_ = output_.Write(kLineBreak);
+  if (error_ == 0) error_ = output_.Write(kListingLineEnd);
 }
 
 void ListingWriter::Flush() {

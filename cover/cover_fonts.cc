@@ -2,23 +2,12 @@
 
 #include <QPaintDevice>
 #include <QString>
+#include <algorithm>
+
+#include "platform/core/utf8.h"
 
 namespace tamberlo::cover {
 namespace {
-
-/// Calls each(code point) for every character of valid UTF-8 text.
-template <typename Each>
-void ForEachCharacter(std::string_view text, Each&& each) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t character = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-      character = (character << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    each(character);
-    i += length;
-  }
-}
 
 // Characters that shaping sets as one glyph at its own advance, left to right,
 // whatever stands beside them: most Latin, Greek and Cyrillic, punctuation and
@@ -74,7 +63,8 @@ const CoverFonts::Character& CoverFonts::Look(Face& face, char32_t character) {
 double CoverFonts::Measure(std::string_view text, double size_pt, bool bold) {
   Face& face = Entry(size_pt, bold);
   double width = 0;
-  ForEachCharacter(text, [&](char32_t character) { width += Look(face, character).advance; });
+  ForEachCharacter(text, ControlChars::kReplace,
+                   [&](char32_t character) { width += Look(face, character).advance; });
   return width / px_per_mm_;
 }
 
@@ -82,13 +72,25 @@ bool CoverFonts::Glyphs(std::string_view text, double size_pt, bool bold,
                         std::vector<quint32>& glyphs, std::vector<double>& advances) {
   Face& face = Entry(size_pt, bold);
   bool all = true;
-  ForEachCharacter(text, [&](char32_t character) {
+  ForEachCharacter(text, ControlChars::kReplace, [&](char32_t character) {
     const Character& known = Look(face, character);
     all = all && known.glyph != 0;
     glyphs.push_back(known.glyph);
     advances.push_back(known.advance);
   });
   return all;
+}
+
+std::vector<std::string_view> CoverFonts::ReplacementsApart(std::string_view text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    const std::size_t at = text.find(kReplacement);
+    const std::size_t length = at == 0 ? kReplacement.size() : std::min(at, text.size());
+    pieces.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return pieces;
 }
 
 }  // namespace tamberlo::cover

@@ -1,7 +1,7 @@
 // CoverFonts: the cover's typeface at the sizes a layout asks for, with its
 // metrics on one paint device. The interface's font, Liberation Sans, has
 // Cyrillic; where it is missing, Qt's matching takes another sans-serif, and
-// characters it lacks (U+FFFD) come from a fallback font.
+// characters it lacks (U+FFFD, CJK) come from a fallback font.
 #pragma once
 
 #include <QFont>
@@ -35,6 +35,11 @@ class CoverFonts {
   /// when one of them needs Qt's shaping or font fallback to be drawn right.
   bool Glyphs(std::string_view text, double size_pt, bool bold, std::vector<quint32>& glyphs,
               std::vector<double>& advances);
+  /// Valid UTF-8 text cut before and after every U+FFFD. Shaping would set a
+  /// U+FFFD in one cluster with the letter before it, and where no font has
+  /// that letter's script the cluster is drawn as one missing glyph, U+FFFD
+  /// lost; on its own it comes from a font that has it.
+  static std::vector<std::string_view> ReplacementsApart(std::string_view text);
 
  private:
   struct Character {

@@ -119,8 +119,12 @@ void CoverPainter::Shaped(const PlacedRun& run) {
     painter_.setFont(font);
     current_font_ = &font;
   }
-  const QString text = QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size()));
-  InFrame(run, [&](QPointF start) { painter_.drawText(start, text); });
+  InFrame(run, [&](QPointF start) {
+    for (const std::string_view piece : CoverFonts::ReplacementsApart(run.text)) {
+      painter_.drawText(start, QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+      start.rx() += fonts_.Measure(piece, run.size_pt, run.bold) * px_per_mm_;
+    }
+  });
 }
 
 }  // namespace tamberlo::cover

@@ -1,63 +1,18 @@
 #include "cover_layout/listing_text.h"
 
 #include "cover_layout/block_headers.h"
+#include "platform/core/listing_format.h"
+#include "platform/core/utf8.h"
 
 namespace tamberlo::cover {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kSeparator = "\n\r";
-
-bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence at the start of bytes, or 0. The
-// ranges of the second byte rule out overlong forms, surrogates and code
-// points above U+10FFFF.
-std::size_t SequenceLength(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (!Continuation(at(i))) return 0;
-  return length;
-}
-
-bool Control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+constexpr std::string_view kLineEnd = kListingLineEnd;
+constexpr std::string_view kSeparator = kListingSeparator;
 
 }  // namespace
 
-std::string DisplayText(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  while (!bytes.empty()) {
-    const std::size_t length = SequenceLength(bytes);
-    if (length == 0 || (length == 1 && Control(static_cast<unsigned char>(bytes[0])))) {
-      text += kReplacement;
-      bytes.remove_prefix(1);
-    } else {
-      text += bytes.substr(0, length);
-      bytes.remove_prefix(length);
-    }
-  }
-  return text;
-}
+std::string DisplayText(std::string_view bytes) { return ShownUtf8(bytes, ControlChars::kReplace); }
 
 bool ParseListing(std::string_view bytes, std::vector<ListingLine>& lines, std::string& error) {
   lines.clear();

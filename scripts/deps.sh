@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2
+  fonts-wqy-microhei
   libjpeg62-turbo-dev libgtest-dev
   xvfb xauth openbox wmctrl xdotool x11-utils tree time
   at-spi2-core dbus dbus-x11 python3 python3-gi python3-pyatspi gir1.2-atspi-2.0

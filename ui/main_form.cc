@@ -23,7 +23,7 @@
 #include "platform/gui/classic_style.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 #include "platform/gui/page_control.h"
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/spin_edit.h"

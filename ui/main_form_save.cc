@@ -4,7 +4,7 @@
 
 #include "platform/core/strings.h"
 #include "platform/core/text_file.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 #include "platform/gui/save_dialog.h"
 #include "ui/main_form.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/strings.h"
+#include "platform/core/listing_format.h"
 
 namespace tamberlo {
 
@@ -20,6 +20,7 @@ struct LineStore::Chunk {
   std::size_t first = 0;        ///< global index of this chunk's first line
   std::string bytes;            ///< the lines' bytes back to back
   std::vector<uint32_t> ends;   ///< ends[i]: offset in bytes just past line i
+  std::vector<LineKind> kinds;  ///< kinds[i]: what line i stands for
 
   std::string_view Line(std::size_t local) const {
     std::size_t begin = local == 0 ? 0 : ends[local - 1];
@@ -28,6 +29,7 @@ struct LineStore::Chunk {
   void Trim() {
     bytes.shrink_to_fit();
     ends.shrink_to_fit();
+    kinds.shrink_to_fit();
   }
 };
 
@@ -45,17 +47,19 @@ LineStore::Chunk& LineStore::WritableChunk(std::size_t line_bytes) {
   auto chunk = std::make_unique<Chunk>();
   chunk->first = count_;
   chunk->ends.reserve(kMaxLinesPerChunk);
+  chunk->kinds.reserve(kMaxLinesPerChunk);
   chunks_.push_back(std::move(chunk));
   return *chunks_.back();
 }
 
-void LineStore::Add(std::string_view line) {
+void LineStore::Add(std::string_view line, LineKind kind) {
   // A chunk's offsets are 32-bit; a chunk above the byte limit holds one line.
   if (line.size() > std::numeric_limits<uint32_t>::max() - kMaxBytesPerChunk)
     throw std::length_error("line too long");
   Chunk& chunk = WritableChunk(line.size());
   chunk.bytes.append(line);
   chunk.ends.push_back(static_cast<uint32_t>(chunk.bytes.size()));
+  chunk.kinds.push_back(kind);
   if (count_ == 0 || line.size() > longest_bytes_) {
     longest_ = count_;
     longest_bytes_ = line.size();
@@ -90,13 +94,19 @@ std::string_view LineStore::View(std::size_t index) const {
 
 std::string LineStore::Line(std::size_t index) const { return std::string(View(index)); }
 
+LineKind LineStore::Kind(std::size_t index) const {
+  std::size_t local = 0;
+  const Chunk& chunk = ChunkOf(index, local);
+  return chunk.kinds[local];
+}
+
 std::string LineStore::Text() const {
   std::string text;
   text.reserve(text_bytes_ + 2 * count_);
   for (const auto& chunk : chunks_) {
     for (std::size_t i = 0; i < chunk->ends.size(); ++i) {
       text.append(chunk->Line(i));
-      text.append(kLineBreak);
+      text.append(kListingLineEnd);
     }
   }
   return text;

@@ -1,6 +1,6 @@
 // LineStore: the listing's lines, kept as raw bytes in chunks so that a
 // million lines cost little more than their text and growth never moves
-// more than one chunk at a time.
+// more than one chunk at a time. Beside each line, one byte: its kind.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/listing_format.h"
 
 namespace tamberlo {
 
@@ -20,7 +22,9 @@ class LineStore {
   LineStore& operator=(const LineStore&) = delete;
 
   /// Appends one line, bytes unchanged (line breaks inside it included).
-  void Add(std::string_view line);
+  void Add(std::string_view line, LineKind kind);
+  /// Appends one line of the kind its text tells.
+  void Add(std::string_view line) { Add(line, KindOfText(line)); }
   /// Drops every line and gives their memory back.
   void Clear();
   std::size_t Count() const { return count_; }
@@ -28,6 +32,8 @@ class LineStore {
   std::string Line(std::size_t index) const;
   /// Like Line, without a copy; valid until the next Add or Clear.
   std::string_view View(std::size_t index) const;
+  /// Throws ERangeError outside 0..Count()-1.
+  LineKind Kind(std::size_t index) const;
   /// Every line followed by CR LF, the last one too.
   std::string Text() const;
 

@@ -22,4 +22,15 @@ enum class LineKind : unsigned char {
   kSeparator,        ///< the line that ends a block
 };
 
+/// Whether a line of this kind heads a block.
+constexpr bool IsHeader(LineKind kind) {
+  return kind == LineKind::kStartHeader || kind == LineKind::kFolderHeader;
+}
+
+/// The kind of a line whose writer did not say: the separator by its text,
+/// any other line a file's name.
+constexpr LineKind KindOfText(std::string_view line) {
+  return line == kListingSeparator ? LineKind::kSeparator : LineKind::kFile;
+}
+
 }  // namespace tamberlo

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/listing_format.h"
+
 namespace tamberlo {
 
 /// 1-based position of the first occurrence of sub in s, byte for byte and
@@ -19,8 +21,9 @@ std::string UpperCase(std::string_view s);
 /// tells an ASCII letter by it).
 std::string LowerCase(std::string_view s);
 
-/// What follows every line of a list's whole text, the last line too.
-inline constexpr std::string_view kLineBreak = "\r\n";
+/// What follows every line of a list's whole text, the last line too: the
+/// listing's own line end.
+inline constexpr std::string_view kLineBreak = kListingLineEnd;
 
 /// A string list's whole text: every item followed by CR LF, the last one
 /// too; empty for an empty list.

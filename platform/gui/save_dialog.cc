@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "platform/gui/file_kind_icons.h"
+#include "platform/gui/picker/file_kind_icons.h"
 
 namespace tamberlo {
 

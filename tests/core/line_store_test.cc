@@ -59,6 +59,24 @@ TEST(LineStoreTest, ManyLinesAcrossChunkLimits) {
   EXPECT_EQ(store.TextBytes(), bytes);
 }
 
+// Kinds sit beside their lines also where a count or a huge line closes a chunk.
+TEST(LineStoreTest, KeepsEachLinesKindAcrossChunks) {
+  constexpr LineKind kKinds[] = {LineKind::kStartHeader, LineKind::kFolderHeader,
+                                 LineKind::kLastLevelFolder, LineKind::kFile, LineKind::kSeparator};
+  LineStore store;
+  for (int i = 0; i < 10000; ++i)
+    store.Add(i == 5000 ? std::string(300 * 1024, 'x') : "line" + std::to_string(i), kKinds[i % 5]);
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(store.Kind(i), kKinds[i % 5]) << "line " << i;
+  EXPECT_THROW(store.Kind(10000), ERangeError);
+
+  // A writer that does not say: the separator is known by its text, anything else is a name.
+  LineStore told;
+  for (const char* line : {"E:", "\n\r", "\r\n", "", "MUSIC"}) told.Add(line);
+  const LineKind expected[] = {LineKind::kFile, LineKind::kSeparator, LineKind::kFile,
+                               LineKind::kFile, LineKind::kFile};
+  for (std::size_t i = 0; i < told.Count(); ++i) EXPECT_EQ(told.Kind(i), expected[i]) << i;
+}
+
 TEST(LineStoreTest, LongestLineIsTheFirstWithTheMostBytes) {
   LineStore store;
   EXPECT_EQ(store.LongestLine(), 0u);

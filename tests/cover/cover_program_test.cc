@@ -267,6 +267,28 @@ TEST_F(CoverTest, ShapedNamesReadBackAsTheyAreWritten) {
   EXPECT_EQ(lines[lines.size() - 1], "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F");
 }
 
+// Every control character shows as U+FFFD, C1 ones too, and a U+FFFD stays
+// one where it follows a letter of a script that no installed font has
+// (Devanagari, Sinhala): shaped together, both would be one missing glyph.
+// Chinese comes from the CJK font the package recommends.
+TEST_F(CoverTest, ControlCharactersAndBadBytesShowAsReplacementCharacters) {
+  const std::string chinese = "\xE5\x94\xB1\xE7\x89\x87";  // 唱片
+  WriteFile(scratch_.Path("odd.txt"),
+            "DISC\r\nnel\xC2\x85here\r\ntab\there\r\n\xE0\xA4\x95\xFF\r\n"
+            "\xE0\xB6\x9A\xFF\xFE\r\n" + chinese + "\r\n\n\r\r\n");
+  const std::string pdf = scratch_.Path("odd.pdf");
+  const Outcome covered = Cover({"-o", pdf, scratch_.Path("odd.txt")});
+  ASSERT_EQ(covered.status, 0) << covered.err;
+  const std::vector<std::string> lines = ListingAfterTitles(pdf, "DISC");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], "nel" + kFffd + "here");
+  EXPECT_EQ(lines[2], "tab" + kFffd + "here");
+  // The letters themselves have no glyph to read back; the replacements must.
+  EXPECT_TRUE(lines[3].ends_with(kFffd)) << lines[3];
+  EXPECT_TRUE(lines[4].ends_with(kFffd + kFffd)) << lines[4];
+  EXPECT_EQ(lines[5], chinese);
+}
+
 // Where the pieces sit: centred, the front insert (120 mm square) above the
 // tray card (150 x 118 mm) with 12 mm between them; crop marks run from 2 to
 // 7 mm out from each corner along the edges; fold lines 6.5 mm in from the

@@ -32,6 +32,7 @@ TEST(DisplayTextTest, ReplacesEveryBadByteAndKeepsTheRest) {
       {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
       {"\x80x", kFffd + "x"},                   // a lone follower
       {"a\tb\x7F", "a" + kFffd + "b" + kFffd},  // control characters
+      {"a\xC2\x85" "b\xC2\x9F", "a" + kFffd + "b" + kFffd},  // C1 controls too
       {"\xCF\xF0\xE5\xE2", kFffd + kFffd + kFffd + kFffd},  // a name in a one-byte code page
   };
   for (const Row& row : rows) EXPECT_EQ(DisplayText(row.bytes), row.shown) << row.bytes;

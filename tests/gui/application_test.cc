@@ -18,7 +18,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
-#include "platform/gui/folder_picker.h"
+#include "platform/gui/picker/folder_picker.h"
 #include "platform/gui/save_dialog.h"
 
 using tamberlo::Application;

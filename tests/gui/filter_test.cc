@@ -16,7 +16,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 #include "platform/gui/page_control.h"
 #include "ui/main_form.h"
 

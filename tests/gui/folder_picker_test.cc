@@ -36,10 +36,10 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
-#include "platform/gui/folder_picker.h"
-#include "platform/gui/folder_tree_model.h"
+#include "platform/gui/picker/folder_picker.h"
+#include "platform/gui/picker/folder_tree_model.h"
 #include "platform/gui/list_box.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 #include "platform/gui/spin_edit.h"
 #include "ui/main_form.h"
 

@@ -28,7 +28,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/list_box.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 #include "platform/gui/page_control.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"

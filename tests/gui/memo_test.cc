@@ -13,7 +13,7 @@
 
 #include "gui_test_main.h"
 #include "platform/core/exceptions.h"
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 
 Q_DECLARE_METATYPE(std::vector<QKeyCombination>)
 

@@ -5,10 +5,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <climits>
 
-#include "platform/gui/memo.h"
-#include "platform/gui/memo_accessible.h"
-#include "platform/gui/memo_view.h"
+#include "platform/gui/pane/memo.h"
+#include "platform/gui/pane/memo_accessible.h"
+#include "platform/gui/pane/memo_view.h"
 
 namespace tamberlo {
 
@@ -16,72 +17,93 @@ namespace {
 
 constexpr int kAutoScrollMs = 50;
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
 }  // namespace
 
-TMemo::Pos TMemo::PosAt(QPoint point) const {
+MemoPos TMemo::PosAt(QPoint point) const {
   const int height = LineHeight();
   // Floor division, so that a point above the viewport lands on the row above.
   const int offset = point.y() >= 0 ? point.y() / height : (point.y() - height + 1) / height;
   const long long row = static_cast<long long>(verticalScrollBar()->value()) + offset;
   const std::size_t line = static_cast<std::size_t>(
-      std::clamp<long long>(row, 0, static_cast<long long>(Rows()) - 1));
-  return Pos{line, ColumnAtX(fontMetrics(), RowText(line), point.x() - TextLeft())};
+      std::clamp<long long>(row, 0, static_cast<long long>(model_->Rows()) - 1));
+  return MemoPos{line, ColumnAtX(fontMetrics(), model_->RowText(line), point.x() - TextLeft())};
 }
 
-void TMemo::MoveCaret(Pos pos, bool extend) { Select(extend ? view_->anchor : pos, pos); }
+MemoPos TMemo::CharacterAt(QPoint point) const {
+  // PosAt gives the nearest gap between characters; the character under the
+  // point is the one after the gap left of it.
+  const MemoPos pos = PosAt(point);
+  if (pos.column > 0 &&
+      XOfColumn(fontMetrics(), model_->RowText(pos.line), pos.column) > point.x() - TextLeft())
+    return model_->CharacterLeft(pos);
+  return pos;
+}
 
-void TMemo::Select(Pos anchor, Pos caret) {
-  const Pos old_caret = view_->caret, old_anchor = view_->anchor;
-  view_->caret = caret;
-  view_->anchor = anchor;
+QRect TMemo::CharacterBox(MemoPos pos) const {
+  const QString row = model_->RowText(pos.line);
+  const QFontMetrics metrics = fontMetrics();
+  const int x = TextLeft() + XOfColumn(metrics, row, pos.column);
+  const int length = pos.column < row.size() && row[pos.column].isHighSurrogate() ? 2 : 1;
+  const int width = pos.column < row.size() ? metrics.horizontalAdvance(row.mid(pos.column, length))
+                                            : metrics.horizontalAdvance(QLatin1Char(' '));
+  const long long first = verticalScrollBar()->value();
+  const long long y = (static_cast<long long>(pos.line) - first) * LineHeight();
+  return QRect(QPoint(x, static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2))),
+               QSize(width, LineHeight()));
+}
+
+void TMemo::MoveCaret(MemoPos pos, bool extend) { Select(extend ? model_->Anchor() : pos, pos); }
+
+void TMemo::Select(MemoPos anchor, MemoPos caret) {
+  const MemoPos old_caret = model_->Caret(), old_anchor = model_->Anchor();
+  model_->Select(anchor, caret);
   RestartBlink();
   viewport()->update();
   MemoAnnounce::CaretMoved(*this, old_caret, old_anchor);
+}
+
+void TMemo::PutCaret(MemoPos pos) {
+  MoveCaret(pos, false);
+  EnsureCaretVisible();
+}
+
+void TMemo::ScrollTo(MemoPos pos) {
+  QScrollBar* vertical = verticalScrollBar();
+  const long long first = vertical->value(), rows = VisibleRows();
+  const long long line = static_cast<long long>(pos.line);
+  if (line < first || line >= first + rows)
+    vertical->setValue(static_cast<int>(std::min<long long>(line, INT_MAX)));
+  const int x = XOfColumn(fontMetrics(), model_->RowText(pos.line), pos.column);
+  QScrollBar* horizontal = horizontalScrollBar();
+  if (x < horizontal->value() || x >= horizontal->value() + viewport()->width())
+    horizontal->setValue(x);
 }
 
 bool TMemo::MoveByKey(QKeyEvent* event) {
   const bool extend = event->modifiers() & Qt::ShiftModifier;
   const bool whole_text = event->modifiers() & Qt::ControlModifier;
   const QFontMetrics metrics = fontMetrics();
-  Pos pos = view_->caret;
-  const QString text = RowText(pos.line);
+  MemoPos pos = model_->Caret();
   int rows_down = 0;
   switch (event->key()) {
-    case Qt::Key_Left:
-      if (pos.column > 0)
-        pos.column -= pos.column >= 2 && text[pos.column - 1].isLowSurrogate() ? 2 : 1;
-      else if (pos.line > 0)
-        pos = Pos{pos.line - 1, static_cast<int>(RowText(pos.line - 1).size())};
-      break;
-    case Qt::Key_Right:
-      if (pos.column < text.size())
-        pos.column += pos.column + 1 < text.size() && text[pos.column].isHighSurrogate() ? 2 : 1;
-      else if (pos.line + 1 < Rows())
-        pos = Pos{pos.line + 1, 0};
-      break;
+    case Qt::Key_Left: pos = model_->CharacterLeft(pos); break;
+    case Qt::Key_Right: pos = model_->CharacterRight(pos); break;
     case Qt::Key_Up: rows_down = -1; break;
     case Qt::Key_Down: rows_down = 1; break;
     case Qt::Key_PageUp: rows_down = -VisibleRows(); break;
     case Qt::Key_PageDown: rows_down = VisibleRows(); break;
-    case Qt::Key_Home:
-      pos = whole_text ? Pos{} : Pos{pos.line, 0};
-      break;
-    case Qt::Key_End:
-      if (whole_text) pos.line = Rows() - 1;
-      pos.column = static_cast<int>(RowText(pos.line).size());
-      break;
+    case Qt::Key_Home: pos = whole_text ? MemoPos{} : MemoPos{pos.line, 0}; break;
+    case Qt::Key_End: pos = whole_text ? model_->TextEnd() : model_->RowEnd(pos.line); break;
     default:
       return false;
   }
   if (rows_down != 0) {
     // Up and Down keep the column's pixel position, not its index, across lines.
-    if (view_->wanted_x < 0) view_->wanted_x = XOfColumn(metrics, text, pos.column);
+    if (view_->wanted_x < 0) view_->wanted_x = XOfColumn(metrics, model_->RowText(pos.line), pos.column);
     const long long line = std::clamp<long long>(static_cast<long long>(pos.line) + rows_down, 0,
-                                                 static_cast<long long>(Rows()) - 1);
+                                                 static_cast<long long>(model_->Rows()) - 1);
     pos.line = static_cast<std::size_t>(line);
-    pos.column = ColumnAtX(metrics, RowText(pos.line), view_->wanted_x);
+    pos.column = ColumnAtX(metrics, model_->RowText(pos.line), view_->wanted_x);
     if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)
       verticalScrollBar()->setValue(verticalScrollBar()->value() + rows_down);
   }
@@ -96,17 +118,17 @@ void TMemo::EnsureCaretVisible() {
   QScrollBar* vertical = verticalScrollBar();
   const std::size_t first = static_cast<std::size_t>(vertical->value());
   const std::size_t visible = static_cast<std::size_t>(VisibleRows());
-  const std::size_t line = view_->caret.line;
+  const std::size_t line = model_->Caret().line;
   if (line < first)
     vertical->setValue(static_cast<int>(line));
   else if (line >= first + visible)
     vertical->setValue(static_cast<int>(line - visible + 1));
 
   const QFontMetrics metrics = fontMetrics();
-  const QString text = RowText(line);
+  const QString text = model_->RowText(line);
   WidenTo(metrics.horizontalAdvance(text));
   QScrollBar* horizontal = horizontalScrollBar();
-  const int x = XOfColumn(metrics, text, view_->caret.column);  // from the text's start
+  const int x = XOfColumn(metrics, text, model_->Caret().column);  // from the text's start
   const int margin = TextLeft() + horizontal->value();
   const int width = viewport()->width();
   if (x < horizontal->value())
@@ -163,14 +185,9 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
-  const Pos at = PosAt(event->position().toPoint());
-  const QString text = RowText(at.line);
-  int begin = at.column, end = at.column;
-  while (begin > 0 && IsWordChar(text[begin - 1])) --begin;
-  while (end < text.size() && IsWordChar(text[end])) ++end;
-  if (begin == end && end < text.size()) ++end;  // not in a word: the character itself
+  const auto [begin, end] = model_->WordAround(PosAt(event->position().toPoint()));
   view_->dragging = false;
-  Select(Pos{at.line, begin}, Pos{at.line, end});
+  Select(begin, end);
 }
 
 void TMemo::AutoScroll() {
@@ -186,7 +203,7 @@ void TMemo::AutoScroll() {
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* copy = menu.addAction(QStringLiteral("Копировать"), this, &TMemo::CopyToClipboard);
-  copy->setEnabled(view_->caret != view_->anchor);
+  copy->setEnabled(model_->HasSelection());
   menu.addSeparator();
   menu.addAction(QStringLiteral("Выделить всё"), this, &TMemo::SelectAll);
   menu.exec(event->globalPos());
@@ -223,7 +240,9 @@ void TMemo::timerEvent(QTimerEvent* event) {
     AutoScroll();
   } else if (event->timerId() == view_->announce.timerId()) {
     view_->announce.stop();
-    MemoAnnounce::Inserted(*this);
+    const std::size_t first = view_->announced_rows;
+    view_->announced_rows = model_->Count();
+    MemoAnnounce::Inserted(*this, first);
   } else {
     QAbstractScrollArea::timerEvent(event);
   }

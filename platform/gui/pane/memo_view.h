@@ -1,4 +1,5 @@
-// TMemo's view state, shared by its drawing (memo.cc) and input (memo_input.cc) halves.
+// TMemo's view state, shared by its drawing (memo.cc) and input (memo_input.cc)
+// halves; what it shows, the caret and the selection included, is its MemoModel.
 #pragma once
 
 #include <QBasicTimer>
@@ -6,28 +7,15 @@
 #include <QFontMetrics>
 #include <QPoint>
 #include <QString>
-#include <algorithm>
-#include <compare>
 #include <cstddef>
 
-#include "platform/gui/memo.h"
-#include "platform/gui/memo_offsets.h"
+#include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
-
-/// A place between two shown characters: row `line` (Count() is the empty
-/// row after the last line's CR LF), `column` a UTF-16 index into its shown text.
-struct TMemo::Pos {
-  std::size_t line = 0;
-  int column = 0;
-  auto operator<=>(const Pos&) const = default;
-};
 
 struct TMemo::View {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  Pos caret;
-  Pos anchor;  ///< the selection runs between anchor and caret
   int wanted_x = -1;  ///< content x that Up and Down keep; -1: the caret's own
   int content_width = 0;  ///< widest line measured so far, in pixels; never shrinks until Clear
   std::size_t measured_longest = kNone;  ///< the line with the most bytes, once measured
@@ -40,12 +28,8 @@ struct TMemo::View {
   QPoint drag_point;  ///< last mouse position of a drag, viewport coordinates
   QBasicTimer blink;
   QBasicTimer auto_scroll;
-  MemoOffsets offsets;  ///< shown-text offsets, measured only when someone asks
   std::size_t announced_rows = 0;  ///< lines a screen reader has been told of
   QBasicTimer announce;  ///< tells it of the lines of a whole batch of Add at once
-
-  Pos SelStart() const { return std::min(caret, anchor); }
-  Pos SelEnd() const { return std::max(caret, anchor); }
 };
 
 /// Left edge of shown column `column`, in pixels from the text's start.

@@ -1,4 +1,4 @@
-#include "platform/gui/folder_picker.h"
+#include "platform/gui/picker/folder_picker.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/gui/application.h"
-#include "platform/gui/folder_tree_model.h"
+#include "platform/gui/picker/folder_tree_model.h"
 
 namespace tamberlo {
 

@@ -1,9 +1,9 @@
-#include "platform/gui/memo_offsets.h"
+#include "platform/gui/pane/memo_offsets.h"
 
 #include <algorithm>
 
 #include "platform/core/line_store.h"
-#include "platform/gui/memo_text.h"
+#include "platform/gui/pane/memo_text.h"
 
 namespace tamberlo {
 

@@ -35,9 +35,6 @@ class MemoOffsets {
   /// The row holding `offset` (clamped to 0..Total()); a row's "\n" belongs to it.
   Place PlaceOf(const LineStore& lines, std::uint64_t offset) const;
 
-  /// Bytes of memory the index holds.
-  std::size_t MemoryBytes() const { return starts_.capacity() * sizeof(std::uint64_t); }
-
  private:
   std::vector<std::uint64_t> starts_;  ///< starts_[b]: offset of row b * kBlock
   std::size_t rows_ = 0;               ///< rows measured so far

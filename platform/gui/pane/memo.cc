@@ -1,4 +1,4 @@
-#include "platform/gui/memo.h"
+#include "platform/gui/pane/memo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,12 +8,9 @@
 #include <QScrollBar>
 #include <climits>
 
-#include "platform/core/line_store.h"
-#include "platform/core/strings.h"
 #include "platform/gui/accessible_events.h"
-#include "platform/gui/memo_accessible.h"
-#include "platform/gui/memo_text.h"
-#include "platform/gui/memo_view.h"
+#include "platform/gui/pane/memo_accessible.h"
+#include "platform/gui/pane/memo_view.h"
 
 namespace tamberlo {
 
@@ -42,7 +39,7 @@ int ColumnAtX(const QFontMetrics& metrics, const QString& text, int x) {
 }
 
 TMemo::TMemo(QWidget* parent)
-    : QAbstractScrollArea(parent), lines_(std::make_unique<LineStore>()), view_(std::make_unique<View>()) {
+    : QAbstractScrollArea(parent), model_(std::make_unique<MemoModel>()), view_(std::make_unique<View>()) {
   InstallMemoAccessible();
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -57,11 +54,11 @@ TMemo::TMemo(QWidget* parent)
 
 TMemo::~TMemo() = default;
 
-void TMemo::Add(std::string_view line) {
-  lines_->Add(line);
+void TMemo::Add(std::string_view line, LineKind kind) {
+  model_->Add(line, kind);
   // A screen reader hears of the lines once the whole batch is in.
   if (!AccessibilityListening())
-    view_->announced_rows = lines_->Count();
+    view_->announced_rows = model_->Count();
   else if (!view_->announce.isActive())
     view_->announce.start(0, this);
   if (!view_->refresh_queued) {
@@ -74,11 +71,11 @@ void TMemo::Add(std::string_view line) {
 }
 
 void TMemo::Clear() {
-  MemoAnnounce::Removing(*this);
-  lines_->Clear();
   View& view = *view_;
-  view.offsets.Clear();
-  view.caret = view.anchor = Pos{};
+  view.announce.stop();
+  MemoAnnounce::Removing(*this, std::min(view.announced_rows, model_->Count()));
+  view.announced_rows = 0;
+  model_->Clear();
   view.wanted_x = -1;
   view.content_width = 0;
   view.measured_longest = View::kNone;
@@ -88,15 +85,10 @@ void TMemo::Clear() {
   viewport()->update();
 }
 
-std::size_t TMemo::Count() const { return lines_->Count(); }
-std::string TMemo::Line(std::size_t index) const { return lines_->Line(index); }
-std::string TMemo::Text() const { return lines_->Text(); }
-
-std::size_t TMemo::Rows() const { return lines_->Count() + 1; }
-
-QString TMemo::RowText(std::size_t row) const {
-  return row < lines_->Count() ? tamberlo::ShownText(lines_->View(row)) : QString();
-}
+std::size_t TMemo::Count() const { return model_->Count(); }
+std::string TMemo::Line(std::size_t index) const { return model_->Line(index); }
+LineKind TMemo::Kind(std::size_t index) const { return model_->Kind(index); }
+std::string TMemo::Text() const { return model_->Text(); }
 
 int TMemo::LineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
 int TMemo::VisibleRows() const { return std::max(1, viewport()->height() / LineHeight()); }
@@ -108,12 +100,12 @@ void TMemo::Refresh() {
   view_->since_refresh.start();
   // Only the line with the most bytes is measured as lines arrive; a wider one
   // with fewer bytes widens the range once it has been drawn.
-  if (lines_->Count() > 0 && view_->measured_longest != lines_->LongestLine()) {
-    view_->measured_longest = lines_->LongestLine();
-    WidenTo(fontMetrics().horizontalAdvance(RowText(view_->measured_longest)));
+  if (model_->Count() > 0 && view_->measured_longest != model_->LongestLine()) {
+    view_->measured_longest = model_->LongestLine();
+    WidenTo(fontMetrics().horizontalAdvance(model_->RowText(view_->measured_longest)));
   }
   const int visible = VisibleRows();
-  const std::size_t rows = Rows();
+  const std::size_t rows = model_->Rows();
   QScrollBar* vertical = verticalScrollBar();
   vertical->setSingleStep(1);
   vertical->setPageStep(visible);
@@ -143,13 +135,13 @@ void TMemo::paintEvent(QPaintEvent* event) {
   const int left = TextLeft();
   const std::size_t first = static_cast<std::size_t>(verticalScrollBar()->value());
   const std::size_t begin = first + std::max(0, event->rect().top() / height);
-  const std::size_t end = std::min(Rows(), first + event->rect().bottom() / height + 1);
-  const Pos from = view_->SelStart(), to = view_->SelEnd();
+  const std::size_t end = std::min(model_->Rows(), first + event->rect().bottom() / height + 1);
+  const MemoPos from = model_->SelStart(), to = model_->SelEnd();
   const bool caret = hasFocus() && view_->caret_shown;
   int widest = 0;
   for (std::size_t row = begin; row < end; ++row) {
     const int top = static_cast<int>(row - first) * height;
-    const QString text = RowText(row);
+    const QString text = model_->RowText(row);
     const int width = metrics.horizontalAdvance(text);
     widest = std::max(widest, width);
     painter.setPen(colours.color(QPalette::Text));
@@ -167,8 +159,8 @@ void TMemo::paintEvent(QPaintEvent* event) {
       painter.drawText(left, top + metrics.ascent(), text);
       painter.restore();
     }
-    if (caret && row == view_->caret.line)
-      painter.fillRect(left + XOfColumn(metrics, text, view_->caret.column), top, 1, height,
+    if (caret && row == model_->Caret().line)
+      painter.fillRect(left + XOfColumn(metrics, text, model_->Caret().column), top, 1, height,
                        colours.color(QPalette::Text));
   }
   if (widest > view_->content_width) WidenTo(widest);
@@ -192,29 +184,13 @@ void TMemo::changeEvent(QEvent* event) {
 }
 
 void TMemo::SelectAll() {
-  const Pos old_caret = view_->caret, old_anchor = view_->anchor;
-  view_->anchor = Pos{};
-  view_->caret = Pos{lines_->Count(), 0};
+  const MemoPos old_caret = model_->Caret(), old_anchor = model_->Anchor();
+  model_->SelectAll();
   viewport()->update();
   MemoAnnounce::CaretMoved(*this, old_caret, old_anchor);
 }
 
-std::string TMemo::SelectedText() const {
-  const Pos from = view_->SelStart(), to = view_->SelEnd();
-  if (from == Pos{} && to == Pos{lines_->Count(), 0}) return lines_->Text();
-  std::string text;
-  for (std::size_t row = from.line; row <= to.line && from != to; ++row) {
-    const std::string_view bytes = row < lines_->Count() ? lines_->View(row) : std::string_view();
-    const std::size_t begin = row == from.line ? ByteOffsetOfColumn(bytes, from.column) : 0;
-    // A selection that reaches the end of its last line takes the line's
-    // trailing hidden bytes too (all of the separator's).
-    const bool to_end = row != to.line || to.column >= RowText(row).size();
-    const std::size_t end = to_end ? bytes.size() : ByteOffsetOfColumn(bytes, to.column);
-    text.append(bytes.substr(begin, end - begin));
-    if (row != to.line) text.append(kLineBreak);
-  }
-  return text;
-}
+std::string TMemo::SelectedText() const { return model_->SelectedText(); }
 
 void TMemo::CopyToClipboard() {
   const std::string selected = SelectedText();

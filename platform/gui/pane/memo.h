@@ -1,5 +1,6 @@
-// TMemo: the read-only listing pane. It holds any number of lines, bytes
-// unchanged, and draws only what is on screen, so a million lines keep it fast.
+// TMemo: the read-only listing pane. It draws its MemoModel (any number of
+// lines, bytes unchanged) and feeds it keys and clicks; it draws only what is
+// on screen, so a million lines keep it fast.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -8,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace tamberlo {
+#include "platform/gui/pane/memo_model.h"
 
-class LineStore;
+namespace tamberlo {
 
 class TMemo : public QAbstractScrollArea {
   Q_OBJECT
@@ -21,10 +22,12 @@ class TMemo : public QAbstractScrollArea {
   /// The Listing's line operations; every line is stored exactly as added
   /// (the separator line LF CR included) and shown as one line of its own.
   /// Add leaves the view where it is; scroll bars follow within a frame.
-  void Add(std::string_view line);
+  void Add(std::string_view line, LineKind kind);
+  void Add(std::string_view line) { Add(line, KindOfText(line)); }
   void Clear();
   std::size_t Count() const;
   std::string Line(std::size_t index) const;  ///< throws ERangeError outside 0..Count()-1
+  LineKind Kind(std::size_t index) const;     ///< throws ERangeError outside 0..Count()-1
   /// Every line followed by CR LF, the last one too.
   std::string Text() const;
 
@@ -34,6 +37,23 @@ class TMemo : public QAbstractScrollArea {
   void CopyToClipboard();
   /// The selected text (lines joined with CR LF); empty when nothing is selected.
   std::string SelectedText() const;
+
+  /// What the pane shows; change it through the pane, which repaints and
+  /// tells a screen reader.
+  const MemoModel& Model() const { return *model_; }
+  /// Places anchor and caret, as a drag of the mouse would.
+  void Select(MemoPos anchor, MemoPos caret);
+  /// Moves the caret there, selecting nothing, and scrolls it into view.
+  void PutCaret(MemoPos pos);
+  /// Scrolls so that the place is in view, its row at the top if it was not.
+  void ScrollTo(MemoPos pos);
+  /// The place nearest to a viewport point (a gap between characters).
+  MemoPos PosAt(QPoint point) const;
+  /// The character under a viewport point: the place just before it.
+  MemoPos CharacterAt(QPoint point) const;
+  /// The box of the character after pos (a space's width past a row's end),
+  /// in viewport coordinates.
+  QRect CharacterBox(MemoPos pos) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,17 +71,10 @@ class TMemo : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  friend class MemoAccessible;
-  friend struct MemoAnnounce;
-  struct Pos;
-  std::size_t Rows() const;
-  QString RowText(std::size_t row) const;
   int LineHeight() const;
   int VisibleRows() const;
   int TextLeft() const;  ///< viewport x of column 0
-  Pos PosAt(QPoint point) const;
-  void MoveCaret(Pos pos, bool extend);
-  void Select(Pos anchor, Pos caret);
+  void MoveCaret(MemoPos pos, bool extend);
   bool MoveByKey(QKeyEvent* event);
   void EnsureCaretVisible();
   void Refresh();  ///< scroll-bar ranges after lines came or went
@@ -69,7 +82,7 @@ class TMemo : public QAbstractScrollArea {
   void RestartBlink();
   void AutoScroll();
 
-  std::unique_ptr<LineStore> lines_;
+  std::unique_ptr<MemoModel> model_;
   struct View;
   std::unique_ptr<View> view_;
 };

@@ -1,4 +1,4 @@
-#include "platform/gui/folder_tree_model.h"
+#include "platform/gui/picker/folder_tree_model.h"
 
 #include <QApplication>
 #include <QDir>

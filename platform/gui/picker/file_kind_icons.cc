@@ -1,4 +1,4 @@
-#include "platform/gui/file_kind_icons.h"
+#include "platform/gui/picker/file_kind_icons.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cover_layout/geometry.h"
 #include "cover_layout/sheets.h"
 
 namespace tamberlo::cover {
@@ -12,10 +13,16 @@ namespace tamberlo::cover {
 struct CoverArgs {
   std::string listing;  ///< the listing's path; empty for standard input
   std::string output = "cover.pdf";
+  bool output_given = false;
   std::optional<std::string> title;
+  CoverCase cover_case = CoverCase::kJewel;
   Paper paper = Paper::kA4;
   std::string preview;  ///< prefix of the PNG files; empty for none
+  bool print = false;
+  std::string queue;  ///< the print queue; empty for the default one
+  Point offset;       ///< millimetres everything is shifted by on the printer
   bool help = false;
+  bool version = false;
 };
 
 extern const char kCoverUsage[];

@@ -1,10 +1,10 @@
-// tamberlo-cover: a listing set as a jewel-case cover and written as PDF,
-// with PNG previews on request. It draws through Qt Gui on the offscreen
-// platform, so it needs no display.
+// tamberlo-cover: a listing set as a disc cover (jewel case, slim case, DVD
+// case or disc label), written as PDF or printed, with PNG previews on
+// request. It draws through Qt Gui on the offscreen platform, so it needs no
+// display.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -16,10 +16,14 @@
 
 #include "cover/cover_args.h"
 #include "cover/cover_fonts.h"
+#include "cover/cover_page.h"
 #include "cover/cover_painter.h"
+#include "cover/cover_printer.h"
 #include "cover/replacing_file.h"
 #include "cover_layout/cover_layout.h"
 #include "cover_layout/listing_text.h"
+#include "cover_layout/listing_title.h"
+#include "platform/core/version.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -61,14 +65,6 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
   return true;
 }
 
-std::string Title(const CoverArgs& args, const std::vector<ListingLine>& lines) {
-  if (args.title) return DisplayText(*args.title);
-  std::string title = FirstHeader(lines);
-  if (title.empty() && !args.listing.empty())
-    title = DisplayText(args.listing.substr(args.listing.rfind('/') + 1));
-  return title;
-}
-
 /// Writes through a QFile on the open descriptor; draw fills it. The file
 /// takes its name only when every byte reached it.
 template <typename Draw>
@@ -96,12 +92,12 @@ bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout
       [&](QFile& file) {
         QPdfWriter writer(&file);
         writer.setResolution(kPdfDpi);
-        writer.setPageSize(QPageSize(args.paper == Paper::kA4 ? QPageSize::A4 : QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageLayout(CoverPageLayout(args.paper, args.cover_case));
         writer.setTitle(QString::fromUtf8(title));
         writer.setCreator(QStringLiteral("tamberlo-cover"));
         QPainter painter(&writer);
         CoverPainter sheets(painter);
+        sheets.SetOffset(args.offset);
         for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
           if (i > 0) writer.newPage();
           sheets.Paint(layout.sheets[i]);
@@ -110,7 +106,7 @@ bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout
       error);
 }
 
-bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::string& error) {
+bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string& error) {
   const double px_per_mm = kPreviewDpi / 25.4;
   for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
     QImage image(qRound(layout.paper.width * px_per_mm), qRound(layout.paper.height * px_per_mm),
@@ -120,13 +116,25 @@ bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::st
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      CoverPainter(painter).Paint(layout.sheets[i]);
+      CoverPainter sheets(painter);
+      sheets.SetOffset(args.offset);
+      sheets.Paint(layout.sheets[i]);
     }
-    const std::string path = prefix + "-" + std::to_string(i + 1) + ".png";
+    const std::string path = args.preview + "-" + std::to_string(i + 1) + ".png";
     if (!WriteReplacing(path, [&](QFile& file) { image.save(&file, "PNG"); }, error))
       return false;
   }
   return true;
+}
+
+void TellBookletPages(const CoverArgs& args, const CoverLayout& layout, bool wrote_pdf) {
+  const std::string holder = wrote_pdf ? args.output : std::string("the print job");
+  std::fprintf(stderr,
+               "tamberlo-cover: the listing goes on past the %s into %d booklet page%s at %g pt; "
+               "%s holds %zu sheets\n",
+               layout.cover_case == CoverCase::kLabel ? "label" : "cover", layout.booklet_pages,
+               layout.booklet_pages == 1 ? "" : "s", layout.size_pt, holder.c_str(),
+               layout.sheets.size());
 }
 
 int MakeCover(const CoverArgs& args, char* program) {
@@ -146,23 +154,23 @@ int MakeCover(const CoverArgs& args, char* program) {
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
   QGuiApplication application(qt_argc, qt_argv);
-  const std::string title = Title(args, lines);
+  const std::string title = ListingFileTitle(args.title, args.listing);
+  DropTitleLine(lines, title);
   QImage measuring(1, 1, QImage::Format_RGB32);
   measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
   measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
   CoverFonts fonts(&measuring);
   const CoverLayout layout = LayOutCover(
-      lines, title, args.paper,
+      lines, title,
+      CoverSetup{args.cover_case, args.paper, lines.empty() ? "" : Summary(lines, false)},
       [&](std::string_view text, double size, bool bold) { return fonts.Measure(text, size, bold); });
 
-  if (!WritePdf(args, title, layout, error)) return Fail(kFailed, error);
-  if (layout.booklet_pages > 0)
-    std::fprintf(stderr,
-                 "tamberlo-cover: the listing goes on past the cover into %d booklet pages "
-                 "at %g pt; %s holds %zu sheets\n",
-                 layout.booklet_pages, layout.size_pt, args.output.c_str(), layout.sheets.size());
-  if (!args.preview.empty() && !WritePreviews(args.preview, layout, error))
+  const bool write_pdf = !args.print || args.output_given;
+  if (write_pdf && !WritePdf(args, title, layout, error)) return Fail(kFailed, error);
+  if (args.print && !PrintCover(layout, args.paper, title, args.queue, args.offset, error))
     return Fail(kFailed, error);
+  if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
+  if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kFailed, error);
   return 0;
 }
 
@@ -179,5 +187,12 @@ int main(int argc, char** argv) {
     std::fputs(kCoverUsage, stdout);
     return 0;
   }
+  if (args.version) {
+    std::printf("tamberlo-cover %s\n", tamberlo::kVersion);
+    return 0;
+  }
+  if (!CaseFits(args.cover_case, args.paper))
+    return Fail(kBadInput, "a DVD cover does not fit on Letter paper inside the printer's "
+                           "margins: use A4 or Legal (--paper a4 or --paper legal)");
   return MakeCover(args, argv[0]);
 }

@@ -285,13 +285,18 @@ class Layout {
       run.text = CutToWidth(line.text, box.width, size_pt, run.bold, measure_, run.cut);
       return run;
     }
-    // The mark stays whole; the header gives way to it.
+    // The mark stays whole while the header keeps a few characters; in a
+    // column narrower than that, the header's start goes first.
+    constexpr std::size_t kShortestHeader = 4;
     const double mark = measure_(kContinuedMark, size_pt, true);
     run.text = CutToWidth(line.text, std::max(0.0, box.width - mark), size_pt, true, measure_,
-                          run.cut) +
-               std::string(kContinuedMark);
-    if (measure_(run.text, size_pt, true) > box.width)
-      run.text = CutToWidth(run.text, box.width, size_pt, true, measure_, run.cut);
+                          run.cut);
+    const std::size_t kept = run.cut ? run.text.size() - std::string_view("…").size() : 0;
+    if (run.cut && kept < std::min(kShortestHeader, line.text.size()))
+      run.text = CutToWidth(line.text + std::string(kContinuedMark), box.width, size_pt, true,
+                            measure_, run.cut);
+    else
+      run.text += kContinuedMark;
     return run;
   }
 

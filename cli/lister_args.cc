@@ -33,6 +33,8 @@ bool ParseInt32(std::string_view text, std::int32_t& value) {
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+/// The scan options first: the cover program takes them too.
+constexpr std::size_t kScanOptionCount = 6;
 constexpr OptionSpec kListerOptions[] = {
     {'L', "levels", true},        {'e', "ext", true},           {'d', "folders-only", false},
     {'f', "files-only", false},   {'R', "no-root", false},      {'k', "keep-extensions", false},
@@ -57,16 +59,18 @@ class Parser {
       const OptionSpec& spec = line_.Spec();
       if (spec.name == "help") return args_.help = true;
       if (spec.name == "version") return args_.version = true;
-      if (spec.takes_value) {
-        if (!Valued(spec.letter, line_.Written(), line_.Value(), error)) return false;
-      } else {
-        Flag(spec.letter);
-      }
+      if (!Apply(spec, line_.Written(), line_.Value(), error)) return false;
     }
     if (folders.empty()) return Fail(error, "no FOLDER given");
     if (folders.size() > 1) return Fail(error, "more than one FOLDER given: '" + folders[1] + "'");
     args_.options.StartFolder = folders.front();
     return true;
+  }
+
+  bool Apply(const OptionSpec& spec, const std::string& written, std::string_view value,
+             std::string& error) {
+    if (spec.takes_value) return Valued(spec.letter, written, value, error);
+    return Flag(spec.letter) || Fail(error, "unknown option '" + written + "'");
   }
 
  private:
@@ -106,6 +110,15 @@ class Parser {
 };
 
 }  // namespace
+
+std::span<const OptionSpec> ScanOptionSpecs() {
+  return std::span(kListerOptions).first(kScanOptionCount);
+}
+
+bool ApplyScanOption(const OptionSpec& spec, const std::string& written, std::string_view value,
+                     ListerArgs& args, std::string& error) {
+  return Parser(0, nullptr, args).Apply(spec, written, value, error);
+}
 
 bool ParseListerArgs(int argc, const char* const* argv, ListerArgs& args, std::string& error) {
   args = ListerArgs();

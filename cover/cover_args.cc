@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/command_line.h"
 
@@ -10,9 +12,10 @@ namespace tamberlo::cover {
 
 const char kCoverUsage[] =
     "Usage: tamberlo-cover [OPTION]... [LISTING]\n"
+    "  or:  tamberlo-cover [OPTION]... [SCAN OPTION]... FOLDER\n"
     "Lays out LISTING (or standard input), a listing as tamberlo or tamberlo-list\n"
-    "writes it, as a disc cover ready to print, cut and fold, with booklet pages\n"
-    "if the listing needs them.\n"
+    "writes it, or the listing of FOLDER, as a disc cover ready to print, cut and\n"
+    "fold, with booklet pages if the listing needs them.\n"
     "\n"
     "  -c, --case CASE       jewel (front insert and tray card), slim (front insert\n"
     "                        alone), dvd (keep case cover) or label (the disc's\n"
@@ -30,6 +33,10 @@ const char kCoverUsage[] =
     "                        printer, for one that feeds off-centre\n"
     "      --help            show this help and exit\n"
     "      --version         show the program's name and version and exit\n"
+    "\n"
+    "Scan options, for a FOLDER, as tamberlo-list takes them:\n"
+    "  -L, --levels N  -d, --folders-only  -f, --files-only  -R, --no-root\n"
+    "  -k, --keep-extensions  -e, --ext EXT\n"
     "\n"
     "Exit status: 0 when the cover is written or printed, 2 for a bad command\n"
     "line or input that is not a listing, 1 when the cover cannot be written or\n"
@@ -113,7 +120,13 @@ bool SetOption(std::string_view name, const std::string& written, std::string_vi
 
 bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::string& error) {
   args = CoverArgs();
-  CommandLine line(argc, argv, kCoverOptions);
+  std::vector<OptionSpec> options(std::begin(kCoverOptions), std::end(kCoverOptions));
+  const std::span<const OptionSpec> scan_options = ScanOptionSpecs();
+  options.insert(options.end(), scan_options.begin(), scan_options.end());
+  CommandLine line(argc, argv, options);
+  const auto spec_index = [&](const OptionSpec& spec) {
+    return static_cast<std::size_t>(&spec - options.data());
+  };
   bool have_listing = false;
   for (;;) {
     const CommandLine::Item item = line.Next();
@@ -126,7 +139,14 @@ bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::str
       have_listing = true;
       continue;
     }
-    const std::string_view name = line.Spec().name;
+    const OptionSpec& spec = line.Spec();
+    // The scan options follow the cover's own in options.
+    if (spec_index(spec) >= std::size(kCoverOptions)) {
+      if (!ApplyScanOption(spec, line.Written(), line.Value(), args.scan, error)) return false;
+      args.scan_options = true;
+      continue;
+    }
+    const std::string_view name = spec.name;
     if (name == "help") return args.help = true;
     if (name == "version") return args.version = true;
     if (name == "print") {

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +21,12 @@
 #include "cover/cover_page.h"
 #include "cover/cover_painter.h"
 #include "cover/cover_printer.h"
+#include "cover/folder_scan.h"
 #include "cover/replacing_file.h"
 #include "cover_layout/cover_layout.h"
 #include "cover_layout/listing_text.h"
 #include "cover_layout/listing_title.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/version.h"
 
 namespace tamberlo::cover {
@@ -137,14 +141,70 @@ void TellBookletPages(const CoverArgs& args, const CoverLayout& layout, bool wro
                layout.sheets.size());
 }
 
-int MakeCover(const CoverArgs& args, char* program) {
+/// What the cover sets: the title and the lines, and whether their kinds
+/// were told rather than inferred.
+struct CoverText {
+  std::string title;
+  std::vector<ListingLine> lines;
+  bool kinds_known = false;
+};
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int ReadListing(const CoverArgs& args, CoverText& text) {
   std::string bytes, error;
   if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
-  std::vector<ListingLine> lines;
-  if (!ParseListing(bytes, lines, error))
+  if (!ParseListing(bytes, text.lines, error))
     return Fail(kBadInput, (args.listing.empty() ? "standard input" : args.listing) + ": " + error);
-  bytes.clear();
-  bytes.shrink_to_fit();
+  text.title = ListingFileTitle(args.title, args.listing);
+  DropTitleLine(text.lines, text.title);
+  return 0;
+}
+
+// The folder's listing as tamberlo-list would write it, read like a listing
+// file except for its first line: the walk writes the start folder's name
+// there exactly when its options say so, and that name is the title.
+int ScanListing(const CoverArgs& args, CoverText& text) {
+  ScanOptions options = args.scan.options;
+  options.StartFolder = args.listing;
+  ScannedFolder folder;
+  try {
+    folder = ScanFolder(options, args.scan.extensions);
+  } catch (const Exception& error) {
+    return Fail(kFailed, error.Message());
+  }
+  std::string bytes, error;
+  for (const std::string& line : folder.lines) (bytes += line) += "\r\n";
+  folder.lines.resize(folder.start_header ? 1 : 0);
+  // Read whole, so that the blocks nest as written; the start folder's
+  // header is then the title, not a line.
+  if (!ParseListing(bytes, text.lines, error)) return Fail(kFailed, args.listing + ": " + error);
+  if (folder.start_header) text.lines.erase(text.lines.begin());
+  std::string name = args.listing;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  name = name.substr(name.rfind('/') + 1);
+  text.title = args.title ? DisplayText(*args.title)
+               : folder.start_header ? DisplayText(folder.lines.front())
+                                     : DisplayText(name);
+  return 0;
+}
+
+int MakeCover(const CoverArgs& args, char* program) {
+  CoverText text;
+  const bool from_folder = IsFolder(args.listing);
+  if (!from_folder && args.scan_options)
+    return Fail(kBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +
+                               (args.listing.empty() ? std::string("standard input")
+                                                     : "'" + args.listing + "'") +
+                               " is not one");
+  if (const int status = from_folder ? ScanListing(args, text) : ReadListing(args, text))
+    return status;
+  std::vector<ListingLine>& lines = text.lines;
+  const std::string& title = text.title;
+  std::string error;
 
   // The cover is drawn, never shown: no display is needed or wanted.
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -154,15 +214,14 @@ int MakeCover(const CoverArgs& args, char* program) {
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
   QGuiApplication application(qt_argc, qt_argv);
-  const std::string title = ListingFileTitle(args.title, args.listing);
-  DropTitleLine(lines, title);
   QImage measuring(1, 1, QImage::Format_RGB32);
   measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
   measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
   CoverFonts fonts(&measuring);
   const CoverLayout layout = LayOutCover(
       lines, title,
-      CoverSetup{args.cover_case, args.paper, lines.empty() ? "" : Summary(lines, false)},
+      CoverSetup{args.cover_case, args.paper,
+                 lines.empty() ? "" : Summary(lines, text.kinds_known)},
       [&](std::string_view text, double size, bool bold) { return fonts.Measure(text, size, bold); });
 
   const bool write_pdf = !args.print || args.output_given;

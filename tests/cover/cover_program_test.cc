@@ -71,6 +71,55 @@ TEST_F(CoverTest, AScannedTreeComesBackLineByLineInOrder) {
   EXPECT_EQ(ListingAfterTitles(pdf, "Мой диск"), expected);
 }
 
+// Given a folder, the cover lists it through the engine with the lister's
+// options: the same lines as tamberlo-list writes, titled after the start
+// folder, whose name is not set again.
+TEST_F(CoverTest, AFolderIsListedAsTheListerListsIt) {
+  TempTree tree{{"Disc/readme.txt", "Disc/Music/track01.mp3", "Disc/Music/Live/concert.mp3",
+                 "Disc/Video/clip.avi"}};
+  struct Row {
+    std::vector<std::string> options;
+    std::string title;
+    bool first_line_is_title;
+  };
+  const Row rows[] = {
+      {{}, "DISC", true},
+      {{"-L", "3"}, "DISC", true},
+      {{"-R", "-L3"}, "Disc", false},
+      {{"--files-only", "-L", "3"}, "Disc", false},
+      {{"-d", "-L", "2"}, "DISC", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.options));
+    std::vector<std::string> list_args{TAMBERLO_LIST_EXE};
+    list_args.insert(list_args.end(), row.options.begin(), row.options.end());
+    list_args.push_back(tree.Path("Disc"));
+    const Outcome listed = Run(list_args);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> expected = Shown(listed.out);
+    if (row.first_line_is_title) expected.erase(expected.begin());
+
+    std::vector<std::string> cover_args = row.options;
+    const std::string pdf = scratch_.Path("folder.pdf");
+    cover_args.insert(cover_args.end(), {"-o", pdf, tree.Path("Disc") + "/"});
+    const Outcome covered = Cover(cover_args);
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    EXPECT_EQ(covered.err, "");
+    EXPECT_EQ(PdfInfo(pdf, "Title"), row.title);
+    EXPECT_EQ(ListingAfterTitles(pdf, row.title), expected);
+  }
+  // The scan options list a folder; a listing is not one.
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  const Outcome mixed = Cover({"-L", "2", scratch_.Path("disc.txt")});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err, "tamberlo-cover: the options -L, -e, -d, -f, -R and -k list a FOLDER, and '" +
+                           scratch_.Path("disc.txt") + "' is not one\n");
+  const Outcome bad_level = Cover({"-L", "x", tree.Path("Disc")});
+  EXPECT_EQ(bad_level.status, 2);
+  EXPECT_EQ(bad_level.err, "tamberlo-cover: option '-L' needs a 32-bit integer, not 'x'\n"
+                           "Try 'tamberlo-cover --help'.\n");
+}
+
 TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
   std::string listing;
   std::vector<std::string> lines;
@@ -385,7 +434,6 @@ TEST_F(CoverTest, ABadCommandLineExitsTwoWithOneLineNamingTheProblem) {
        "(--paper a4 or --paper legal)",
        false},
       {{missing}, "cannot read '" + missing + "': No such file or directory", false},
-      {{scratch_.Path()}, "cannot read '" + scratch_.Path() + "': Is a directory", false},
   };
   for (const Row& row : rows) {
     const Outcome outcome = Cover(row.args);

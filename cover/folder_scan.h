@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/search_thread.h"
+#include "platform/core/listing_format.h"
 
 namespace tamberlo::cover {
 
 struct ScannedFolder {
   std::vector<std::string> lines;  ///< the listing's lines, bytes unchanged
+  /// Each line's kind as the walk told it; empty while the walk tells none.
+  std::vector<tamberlo::LineKind> kinds;
   /// Whether the walk wrote the start folder's name as the first line.
   bool start_header = false;
 };

@@ -8,11 +8,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +23,7 @@
 #include "cover/folder_scan.h"
 #include "cover/replacing_file.h"
 #include "cover_layout/cover_layout.h"
+#include "cover_layout/known_kinds.h"
 #include "cover_layout/listing_text.h"
 #include "cover_layout/listing_title.h"
 #include "platform/core/exceptions.h"
@@ -150,8 +150,8 @@ struct CoverText {
 };
 
 bool IsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
 int ReadListing(const CoverArgs& args, CoverText& text) {
@@ -164,9 +164,16 @@ int ReadListing(const CoverArgs& args, CoverText& text) {
   return 0;
 }
 
-// The folder's listing as tamberlo-list would write it, read like a listing
-// file except for its first line: the walk writes the start folder's name
-// there exactly when its options say so, and that name is the title.
+// The last name of a folder's path, as the title of its cover.
+std::string FolderName(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return DisplayText(path.substr(path.rfind('/') + 1));
+}
+
+// The folder's listing as tamberlo-list would write it, titled after the
+// start folder: its header line where the walk writes one, which is then not
+// set again, else its name. Where the walk tells no kinds, the lines are
+// read like a listing file's, whole, so that the blocks nest as written.
 int ScanListing(const CoverArgs& args, CoverText& text) {
   ScanOptions options = args.scan.options;
   options.StartFolder = args.listing;
@@ -176,19 +183,25 @@ int ScanListing(const CoverArgs& args, CoverText& text) {
   } catch (const Exception& error) {
     return Fail(kFailed, error.Message());
   }
-  std::string bytes, error;
-  for (const std::string& line : folder.lines) (bytes += line) += "\r\n";
-  folder.lines.resize(folder.start_header ? 1 : 0);
-  // Read whole, so that the blocks nest as written; the start folder's
-  // header is then the title, not a line.
-  if (!ParseListing(bytes, text.lines, error)) return Fail(kFailed, args.listing + ": " + error);
-  if (folder.start_header) text.lines.erase(text.lines.begin());
-  std::string name = args.listing;
-  while (name.size() > 1 && name.back() == '/') name.pop_back();
-  name = name.substr(name.rfind('/') + 1);
-  text.title = args.title ? DisplayText(*args.title)
-               : folder.start_header ? DisplayText(folder.lines.front())
-                                     : DisplayText(name);
+  std::string start_header;
+  if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {
+    KnownListing known = FromKnownKinds(folder.lines, folder.kinds);
+    text.lines = std::move(known.lines);
+    start_header = std::move(known.title);
+    text.kinds_known = true;
+  } else {
+    std::string bytes, error;
+    for (const std::string& line : folder.lines) (bytes += line) += "\r\n";
+    if (!ParseListing(bytes, text.lines, error))
+      return Fail(kFailed, args.listing + ": " + error);
+    if (folder.start_header) {
+      start_header = text.lines.front().text;
+      text.lines.erase(text.lines.begin());
+    }
+  }
+  text.title = args.title            ? DisplayText(*args.title)
+               : start_header.empty() ? FolderName(args.listing)
+                                      : start_header;
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/command_line.h"
+
 namespace tamberlo {
 
 const char kListerUsage[] =
@@ -42,25 +44,33 @@ bool ParseInt32(std::string_view text, std::int32_t& value) {
   return true;
 }
 
+/// The scan options first: the cover program takes them too.
+constexpr std::size_t kScanOptionCount = 6;
+constexpr OptionSpec kListerOptions[] = {
+    {'L', "levels", true},        {'e', "ext", true},           {'d', "folders-only", false},
+    {'f', "files-only", false},   {'R', "no-root", false},      {'k', "keep-extensions", false},
+    {'\0', "help", false},        {'\0', "version", false},
+};
+
 class Parser {
  public:
-  Parser(int argc, const char* const* argv, ListerArgs& args) : argc_(argc), argv_(argv), args_(args) {}
+  Parser(int argc, const char* const* argv, ListerArgs& args)
+      : line_(argc, argv, kListerOptions), args_(args) {}
 
   bool Run(std::string& error) {
     std::vector<std::string> folders;
-    bool options_done = false;
-    for (index_ = 1; index_ < argc_; ++index_) {
-      const std::string_view arg = argv_[index_];
-      if (options_done || arg.size() < 2 || arg[0] != '-') {
-        folders.emplace_back(arg);
-      } else if (arg == "--") {
-        options_done = true;
-      } else if (arg.substr(0, 2) == "--") {
-        if (!Long(arg.substr(2), error)) return false;
-      } else if (!Short(arg.substr(1), error)) {
-        return false;
+    for (;;) {
+      const CommandLine::Item item = line_.Next();
+      if (item == CommandLine::Item::kEnd) break;
+      if (item == CommandLine::Item::kError) return Fail(error, line_.Error());
+      if (item == CommandLine::Item::kOperand) {
+        folders.emplace_back(line_.Value());
+        continue;
       }
-      if (args_.help || args_.version) return true;
+      const OptionSpec& spec = line_.Spec();
+      if (spec.name == "help") return args_.help = true;
+      if (spec.name == "version") return args_.version = true;
+      if (!Apply(spec, line_.Written(), line_.Value(), error)) return false;
     }
     if (folders.empty()) return Fail(error, "no FOLDER given");
     if (folders.size() > 1) return Fail(error, "more than one FOLDER given: '" + folders[1] + "'");
@@ -68,57 +78,16 @@ class Parser {
     return true;
   }
 
+  bool Apply(const OptionSpec& spec, const std::string& written, std::string_view value,
+             std::string& error) {
+    if (spec.takes_value) return Valued(spec.letter, written, value, error);
+    return Flag(spec.letter) || Fail(error, "unknown option '" + written + "'");
+  }
+
  private:
   static bool Fail(std::string& error, std::string text) {
     error = std::move(text);
     return false;
-  }
-
-  bool Long(std::string_view arg, std::string& error) {
-    const std::size_t eq = arg.find('=');
-    const std::string_view name = arg.substr(0, eq);
-    const bool has_value = eq != std::string_view::npos;
-    const std::string option = "--" + std::string(name);
-    if (name == "levels" || name == "ext") {
-      std::string_view value;
-      if (has_value) {
-        value = arg.substr(eq + 1);
-      } else if (!NextValue(value)) {
-        return Fail(error, "option '" + option + "' needs a value");
-      }
-      return Valued(name == "levels" ? 'L' : 'e', option, value, error);
-    }
-    if (has_value) return Fail(error, "option '" + option + "' takes no value");
-    if (name == "help") return args_.help = true;
-    if (name == "version") return args_.version = true;
-    if (name == "folders-only") return Flag('d');
-    if (name == "files-only") return Flag('f');
-    if (name == "no-root") return Flag('R');
-    if (name == "keep-extensions") return Flag('k');
-    return Fail(error, "unknown option '" + option + "'");
-  }
-
-  // Short options may be bundled (-dk); a value may follow at once (-L3) or
-  // be the next argument (-L 3, -L -3).
-  bool Short(std::string_view letters, std::string& error) {
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-      const char letter = letters[i];
-      const std::string option = std::string("-") + letter;
-      if (letter == 'L' || letter == 'e') {
-        std::string_view value = letters.substr(i + 1);
-        if (value.empty() && !NextValue(value))
-          return Fail(error, "option '" + option + "' needs a value");
-        return Valued(letter, option, value, error);
-      }
-      if (!Flag(letter)) return Fail(error, "unknown option '" + option + "'");
-    }
-    return true;
-  }
-
-  bool NextValue(std::string_view& value) {
-    if (index_ + 1 >= argc_) return false;
-    value = argv_[++index_];
-    return true;
   }
 
   bool Flag(char letter) {
@@ -147,13 +116,20 @@ class Parser {
     return true;
   }
 
-  int argc_;
-  const char* const* argv_;
+  CommandLine line_;
   ListerArgs& args_;
-  int index_ = 1;
 };
 
 }  // namespace
+
+std::span<const OptionSpec> ScanOptionSpecs() {
+  return std::span(kListerOptions).first(kScanOptionCount);
+}
+
+bool ApplyScanOption(const OptionSpec& spec, const std::string& written, std::string_view value,
+                     ListerArgs& args, std::string& error) {
+  return Parser(0, nullptr, args).Apply(spec, written, value, error);
+}
 
 bool ParseListerArgs(int argc, const char* const* argv, ListerArgs& args, std::string& error) {
   args = ListerArgs();

@@ -1,115 +1,161 @@
 #include "cover/cover_args.h"
 
+#include <charconv>
+#include <cmath>
+#include <iterator>
 #include <string_view>
+#include <vector>
+
+#include "platform/core/command_line.h"
 
 namespace tamberlo::cover {
 
 const char kCoverUsage[] =
     "Usage: tamberlo-cover [OPTION]... [LISTING]\n"
+    "  or:  tamberlo-cover [OPTION]... [SCAN OPTION]... FOLDER\n"
     "Lays out LISTING (or standard input), a listing as tamberlo or tamberlo-list\n"
-    "writes it, as a jewel-case cover: a front insert and a tray card with spines,\n"
-    "on one sheet with crop marks, and booklet pages if the listing needs them.\n"
+    "writes it, or the listing of FOLDER, as a disc cover ready to print, cut and\n"
+    "fold, with booklet pages if the listing needs them.\n"
     "\n"
-    "  -o, --output FILE     the PDF to write (default cover.pdf)\n"
-    "  -t, --title TEXT      the title on the front and the spines (default: the\n"
-    "                        listing's first folder name, else its file name)\n"
-    "  -p, --paper SIZE      a4 or letter (default a4)\n"
+    "  -c, --case CASE       jewel (front insert and tray card), slim (front insert\n"
+    "                        alone), dvd (keep case cover) or label (the disc's\n"
+    "                        face, two labels to a sheet); default jewel\n"
+    "  -o, --output FILE     the PDF to write (default cover.pdf; with --print,\n"
+    "                        none unless given)\n"
+    "  -t, --title TEXT      the title (default: the listing's file name without\n"
+    "                        its extension; \"Без названия\" from standard input)\n"
+    "  -p, --paper SIZE      a4, letter or legal (default a4)\n"
     "      --preview PREFIX  also write each sheet as PREFIX-N.png at 150 dpi\n"
+    "      --print           send the cover to a printer at true scale\n"
+    "  -P, --printer QUEUE   the print queue (default: the default queue);\n"
+    "                        implies --print\n"
+    "      --offset X,Y      shift everything X mm right and Y mm down on the\n"
+    "                        printer, for one that feeds off-centre\n"
     "      --help            show this help and exit\n"
+    "      --version         show the program's name and version and exit\n"
     "\n"
-    "Exit status: 0 when the cover is written, 2 for a bad command line or input\n"
-    "that is not a listing, 1 when the cover cannot be written.\n";
+    "Scan options, for a FOLDER, as tamberlo-list takes them:\n"
+    "  -L, --levels N  -d, --folders-only  -f, --files-only  -R, --no-root\n"
+    "  -k, --keep-extensions  -e, --ext EXT\n"
+    "\n"
+    "Exit status: 0 when the cover is written or printed, 2 for a bad command\n"
+    "line or input that is not a listing, 1 when the cover cannot be written or\n"
+    "printed.\n";
 
 namespace {
 
-class Parser {
- public:
-  Parser(int argc, const char* const* argv, CoverArgs& args)
-      : argc_(argc), argv_(argv), args_(args) {}
-
-  bool Run(std::string& error) {
-    bool options_done = false;
-    bool have_listing = false;
-    for (index_ = 1; index_ < argc_; ++index_) {
-      const std::string_view arg = argv_[index_];
-      if (!options_done && arg == "--") {
-        options_done = true;
-      } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-        if (!Option(arg, error)) return false;
-        if (args_.help) return true;
-      } else if (have_listing) {
-        return Fail(error, "more than one LISTING given: '" + std::string(arg) + "'");
-      } else {
-        args_.listing = arg == "-" ? "" : std::string(arg);
-        have_listing = true;
-      }
-    }
-    return true;
-  }
-
- private:
-  static bool Fail(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-  }
-
-  // Long options take their value after "=" or as the next argument; short
-  // ones right after the letter or as the next argument.
-  bool Option(std::string_view arg, std::string& error) {
-    std::string name;
-    std::optional<std::string_view> value;
-    if (arg.starts_with("--")) {
-      const std::size_t eq = arg.find('=');
-      name = std::string(arg.substr(0, eq));
-      if (eq != std::string_view::npos) value = arg.substr(eq + 1);
-    } else {
-      name = std::string(arg.substr(0, 2));
-      if (arg.size() > 2) value = arg.substr(2);
-    }
-    if (name == "--help") {
-      if (value) return Fail(error, "option '--help' takes no value");
-      return args_.help = true;
-    }
-    const bool known = name == "-o" || name == "--output" || name == "-t" || name == "--title" ||
-                       name == "-p" || name == "--paper" || name == "--preview";
-    if (!known) return Fail(error, "unknown option '" + name + "'");
-    if (!value) {
-      if (index_ + 1 >= argc_) return Fail(error, "option '" + name + "' needs a value");
-      value = argv_[++index_];
-    }
-    return Set(name, std::string(*value), error);
-  }
-
-  bool Set(const std::string& name, std::string value, std::string& error) {
-    if (name == "-p" || name == "--paper") {
-      if (value == "a4" || value == "A4") {
-        args_.paper = Paper::kA4;
-      } else if (value == "letter" || value == "Letter") {
-        args_.paper = Paper::kLetter;
-      } else {
-        return Fail(error, "option '" + name + "' needs a4 or letter, not '" + value + "'");
-      }
-      return true;
-    }
-    if (value.empty() && name != "-t" && name != "--title")
-      return Fail(error, "option '" + name + "' needs a value that is not empty");
-    if (name == "-o" || name == "--output") args_.output = std::move(value);
-    if (name == "-t" || name == "--title") args_.title = std::move(value);
-    if (name == "--preview") args_.preview = std::move(value);
-    return true;
-  }
-
-  int argc_;
-  const char* const* argv_;
-  CoverArgs& args_;
-  int index_ = 1;
+constexpr OptionSpec kCoverOptions[] = {
+    {'c', "case", true},     {'o', "output", true},     {'t', "title", true},
+    {'p', "paper", true},    {'\0', "preview", true},   {'\0', "print", false},
+    {'P', "printer", true},  {'\0', "offset", true},    {'\0', "help", false},
+    {'\0', "version", false},
 };
+
+/// An offset larger than this is a typing slip, not a printer's feed.
+constexpr double kLargestOffset = 50;
+
+bool Fail(std::string& error, std::string text) {
+  error = std::move(text);
+  return false;
+}
+
+bool ParseMm(std::string_view text, double& mm) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, mm);
+  return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(mm) &&
+         std::abs(mm) <= kLargestOffset;
+}
+
+bool ParseOffset(std::string_view text, Point& offset) {
+  const std::size_t comma = text.find(',');
+  return comma != std::string_view::npos && ParseMm(text.substr(0, comma), offset.x) &&
+         ParseMm(text.substr(comma + 1), offset.y);
+}
+
+bool SetOption(std::string_view name, const std::string& written, std::string_view value,
+               CoverArgs& args, std::string& error) {
+  if (name == "case") {
+    if (value == "jewel") args.cover_case = CoverCase::kJewel;
+    else if (value == "slim") args.cover_case = CoverCase::kSlim;
+    else if (value == "dvd") args.cover_case = CoverCase::kDvd;
+    else if (value == "label") args.cover_case = CoverCase::kLabel;
+    else return Fail(error, "option '" + written + "' needs jewel, slim, dvd or label, not '" +
+                                std::string(value) + "'");
+    return true;
+  }
+  if (name == "paper") {
+    if (value == "a4" || value == "A4") args.paper = Paper::kA4;
+    else if (value == "letter" || value == "Letter") args.paper = Paper::kLetter;
+    else if (value == "legal" || value == "Legal") args.paper = Paper::kLegal;
+    else return Fail(error, "option '" + written + "' needs a4, letter or legal, not '" +
+                                std::string(value) + "'");
+    return true;
+  }
+  if (name == "offset") {
+    if (!ParseOffset(value, args.offset))
+      return Fail(error, "option '" + written + "' needs X,Y in millimetres, each within " +
+                             "50, not '" + std::string(value) + "'");
+    return true;
+  }
+  if (name == "title") {
+    args.title = std::string(value);
+    return true;
+  }
+  if (value.empty())
+    return Fail(error, "option '" + written + "' needs a value that is not empty");
+  if (name == "output") {
+    args.output = std::string(value);
+    args.output_given = true;
+  }
+  if (name == "preview") args.preview = std::string(value);
+  if (name == "printer") {
+    args.queue = std::string(value);
+    args.print = true;
+  }
+  return true;
+}
 
 }  // namespace
 
 bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::string& error) {
   args = CoverArgs();
-  return Parser(argc, argv, args).Run(error);
+  std::vector<OptionSpec> options(std::begin(kCoverOptions), std::end(kCoverOptions));
+  const std::span<const OptionSpec> scan_options = ScanOptionSpecs();
+  options.insert(options.end(), scan_options.begin(), scan_options.end());
+  CommandLine line(argc, argv, options);
+  const auto spec_index = [&](const OptionSpec& spec) {
+    return static_cast<std::size_t>(&spec - options.data());
+  };
+  bool have_listing = false;
+  for (;;) {
+    const CommandLine::Item item = line.Next();
+    if (item == CommandLine::Item::kEnd) break;
+    if (item == CommandLine::Item::kError) return Fail(error, line.Error());
+    if (item == CommandLine::Item::kOperand) {
+      if (have_listing)
+        return Fail(error, "more than one LISTING given: '" + std::string(line.Value()) + "'");
+      args.listing = line.Value() == "-" ? "" : std::string(line.Value());
+      have_listing = true;
+      continue;
+    }
+    const OptionSpec& spec = line.Spec();
+    // The scan options follow the cover's own in options.
+    if (spec_index(spec) >= std::size(kCoverOptions)) {
+      if (!ApplyScanOption(spec, line.Written(), line.Value(), args.scan, error)) return false;
+      args.scan_options = true;
+      continue;
+    }
+    const std::string_view name = spec.name;
+    if (name == "help") return args.help = true;
+    if (name == "version") return args.version = true;
+    if (name == "print") {
+      args.print = true;
+    } else if (!SetOption(name, line.Written(), line.Value(), args, error)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tamberlo::cover

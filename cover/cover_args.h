@@ -5,17 +5,29 @@
 #include <optional>
 #include <string>
 
+#include "cli/lister_args.h"
+#include "cover_layout/geometry.h"
 #include "cover_layout/sheets.h"
 
 namespace tamberlo::cover {
 
 struct CoverArgs {
-  std::string listing;  ///< the listing's path; empty for standard input
+  /// The listing's path, or the folder to list; empty for standard input.
+  std::string listing;
+  /// How to list a folder given instead of a listing (its folder is unset).
+  ListerArgs scan;
+  bool scan_options = false;  ///< whether any of the scan options was given
   std::string output = "cover.pdf";
+  bool output_given = false;
   std::optional<std::string> title;
+  CoverCase cover_case = CoverCase::kJewel;
   Paper paper = Paper::kA4;
   std::string preview;  ///< prefix of the PNG files; empty for none
+  bool print = false;
+  std::string queue;  ///< the print queue; empty for the default one
+  Point offset;       ///< millimetres everything is shifted by on the printer
   bool help = false;
+  bool version = false;
 };
 
 extern const char kCoverUsage[];

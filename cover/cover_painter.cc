@@ -26,6 +26,16 @@ void CoverPainter::Paint(const Sheet& sheet) {
   painter_.setRenderHint(QPainter::TextAntialiasing);
   Lines(sheet.crop_marks, QPen(Qt::black, kMarkPen * px_per_mm_, Qt::SolidLine, Qt::FlatCap));
   Lines(sheet.fold_lines, QPen(Qt::darkGray, kFoldPen * px_per_mm_, Qt::DashLine, Qt::FlatCap));
+  Runs(sheet);
+  const Point offset = offset_;
+  for (const Point& copy : sheet.copies) {
+    offset_ = {offset.x + copy.x, offset.y + copy.y};
+    Runs(sheet);
+  }
+  offset_ = offset;
+}
+
+void CoverPainter::Runs(const Sheet& sheet) {
   painter_.setPen(Qt::black);
   for (const PlacedRun& run : sheet.runs)
     if (!run.text.empty()) Text(run);
@@ -33,7 +43,7 @@ void CoverPainter::Paint(const Sheet& sheet) {
 }
 
 QPointF CoverPainter::At(const Point& point) const {
-  return {point.x * px_per_mm_, point.y * px_per_mm_};
+  return {(point.x + offset_.x) * px_per_mm_, (point.y + offset_.y) * px_per_mm_};
 }
 
 // On the grid every step from glyph to glyph is a whole number of 1/1200

@@ -21,10 +21,13 @@ class CoverPainter {
  public:
   explicit CoverPainter(QPainter& painter);
 
+  /// Shifts everything drawn from now on by offset millimetres.
+  void SetOffset(Point offset) { offset_ = offset; }
   void Paint(const Sheet& sheet);
 
  private:
   QPointF At(const Point& point) const;
+  void Runs(const Sheet& sheet);
   double Snap(double pixels) const;
   void Lines(const std::vector<Segment>& segments, const QPen& pen);
   void Text(const PlacedRun& run);
@@ -40,6 +43,7 @@ class CoverPainter {
   CoverFonts fonts_;
   double px_per_mm_;
   double grid_;  ///< the step glyph positions snap to, in device pixels
+  Point offset_;
   const QFont* current_font_ = nullptr;
   /// Glyphs of the lines drawn next in one go, all in pending_font_.
   const QRawFont* pending_font_ = nullptr;

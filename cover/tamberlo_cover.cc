@@ -1,25 +1,33 @@
-// tamberlo-cover: a listing set as a jewel-case cover and written as PDF,
-// with PNG previews on request. It draws through Qt Gui on the offscreen
-// platform, so it needs no display.
+// tamberlo-cover: a listing set as a disc cover (jewel case, slim case, DVD
+// case or disc label), written as PDF or printed, with PNG previews on
+// request. It draws through Qt Gui on the offscreen platform, so it needs no
+// display.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "cover/cover_args.h"
 #include "cover/cover_fonts.h"
+#include "cover/cover_page.h"
 #include "cover/cover_painter.h"
+#include "cover/cover_printer.h"
+#include "cover/folder_scan.h"
 #include "cover_layout/cover_layout.h"
+#include "cover_layout/known_kinds.h"
 #include "cover_layout/listing_text.h"
+#include "cover_layout/listing_title.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/replacing_file.h"
+#include "platform/core/version.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -59,14 +67,6 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
     return false;
   }
   return true;
-}
-
-std::string Title(const CoverArgs& args, const std::vector<ListingLine>& lines) {
-  if (args.title) return DisplayText(*args.title);
-  std::string title = FirstHeader(lines);
-  if (title.empty() && !args.listing.empty())
-    title = DisplayText(args.listing.substr(args.listing.rfind('/') + 1));
-  return title;
 }
 
 std::string CannotWrite(const std::string& path, int error) {
@@ -109,12 +109,12 @@ bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout
       [&](QFile& file) {
         QPdfWriter writer(&file);
         writer.setResolution(kPdfDpi);
-        writer.setPageSize(QPageSize(args.paper == Paper::kA4 ? QPageSize::A4 : QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageLayout(CoverPageLayout(args.paper, args.cover_case));
         writer.setTitle(QString::fromUtf8(title));
         writer.setCreator(QStringLiteral("tamberlo-cover"));
         QPainter painter(&writer);
         CoverPainter sheets(painter);
+        sheets.SetOffset(args.offset);
         for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
           if (i > 0) writer.newPage();
           sheets.Paint(layout.sheets[i]);
@@ -123,7 +123,7 @@ bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout
       error);
 }
 
-bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::string& error) {
+bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string& error) {
   const double px_per_mm = kPreviewDpi / 25.4;
   for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
     QImage image(qRound(layout.paper.width * px_per_mm), qRound(layout.paper.height * px_per_mm),
@@ -133,25 +133,106 @@ bool WritePreviews(const std::string& prefix, const CoverLayout& layout, std::st
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      CoverPainter(painter).Paint(layout.sheets[i]);
+      CoverPainter sheets(painter);
+      sheets.SetOffset(args.offset);
+      sheets.Paint(layout.sheets[i]);
     }
-    const std::string path = prefix + "-" + std::to_string(i + 1) + ".png";
+    const std::string path = args.preview + "-" + std::to_string(i + 1) + ".png";
     if (!WriteReplacing(path, [&](QFile& file) { image.save(&file, "PNG"); }, error))
       return false;
   }
   return true;
 }
 
+void TellBookletPages(const CoverArgs& args, const CoverLayout& layout, bool wrote_pdf) {
+  const std::string holder = wrote_pdf ? args.output : std::string("the print job");
+  std::fprintf(stderr,
+               "tamberlo-cover: the listing goes on past the %s into %d booklet page%s at %g pt; "
+               "%s holds %zu sheets\n",
+               layout.cover_case == CoverCase::kLabel ? "label" : "cover", layout.booklet_pages,
+               layout.booklet_pages == 1 ? "" : "s", layout.size_pt, holder.c_str(),
+               layout.sheets.size());
+}
+
+/// What the cover sets: the title and the lines, and whether their kinds
+/// were told rather than inferred.
+struct CoverText {
+  std::string title;
+  std::vector<ListingLine> lines;
+  bool kinds_known = false;
+};
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+int ReadListing(const CoverArgs& args, CoverText& text) {
+  std::string bytes, error;
+  if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
+  if (!ParseListing(bytes, text.lines, error))
+    return Fail(kBadInput, (args.listing.empty() ? "standard input" : args.listing) + ": " + error);
+  text.title = ListingFileTitle(args.title, args.listing);
+  DropTitleLine(text.lines, text.title);
+  return 0;
+}
+
+// The last name of a folder's path, as the title of its cover.
+std::string FolderName(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return DisplayText(path.substr(path.rfind('/') + 1));
+}
+
+// The folder's listing as tamberlo-list would write it, titled after the
+// start folder: its header line where the walk writes one, which is then not
+// set again, else its name. Where the walk tells no kinds, the lines are
+// read like a listing file's, whole, so that the blocks nest as written.
+int ScanListing(const CoverArgs& args, CoverText& text) {
+  ScanOptions options = args.scan.options;
+  options.StartFolder = args.listing;
+  ScannedFolder folder;
+  try {
+    folder = ScanFolder(options, args.scan.extensions);
+  } catch (const Exception& error) {
+    return Fail(kFailed, error.Message());
+  }
+  std::string start_header;
+  if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {
+    KnownListing known = FromKnownKinds(folder.lines, folder.kinds);
+    text.lines = std::move(known.lines);
+    start_header = std::move(known.title);
+    text.kinds_known = true;
+  } else {
+    std::string bytes, error;
+    for (const std::string& line : folder.lines) (bytes += line) += "\r\n";
+    if (!ParseListing(bytes, text.lines, error))
+      return Fail(kFailed, args.listing + ": " + error);
+    if (folder.start_header) {
+      start_header = text.lines.front().text;
+      text.lines.erase(text.lines.begin());
+    }
+  }
+  text.title = args.title            ? DisplayText(*args.title)
+               : start_header.empty() ? FolderName(args.listing)
+                                      : start_header;
+  return 0;
+}
+
 int MakeCover(const CoverArgs& args, char* program) {
   // A stopped run leaves no temporary file beside its output.
   ReplacingFile::RemoveTemporaryOnStopSignals();
-  std::string bytes, error;
-  if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
-  std::vector<ListingLine> lines;
-  if (!ParseListing(bytes, lines, error))
-    return Fail(kBadInput, (args.listing.empty() ? "standard input" : args.listing) + ": " + error);
-  bytes.clear();
-  bytes.shrink_to_fit();
+  CoverText text;
+  const bool from_folder = IsFolder(args.listing);
+  if (!from_folder && args.scan_options)
+    return Fail(kBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +
+                               (args.listing.empty() ? std::string("standard input")
+                                                     : "'" + args.listing + "'") +
+                               " is not one");
+  if (const int status = from_folder ? ScanListing(args, text) : ReadListing(args, text))
+    return status;
+  std::vector<ListingLine>& lines = text.lines;
+  const std::string& title = text.title;
+  std::string error;
 
   // The cover is drawn, never shown: no display is needed or wanted.
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -161,23 +242,22 @@ int MakeCover(const CoverArgs& args, char* program) {
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
   QGuiApplication application(qt_argc, qt_argv);
-  const std::string title = Title(args, lines);
   QImage measuring(1, 1, QImage::Format_RGB32);
   measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
   measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
   CoverFonts fonts(&measuring);
   const CoverLayout layout = LayOutCover(
-      lines, title, args.paper,
+      lines, title,
+      CoverSetup{args.cover_case, args.paper,
+                 lines.empty() ? "" : Summary(lines, text.kinds_known)},
       [&](std::string_view text, double size, bool bold) { return fonts.Measure(text, size, bold); });
 
-  if (!WritePdf(args, title, layout, error)) return Fail(kFailed, error);
-  if (layout.booklet_pages > 0)
-    std::fprintf(stderr,
-                 "tamberlo-cover: the listing goes on past the cover into %d booklet pages "
-                 "at %g pt; %s holds %zu sheets\n",
-                 layout.booklet_pages, layout.size_pt, args.output.c_str(), layout.sheets.size());
-  if (!args.preview.empty() && !WritePreviews(args.preview, layout, error))
+  const bool write_pdf = !args.print || args.output_given;
+  if (write_pdf && !WritePdf(args, title, layout, error)) return Fail(kFailed, error);
+  if (args.print && !PrintCover(layout, args.paper, title, args.queue, args.offset, error))
     return Fail(kFailed, error);
+  if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
+  if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kFailed, error);
   return 0;
 }
 
@@ -194,5 +274,12 @@ int main(int argc, char** argv) {
     std::fputs(kCoverUsage, stdout);
     return 0;
   }
+  if (args.version) {
+    std::printf("tamberlo-cover %s\n", tamberlo::kVersion);
+    return 0;
+  }
+  if (!CaseFits(args.cover_case, args.paper))
+    return Fail(kBadInput, "a DVD cover does not fit on Letter paper inside the printer's "
+                           "margins: use A4 or Legal (--paper a4 or --paper legal)");
   return MakeCover(args, argv[0]);
 }

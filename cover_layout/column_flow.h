@@ -1,6 +1,7 @@
 // ColumnFlow: hands out the places of lines, top to bottom in a column, then
-// the next column to the right, then the next area. Areas come from a
-// function of their index, so the flow may run on into any number of them.
+// the next column to the right, then the next area. Areas, each with its own
+// number of columns, come from a function of their index, so the flow may
+// run on into any number of them.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +11,21 @@
 
 namespace tamberlo::cover {
 
+struct FlowArea {
+  Rect rect;
+  int columns = 1;
+};
+
 class ColumnFlow {
  public:
-  ColumnFlow(std::function<Rect(std::size_t)> area_at, int columns, double column_gap);
+  ColumnFlow(std::function<FlowArea(std::size_t)> area_at, double column_gap);
 
   /// The box of a line of this height, in the current column if it still
   /// has room for keep (the line and what must stay with it), else at the
   /// top of the next one.
   Rect PlaceLine(double height, double keep);
+  /// Whether PlaceLine(height, keep) would start a new column.
+  bool Breaks(double height, double keep) const;
   /// A gap of up to this height below the last line. It takes no room at
   /// the top of a column, and never more than the column has left.
   Rect PlaceGap(double height);
@@ -28,12 +36,11 @@ class ColumnFlow {
   Rect Column() const;
   void NextColumn();
 
-  std::function<Rect(std::size_t)> area_at_;
-  int columns_;
+  std::function<FlowArea(std::size_t)> area_at_;
   double column_gap_;
   std::size_t area_ = 0;
   int column_ = 0;
-  Rect current_;  ///< the area now being filled
+  FlowArea current_;  ///< the area now being filled
   double y_;      ///< the top of the next box in the current column
 };
 

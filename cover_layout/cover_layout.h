@@ -1,7 +1,8 @@
-// LayOutCover: the listing set on the sheets of a jewel-case cover. Every
-// line of the listing is placed exactly once, in order, top to bottom then
-// left to right through the columns of the front, then of the tray card's
-// back, then of as many booklet pages as it takes.
+// LayOutCover: the listing set on the sheets of a disc cover. Every line of
+// the listing is placed exactly once, in order, top to bottom then left to
+// right through the columns of the case's areas (the front, then the back of
+// a tray card or a DVD cover; the ring of a disc label), then of as many
+// booklet pages as it takes.
 #pragma once
 
 #include <cstddef>
@@ -35,19 +36,45 @@ struct PlacedRun {
   int rotation = 0;  ///< 0, 90 (reads downwards) or 270 (reads upwards)
   double size_pt = 0;
   bool bold = false;
-  bool cut = false;  ///< the text did not fit box_width and lost its end
+  bool cut = false;  ///< the text did not fit box_width and lost part of it
   std::size_t line = kTitleRun;  ///< index of the listing line set here
+  /// A header set again, marked "(продолжение)", at the top of a column
+  /// that its block goes on in; line is the header's index.
+  bool continued = false;
+};
+
+/// A round disc label's outline.
+struct Ring {
+  Point centre;
+  double outer = 0;  ///< radius
+  double inner = 0;  ///< the centre hole's radius
 };
 
 struct Sheet {
   std::vector<Rect> pieces;  ///< the outlines to cut along
+  std::vector<Ring> labels;  ///< the labels of a label sheet, ready cut
   std::vector<Segment> crop_marks;
   std::vector<Segment> fold_lines;  ///< drawn dashed
   std::vector<PlacedRun> runs;
+  /// Further shifts at which the runs are drawn again: the second label of
+  /// a two-up label sheet carries the same face as the first.
+  std::vector<Point> copies;
+};
+
+/// The text of a continued header's mark.
+inline constexpr std::string_view kContinuedMark = " (продолжение)";
+
+/// What to make and on what paper; summary stands on a tray card's back
+/// when the listing leaves that back empty.
+struct CoverSetup {
+  CoverCase cover_case = CoverCase::kJewel;
+  Paper paper = Paper::kA4;
+  std::string summary;
 };
 
 struct CoverLayout {
-  PaperSize paper;
+  CoverCase cover_case = CoverCase::kJewel;
+  PaperSize paper;  ///< as printed: a DVD cover's paper lies across
   double size_pt = 0;  ///< the size of the listing's text
   int columns = 0;     ///< columns in each area
   int booklet_pages = 0;
@@ -62,6 +89,9 @@ constexpr double kSmallestSize = 5;
 constexpr double kSizeStep = 0.5;
 constexpr int kMostColumns = 4;
 
+CoverLayout LayOutCover(const std::vector<ListingLine>& lines, std::string_view title,
+                        const CoverSetup& setup, const MeasureText& measure);
+/// A jewel-case cover without a summary.
 CoverLayout LayOutCover(const std::vector<ListingLine>& lines, std::string_view title, Paper paper,
                         const MeasureText& measure);
 
@@ -69,5 +99,10 @@ CoverLayout LayOutCover(const std::vector<ListingLine>& lines, std::string_view 
 /// measures at most width; cut tells which. Never splits a UTF-8 sequence.
 std::string CutToWidth(std::string_view text, double width, double size_pt, bool bold,
                        const MeasureText& measure, bool& cut);
+
+/// Like CutToWidth, but a cut keeps the text's start and end and leaves out
+/// its middle, so that names that begin alike stay apart.
+std::string CutKeepingEnds(std::string_view text, double width, double size_pt, bool bold,
+                           const MeasureText& measure, bool& cut);
 
 }  // namespace tamberlo::cover

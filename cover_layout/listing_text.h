@@ -10,9 +10,10 @@
 namespace tamberlo::cover {
 
 enum class LineKind {
-  kHeader,     ///< a folder's name at the head of its block
-  kName,       ///< any other name: a file, or a folder named at the last level
-  kSeparator,  ///< the line that ends a block; set as a small gap
+  kHeader,      ///< a folder's name at the head of its block
+  kName,        ///< any other name: a file, or a folder named at the last level
+  kSeparator,   ///< the line that ends a block; set as a small gap
+  kFolderName,  ///< a folder named at the last level, where the scan told so
 };
 
 struct ListingLine {
@@ -25,8 +26,9 @@ struct ListingLine {
 /// nothing of a name is dropped.
 std::string DisplayText(std::string_view bytes);
 
-/// Splits a listing into lines. Refuses, with a one-line reason in error, text
-/// that is not a listing: binary data, or text whose lines do not end in CR LF.
+/// Splits a listing into lines, whose ends are CR LF or, in a listing saved
+/// again by a text editor, LF. Refuses, with a one-line reason in error, text
+/// that is not a listing: binary data, or text without a line end at all.
 /// An empty text is a listing without lines.
 bool ParseListing(std::string_view bytes, std::vector<ListingLine>& lines, std::string& error);
 

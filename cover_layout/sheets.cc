@@ -1,9 +1,31 @@
 #include "cover_layout/sheets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace tamberlo::cover {
 
 PaperSize SizeOf(Paper paper) {
-  return paper == Paper::kA4 ? PaperSize{210, 297} : PaperSize{215.9, 279.4};
+  switch (paper) {
+    case Paper::kLetter: return {215.9, 279.4};
+    case Paper::kLegal: return {215.9, 355.6};
+    case Paper::kA4: break;
+  }
+  return {210, 297};
+}
+
+PaperSize SheetOf(Paper paper, CoverCase cover_case) {
+  PaperSize size = SizeOf(paper);
+  if (cover_case == CoverCase::kDvd) std::swap(size.width, size.height);
+  return size;
+}
+
+bool CaseFits(CoverCase cover_case, Paper paper) {
+  if (cover_case != CoverCase::kDvd) return true;
+  const PaperSize sheet = SheetOf(paper, cover_case);
+  return kDvdWidth <= sheet.width - 2 * kPrinterMargin &&
+         kDvdHeight <= sheet.height - 2 * kPrinterMargin;
 }
 
 CoverFrame CoverFrameOn(PaperSize paper) {
@@ -17,6 +39,26 @@ CoverFrame CoverFrameOn(PaperSize paper) {
   frame.right_spine = {tray.Right() - kSpineWidth, tray.y, kSpineWidth, tray.height};
   frame.back = {tray.x + kSpineWidth, tray.y, tray.width - 2 * kSpineWidth, tray.height};
   return frame;
+}
+
+Rect SlimFrontOn(PaperSize paper) { return BookletFrameOn(paper)[0]; }
+
+DvdFrame DvdFrameOn(PaperSize paper) {
+  DvdFrame frame;
+  frame.cover = {(paper.width - kDvdWidth) / 2, (paper.height - kDvdHeight) / 2, kDvdWidth,
+                 kDvdHeight};
+  const Rect& cover = frame.cover;
+  frame.back = {cover.x, cover.y, kDvdPanel, kDvdHeight};
+  frame.spine = {frame.back.Right(), cover.y, kDvdSpine, kDvdHeight};
+  frame.front = {frame.spine.Right(), cover.y, kDvdPanel, kDvdHeight};
+  return frame;
+}
+
+std::array<Point, 2> LabelCentresOn(PaperSize paper) {
+  const PaperSize a4 = SizeOf(Paper::kA4);
+  const double dx = (paper.width - a4.width) / 2, dy = (paper.height - a4.height) / 2;
+  return {Point{kLabelCentreX + dx, kLabelCentreY[0] + dy},
+          Point{kLabelCentreX + dx, kLabelCentreY[1] + dy}};
 }
 
 std::array<Rect, 2> BookletFrameOn(PaperSize paper) {
@@ -35,6 +77,23 @@ std::vector<Segment> CropMarks(const Rect& piece) {
       marks.push_back({{x + out_x * kMarkGap, y}, {x + out_x * (kMarkGap + kMarkLength), y}});
       marks.push_back({{x, y + out_y * kMarkGap}, {x, y + out_y * (kMarkGap + kMarkLength)}});
     }
+  }
+  return marks;
+}
+
+// A mark that would reach into the border keeps its 2 mm gap from the
+// corner and loses its far end; one with no room left at all is dropped.
+std::vector<Segment> CropMarksOn(const Rect& piece, PaperSize paper) {
+  const Rect printable = Rect{0, 0, paper.width, paper.height}.Inset(kPrinterMargin);
+  std::vector<Segment> marks;
+  for (Segment mark : CropMarks(piece)) {
+    const Point& from = mark.from;
+    if (from.x < printable.x || from.x > printable.Right() || from.y < printable.y ||
+        from.y > printable.Bottom())
+      continue;
+    mark.to.x = std::clamp(mark.to.x, printable.x, printable.Right());
+    mark.to.y = std::clamp(mark.to.y, printable.y, printable.Bottom());
+    if (std::abs(mark.to.x - from.x) + std::abs(mark.to.y - from.y) >= 1) marks.push_back(mark);
   }
   return marks;
 }

@@ -4,154 +4,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/core/program_outcome.h"
-#include "tests/core/temp_tree.h"
-
-extern char** environ;
+#include "tests/cover/cover_fixture.h"
 
 namespace tamberlo {
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string kFffd = "\xEF\xBF\xBD";
-// The first bytes of a PNG image: CR LF at the end, NUL bytes inside.
-const char kPngBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\r\n";
-const std::string kPngStart(kPngBytes, sizeof kPngBytes - 1);
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Split(const std::string& text, const std::string& end) {
-  std::vector<std::string> lines;
-  std::size_t start = 0, at;
-  while ((at = text.find(end, start)) != std::string::npos) {
-    lines.push_back(text.substr(start, at - start));
-    start = at + end.size();
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-class CoverTest : public ::testing::Test {
- protected:
-  /// Runs program (found on PATH unless it has a "/") with its standard input
-  /// from in_path (or /dev/null) and its outputs kept.
-  Outcome Run(const std::vector<std::string>& args, const std::string& in_path = "/dev/null") {
-    const pid_t pid = Spawn(args, in_path);
-    Outcome outcome;
-    outcome.status = WaitWithWatchdog(pid);
-    outcome.out = ReadFile(scratch_.Path("stdout"));
-    outcome.err = ReadFile(scratch_.Path("stderr"));
-    fs::remove(scratch_.Path("stdout"));
-    fs::remove(scratch_.Path("stderr"));
-    return outcome;
-  }
-
-  /// Starts program as Run does; -1 when it cannot be started.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& in_path = "/dev/null") {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = scratch_.Path("stdout"), err = scratch_.Path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(error, 0) << args[0];
-    return error == 0 ? pid : -1;
-  }
-
-  /// The exit status; -1 for a child ended by a signal (its number in
-  /// signal), -3 for one still running after a minute, which is then killed.
-  static int WaitWithWatchdog(pid_t pid, int* signal = nullptr) {
-    if (pid < 0) return -1;
-    int raw = 0;
-    for (int waited = 0; waitpid(pid, &raw, WNOHANG) == 0; ++waited) {
-      if (waited == 6000) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &raw, 0);
-        return -3;
-      }
-      usleep(10000);
-    }
-    if (signal != nullptr) *signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-
-  Outcome Cover(std::vector<std::string> args, const std::string& in_path = "/dev/null") {
-    args.insert(args.begin(), TAMBERLO_COVER_EXE);
-    return Run(args, in_path);
-  }
-
-  /// The PDF's text in the order it was drawn, one entry per line of text.
-  std::vector<std::string> PdfLines(const std::string& pdf) {
-    const Outcome text = Run({"pdftotext", "-raw", "-enc", "UTF-8", pdf, "-"});
-    EXPECT_EQ(text.status, 0) << text.err;
-    std::vector<std::string> lines;
-    for (std::string line : Split(text.out, "\n")) {
-      if (!line.empty() && line[0] == '\f') line.erase(0, 1);
-      if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-  }
-
-  std::string PdfInfo(const std::string& pdf, const std::string& field) {
-    const Outcome info = Run({"pdfinfo", pdf});
-    EXPECT_EQ(info.status, 0) << info.err;
-    for (const std::string& line : Split(info.out, "\n")) {
-      if (!line.starts_with(field + ":")) continue;
-      const std::size_t value = line.find_first_not_of(' ', field.size() + 1);
-      return value == std::string::npos ? "" : line.substr(value);
-    }
-    return "";
-  }
-
-  /// The PDF's lines after its titles: the front's title, then the title
-  /// along each spine, where pdftotext gives each word a line of its own.
-  std::vector<std::string> ListingAfterTitles(const std::string& pdf, const std::string& title) {
-    std::vector<std::string> lines = PdfLines(pdf);
-    std::vector<std::string> titles{title};
-    for (int spine = 0; spine < 2; ++spine)
-      for (const std::string& word : Split(title, " ")) titles.push_back(word);
-    const std::size_t count = std::min(titles.size(), lines.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + count), titles);
-    lines.erase(lines.begin(), lines.begin() + count);
-    return lines;
-  }
-
-  /// The files in the scratch folder, so a test sees what a run left behind.
-  std::vector<std::string> ScratchFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch_.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  TempTree scratch_{{"file"}};
-};
 
 // The listing's lines as the cover shows them: separators are gaps, the
 // bytes that are not UTF-8 are U+FFFD.
@@ -179,11 +44,20 @@ TEST_F(CoverTest, AScannedTreeComesBackLineByLineInOrder) {
   ASSERT_EQ(covered.status, 0) << covered.err;
   EXPECT_EQ(covered.err, "");
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
-  EXPECT_EQ(PdfInfo(pdf, "Title"), "ДИСК");
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Диск");
 
-  // The title on the front and both spines, then every line of the listing.
+  // The title, the file's name, on the front and both spines, then every
+  // line of the listing but the first, the start folder's name, which the
+  // title already shows; the back the listing leaves free holds the title
+  // and the summary.
   const std::vector<std::string> expected = Shown(listed.out);
-  EXPECT_EQ(ListingAfterTitles(pdf, "ДИСК"), expected);
+  ASSERT_EQ(expected.front(), "ДИСК");
+  const std::vector<std::string> read = PdfLines(pdf);
+  ASSERT_GE(read.size(), 2u);
+  EXPECT_EQ(read[read.size() - 2], "Диск");
+  EXPECT_TRUE(read.back().starts_with("Папок: ")) << read.back();
+  EXPECT_EQ(ListingAfterTitles(pdf, "Диск"),
+            std::vector<std::string>(expected.begin() + 1, expected.end()));
   for (const char* name : {"МУЗЫКА", "трек01", "LIVE", "ПУСТАЯ", "readme"})
     EXPECT_NE(std::find(expected.begin(), expected.end(), name), expected.end()) << name;
   EXPECT_NE(std::find(expected.begin(), expected.end(), "bad" + kFffd + kFffd + "name"),
@@ -198,6 +72,55 @@ TEST_F(CoverTest, AScannedTreeComesBackLineByLineInOrder) {
   const Outcome piped = Cover({"--output=" + pdf, "--title", "Мой диск"}, listing);
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(ListingAfterTitles(pdf, "Мой диск"), expected);
+}
+
+// Given a folder, the cover lists it through the engine with the lister's
+// options: the same lines as tamberlo-list writes, titled after the start
+// folder, whose name is not set again.
+TEST_F(CoverTest, AFolderIsListedAsTheListerListsIt) {
+  TempTree tree{{"Disc/readme.txt", "Disc/Music/track01.mp3", "Disc/Music/Live/concert.mp3",
+                 "Disc/Video/clip.avi"}};
+  struct Row {
+    std::vector<std::string> options;
+    std::string title;
+    bool first_line_is_title;
+  };
+  const Row rows[] = {
+      {{}, "DISC", true},
+      {{"-L", "3"}, "DISC", true},
+      {{"-R", "-L3"}, "Disc", false},
+      {{"--files-only", "-L", "3"}, "Disc", false},
+      {{"-d", "-L", "2"}, "DISC", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.options));
+    std::vector<std::string> list_args{TAMBERLO_LIST_EXE};
+    list_args.insert(list_args.end(), row.options.begin(), row.options.end());
+    list_args.push_back(tree.Path("Disc"));
+    const Outcome listed = Run(list_args);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> expected = Shown(listed.out);
+    if (row.first_line_is_title) expected.erase(expected.begin());
+
+    std::vector<std::string> cover_args = row.options;
+    const std::string pdf = scratch_.Path("folder.pdf");
+    cover_args.insert(cover_args.end(), {"-o", pdf, tree.Path("Disc") + "/"});
+    const Outcome covered = Cover(cover_args);
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    EXPECT_EQ(covered.err, "");
+    EXPECT_EQ(PdfInfo(pdf, "Title"), row.title);
+    EXPECT_EQ(ListingAfterTitles(pdf, row.title), expected);
+  }
+  // The scan options list a folder; a listing is not one.
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  const Outcome mixed = Cover({"-L", "2", scratch_.Path("disc.txt")});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err, "tamberlo-cover: the options -L, -e, -d, -f, -R and -k list a FOLDER, and '" +
+                           scratch_.Path("disc.txt") + "' is not one\n");
+  const Outcome bad_level = Cover({"-L", "x", tree.Path("Disc")});
+  EXPECT_EQ(bad_level.status, 2);
+  EXPECT_EQ(bad_level.err, "tamberlo-cover: option '-L' needs a 32-bit integer, not 'x'\n"
+                           "Try 'tamberlo-cover --help'.\n");
 }
 
 TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
@@ -226,7 +149,20 @@ TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
   EXPECT_TRUE(covered.err.starts_with("tamberlo-cover: ")) << covered.err;
   EXPECT_NE(covered.err.find(" booklet pages at 5 pt"), std::string::npos) << covered.err;
   EXPECT_TRUE(covered.err.ends_with(" holds " + pages + " sheets\n")) << covered.err;
-  std::vector<std::string> read = ListingAfterTitles(pdf, "ARCHIVE");
+  // A block that goes on in a new column opens it with its header, marked.
+  std::vector<std::string> read;
+  std::string header;
+  int repeats = 0;
+  for (const std::string& line : ListingAfterTitles(pdf, "ARCHIVE")) {
+    if (line.starts_with("FOLDER ") && !line.ends_with(" (продолжение)")) header = line;
+    if (line.ends_with(" (продолжение)")) {
+      EXPECT_EQ(line, header + " (продолжение)");
+      ++repeats;
+    } else {
+      read.push_back(line);
+    }
+  }
+  EXPECT_GT(repeats, 10);
   ASSERT_EQ(read.size(), lines.size() + 1);
   EXPECT_TRUE(read.back().starts_with("a name much too long")) << read.back();
   EXPECT_TRUE(read.back().ends_with("…")) << read.back();
@@ -234,17 +170,32 @@ TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
   EXPECT_EQ(read, lines);
 }
 
+// The title of a listing file is its name without the extension; from
+// standard input, "Без названия". Never a line of the listing, which may be a
+// file's name.
 TEST_F(CoverTest, AnEmptyListingGivesTheTitleAlone) {
   WriteFile(scratch_.Path("My disc.txt"), "");
   const std::string pdf = scratch_.Path("empty.pdf");
   const Outcome named = Cover({"-o", pdf, scratch_.Path("My disc.txt")});
   ASSERT_EQ(named.status, 0) << named.err;
-  EXPECT_EQ(ListingAfterTitles(pdf, "My disc.txt"), std::vector<std::string>());
+  EXPECT_EQ(PdfLines(pdf), (std::vector<std::string>{"My disc", "My", "disc", "My", "disc",
+                                                     "My disc"}));
 
   const Outcome piped = Cover({"-o", pdf});
   ASSERT_EQ(piped.status, 0) << piped.err;
-  EXPECT_EQ(PdfLines(pdf), std::vector<std::string>());
+  EXPECT_EQ(ListingAfterTitles(pdf, "Без названия"), std::vector<std::string>());
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+}
+
+TEST_F(CoverTest, AFilesOnlyListingIsTitledAfterItsFileNotItsFirstSong) {
+  WriteFile(scratch_.Path("Ария.txt"), "Штиль\r\nобложка\r\n\n\r\r\n");
+  const std::string pdf = scratch_.Path("songs.pdf");
+  ASSERT_EQ(Cover({"-o", pdf, scratch_.Path("Ария.txt")}).status, 0);
+  EXPECT_EQ(ListingAfterTitles(pdf, "Ария"), (std::vector<std::string>{"Штиль", "обложка"}));
+  const Outcome piped = Cover({"-o", pdf}, scratch_.Path("Ария.txt"));
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(ListingAfterTitles(pdf, "Без названия"),
+            (std::vector<std::string>{"Штиль", "обложка"}));
 }
 
 // Names that need more than one glyph per character, or none: an invisible
@@ -258,7 +209,7 @@ TEST_F(CoverTest, ShapedNamesReadBackAsTheyAreWritten) {
   const std::string pdf = scratch_.Path("shaped.pdf");
   const Outcome covered = Cover({"-o", pdf, scratch_.Path("shaped.txt")});
   ASSERT_EQ(covered.status, 0) << covered.err;
-  const std::vector<std::string> lines = ListingAfterTitles(pdf, "DISC");
+  const std::vector<std::string> lines = ListingAfterTitles(pdf, "shaped");
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], "DISC");
   EXPECT_EQ(lines[1], "softhyphen");
@@ -378,6 +329,47 @@ TEST_F(CoverTest, SheetsHaveTheirPaperSizeAndCropMarksWhereTheyBelong) {
   }
 }
 
+// Each case on its paper: the DVD cover across the sheet, the label twice
+// on its sheet; a label too small for the listing says so, in the singular
+// for a single booklet page.
+TEST_F(CoverTest, EveryCaseComesOutOnItsPaper) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nMUSIC\r\nreadme\r\n\n\r\r\n");
+  struct Row {
+    std::vector<std::string> args;
+    std::string size;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {{"-c", "slim"}, "595 x 842 pts (A4)", {"T", "DISC", "MUSIC", "readme"}},
+      {{"--case=dvd"}, "842 x 595 pts (A4)", {"T", "T", "DISC", "MUSIC", "readme", "T",
+                                              "Папок: 1, других имён: 2"}},
+      {{"-c", "dvd", "-p", "legal"}, "1008 x 612 pts", {"T", "T", "DISC", "MUSIC",
+                                                                "readme", "T",
+                                                                "Папок: 1, других имён: 2"}},
+      {{"-c", "label", "-p", "letter"}, "612 x 792 pts (letter)",
+       {"T", "DISC", "MUSIC", "readme", "T", "DISC", "MUSIC", "readme"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args.back());
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"-t", "T", "-o", scratch_.Path("case.pdf"), scratch_.Path("disc.txt")});
+    const Outcome covered = Cover(args);
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    EXPECT_EQ(covered.err, "");
+    EXPECT_EQ(PdfInfo(scratch_.Path("case.pdf"), "Page size"), row.size);
+    EXPECT_EQ(PdfLines(scratch_.Path("case.pdf")), row.lines);
+  }
+  std::string listing = "DISC\r\n";
+  for (int i = 0; i < 200; ++i) listing += "track " + std::to_string(i) + "\r\n";
+  WriteFile(scratch_.Path("long.txt"), listing + "\n\r\r\n");
+  const std::string pdf = scratch_.Path("label.pdf");
+  const Outcome label = Cover({"-c", "label", "-o", pdf, scratch_.Path("long.txt")});
+  ASSERT_EQ(label.status, 0) << label.err;
+  EXPECT_EQ(label.err, "tamberlo-cover: the listing goes on past the label into 1 booklet page "
+                       "at 5 pt; " + pdf + " holds 2 sheets\n");
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
+}
+
 TEST_F(CoverTest, PreviewsAreOnePngPerSheetAt150Dpi) {
   std::string listing;
   for (int i = 0; i < 1000; ++i) listing += "track " + std::to_string(i) + "\r\n";
@@ -407,8 +399,8 @@ TEST_F(CoverTest, WhatIsNotAListingIsRefusedWithExitTwo) {
     std::string message;
   };
   const Row rows[] = {
-      {"DISC\nreadme\n", "not a listing: its lines do not end in CR LF"},
-      {"DISC\r\nreadme", "not a listing: its lines do not end in CR LF"},
+      {"DISC", "not a listing: it has no line ends"},
+      {"DISC\rreadme\r", "not a listing: it has no line ends"},
       {kPngStart, "not a listing: it holds binary data"},
   };
   for (const Row& row : rows) {
@@ -423,32 +415,69 @@ TEST_F(CoverTest, WhatIsNotAListingIsRefusedWithExitTwo) {
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"bad.txt", "file"}));
 }
 
+// A listing saved again by a Linux text editor, with LF line ends, makes the
+// same cover as the listing itself.
+TEST_F(CoverTest, AListingWithLfLineEndsMakesTheSameCover) {
+  const std::string crlf = "DISC\r\nMUSIC\r\nтрек\r\n\n\r\r\nreadme\r\n\n\r\r\n";
+  std::string lf = crlf;
+  for (std::size_t at = 0; (at = lf.find("\r\n", at)) != std::string::npos;) lf.erase(at, 1);
+  WriteFile(scratch_.Path("crlf.txt"), crlf);
+  WriteFile(scratch_.Path("lf.txt"), lf);
+  ASSERT_EQ(Cover({"-t", "T", "-o", scratch_.Path("crlf.pdf"), scratch_.Path("crlf.txt")}).status, 0);
+  const Outcome covered = Cover({"-t", "T", "-o", scratch_.Path("lf.pdf"), scratch_.Path("lf.txt")});
+  ASSERT_EQ(covered.status, 0) << covered.err;
+  EXPECT_EQ(covered.err, "");
+  EXPECT_EQ(ListingAfterTitles(scratch_.Path("lf.pdf"), "T"),
+            (std::vector<std::string>{"DISC", "MUSIC", "трек", "readme"}));
+  EXPECT_EQ(PdfLines(scratch_.Path("lf.pdf")), PdfLines(scratch_.Path("crlf.pdf")));
+}
+
 TEST_F(CoverTest, ABadCommandLineExitsTwoWithOneLineNamingTheProblem) {
   struct Row {
     std::vector<std::string> args;
     std::string message;
+    bool usage_hint;  ///< whether "Try 'tamberlo-cover --help'." follows
   };
   const std::string missing = scratch_.Path("missing.txt");
   const Row rows[] = {
-      {{"--paper", "a5"}, "option '--paper' needs a4 or letter, not 'a5'"},
-      {{"--colour"}, "unknown option '--colour'"},
-      {{"-x"}, "unknown option '-x'"},
-      {{"-o"}, "option '-o' needs a value"},
-      {{"--output="}, "option '--output' needs a value that is not empty"},
-      {{"--help=yes"}, "option '--help' takes no value"},
-      {{"one.txt", "two.txt"}, "more than one LISTING given: 'two.txt'"},
-      {{missing}, "cannot read '" + missing + "': No such file or directory"},
-      {{scratch_.Path()}, "cannot read '" + scratch_.Path() + "': Is a directory"},
+      {{"--paper", "a5"}, "option '--paper' needs a4, letter or legal, not 'a5'", true},
+      {{"-c", "box"}, "option '-c' needs jewel, slim, dvd or label, not 'box'", true},
+      {{"--offset", "3"}, "option '--offset' needs X,Y in millimetres, each within 50, not '3'",
+       true},
+      {{"--offset=1,90"}, "option '--offset' needs X,Y in millimetres, each within 50, not '1,90'",
+       true},
+      {{"--colour"}, "unknown option '--colour'", true},
+      {{"-x"}, "unknown option '-x'", true},
+      {{"-o"}, "option '-o' needs a value", true},
+      {{"--output="}, "option '--output' needs a value that is not empty", true},
+      {{"-P", ""}, "option '-P' needs a value that is not empty", true},
+      {{"--help=yes"}, "option '--help' takes no value", true},
+      {{"--print=yes"}, "option '--print' takes no value", true},
+      {{"one.txt", "two.txt"}, "more than one LISTING given: 'two.txt'", true},
+      {{"-c", "dvd", "-p", "letter"},
+       "a DVD cover does not fit on Letter paper inside the printer's margins: use A4 or Legal "
+       "(--paper a4 or --paper legal)",
+       false},
+      {{missing}, "cannot read '" + missing + "': No such file or directory", false},
   };
   for (const Row& row : rows) {
     const Outcome outcome = Cover(row.args);
     EXPECT_EQ(outcome.status, 2) << row.message;
-    EXPECT_TRUE(outcome.err.starts_with("tamberlo-cover: " + row.message + "\n")) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "tamberlo-cover: " + row.message + "\n" +
+                               (row.usage_hint ? "Try 'tamberlo-cover --help'.\n" : ""));
   }
   EXPECT_FALSE(fs::exists("cover.pdf"));
   const Outcome help = Cover({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: tamberlo-cover")) << help.out;
+  EXPECT_NE(help.out.find("--case"), std::string::npos);
+  const Outcome version = Cover({"--version", "-c", "box"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tamberlo-cover 1.0.0.0\n");
+  EXPECT_EQ(version.err, "");
+  const Outcome lister = Run({TAMBERLO_LIST_EXE, "--version"});
+  EXPECT_EQ(version.out.substr(version.out.find(' ')), lister.out.substr(lister.out.find(' ')));
 }
 
 TEST_F(CoverTest, AnUnwritableOutputExitsOneAndLeavesNoPartialFile) {
@@ -482,7 +511,9 @@ TEST_F(CoverTest, AnUnwritableOutputExitsOneAndLeavesNoPartialFile) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   // No temporary file left behind; the PDF written before the failed preview stays whole.
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"disc.txt", "file", "ok.pdf"}));
-  EXPECT_EQ(PdfLines(scratch_.Path("ok.pdf")).size(), 5u);
+  // The title "disc" on the front, the spines and the back; the listing's two
+  // lines; the summary.
+  EXPECT_EQ(PdfLines(scratch_.Path("ok.pdf")).size(), 7u);
   // An existing cover is replaced whole and keeps its mode, owner and group.
   WriteFile(scratch_.Path("ok.pdf"), "old");
   ASSERT_EQ(chmod(scratch_.Path("ok.pdf").c_str(), 0600), 0);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include <string>
 #include <vector>
+
+#include "cover_layout/label_ring.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -37,7 +42,7 @@ std::vector<const PlacedRun*> ListingRuns(const CoverLayout& layout) {
   std::vector<const PlacedRun*> runs;
   for (const Sheet& sheet : layout.sheets)
     for (const PlacedRun& run : sheet.runs)
-      if (run.line != kTitleRun) runs.push_back(&run);
+      if (run.line != kTitleRun && !run.continued) runs.push_back(&run);
   return runs;
 }
 
@@ -62,10 +67,15 @@ void ExpectEveryLineOnce(const std::vector<ListingLine>& lines, const CoverLayou
     EXPECT_EQ(run.rotation, 0);
     EXPECT_LE(FakeWidth(run.text, run.size_pt, run.bold), run.box_width + 1e-9) << i;
     if (run.cut) {
-      ASSERT_TRUE(run.text.ends_with("…")) << run.text;
-      const std::string start = run.text.substr(0, run.text.size() - std::string("…").size());
+      // Cut at its end, or (a header cut like another) in its middle.
+      const std::size_t ellipsis = run.text.find("…");
+      ASSERT_NE(ellipsis, std::string::npos) << run.text;
+      const std::string start = run.text.substr(0, ellipsis);
+      const std::string end = run.text.substr(ellipsis + std::string("…").size());
       EXPECT_FALSE(start.empty());
       EXPECT_TRUE(line.text.starts_with(start)) << run.text;
+      EXPECT_TRUE(line.text.ends_with(end)) << run.text;
+      EXPECT_TRUE(end.empty() || run.bold) << run.text;
     } else {
       EXPECT_EQ(run.text, line.text) << i;
     }
@@ -124,7 +134,7 @@ TEST(LayOutCoverTest, ChoosesTheLargestSizeThenTheFewestColumns) {
       {56, 0, 9, 2, 0},      {110, 0, 9, 2, 0},     {111, 0, 9, 3, 0}, {220, 0, 9, 4, 0},
       {221, 0, 8.5, 4, 0},   {300, 0, 6.5, 4, 0},   {300, 9, 5.5, 4, 0},
       {400, 0, 5, 4, 0},     {401, 0, 5, 4, 1},     {400 + 208, 0, 5, 4, 1},
-      {400 + 209, 0, 5, 4, 2}, {5000, 20, 5, 4, 24},   {3000, 7, 5, 4, 16},
+      {400 + 209, 0, 5, 4, 2}, {5000, 20, 5, 4, 25},   {3000, 7, 5, 4, 16},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.names << " names in blocks of " << row.block_size);
@@ -224,7 +234,12 @@ TEST(LayOutCoverTest, TheTitleHeadsTheFrontAndRunsAlongBothSpines) {
   std::vector<const PlacedRun*> titles;
   for (const PlacedRun& run : layout.sheets[0].runs)
     if (run.line == kTitleRun) titles.push_back(&run);
-  ASSERT_EQ(titles.size(), 3u);
+  // The front, both spines, and the back that the short listing leaves empty.
+  ASSERT_EQ(titles.size(), 4u);
+  EXPECT_EQ(titles[3]->text, "MY DISC");
+  EXPECT_NEAR(titles[3]->origin.x + FakeWidth("MY DISC", 14, true) / 2,
+              frame.back.x + frame.back.width / 2, 1e-9);
+  EXPECT_EQ(titles[3]->origin.y, frame.back.y + 4);
   const PlacedRun& front = *titles[0];
   EXPECT_EQ(front.text, "MY DISC");
   EXPECT_TRUE(front.bold);
@@ -269,13 +284,275 @@ TEST(LayOutCoverTest, ALongTitleShrinksThenIsCut) {
 TEST(LayOutCoverTest, AnEmptyListingOrTitleLeavesOnlyWhatThereIs) {
   const CoverLayout title_only = LayOutCover({}, "DISC", Paper::kA4, kMeasure);
   ASSERT_EQ(title_only.sheets.size(), 1u);
-  EXPECT_EQ(title_only.sheets[0].runs.size(), 3u);
+  EXPECT_EQ(title_only.sheets[0].runs.size(), 4u);  // the front, the spines, the back
   const CoverLayout nothing = LayOutCover({}, "", Paper::kA4, kMeasure);
   EXPECT_TRUE(nothing.sheets[0].runs.empty());
   EXPECT_EQ(nothing.sheets[0].crop_marks.size(), 16u);
   // Without a title the listing starts at the top of the front.
   const CoverLayout untitled = LayOutCover(Listing(1), "", Paper::kA4, kMeasure);
   EXPECT_EQ(untitled.sheets[0].runs.at(0).origin.y, CoverFrameOn(untitled.paper).front.y + 4);
+}
+
+// The areas where a case's listing may stand on its first sheet, by case:
+// whole pieces, or for a label its ring.
+std::vector<Rect> CasePieces(CoverCase cover_case, PaperSize paper) {
+  switch (cover_case) {
+    case CoverCase::kJewel: {
+      const CoverFrame frame = CoverFrameOn(paper);
+      return {frame.front, frame.back};
+    }
+    case CoverCase::kSlim: return {SlimFrontOn(paper)};
+    case CoverCase::kDvd: {
+      const DvdFrame frame = DvdFrameOn(paper);
+      return {frame.front, frame.back};
+    }
+    case CoverCase::kLabel: break;
+  }
+  return {};
+}
+
+// The nearest and farthest points of a box from a point.
+double Nearest(const Rect& box, Point centre) {
+  const double dx = std::max({box.x - centre.x, 0.0, centre.x - box.Right()});
+  const double dy = std::max({box.y - centre.y, 0.0, centre.y - box.Bottom()});
+  return std::hypot(dx, dy);
+}
+double Farthest(const Rect& box, Point centre) {
+  const double dx = std::max(std::abs(box.x - centre.x), std::abs(box.Right() - centre.x));
+  const double dy = std::max(std::abs(box.y - centre.y), std::abs(box.Bottom() - centre.y));
+  return std::hypot(dx, dy);
+}
+
+struct CaseRow {
+  CoverCase cover_case;
+  Paper paper;
+  const char* name;
+};
+
+const CaseRow kCases[] = {
+    {CoverCase::kJewel, Paper::kA4, "jewel a4"},    {CoverCase::kSlim, Paper::kA4, "slim a4"},
+    {CoverCase::kSlim, Paper::kLetter, "slim letter"}, {CoverCase::kDvd, Paper::kA4, "dvd a4"},
+    {CoverCase::kDvd, Paper::kLegal, "dvd legal"},  {CoverCase::kLabel, Paper::kA4, "label a4"},
+    {CoverCase::kLabel, Paper::kLetter, "label letter"},
+};
+
+// Every case, short to long: each line once, in order, its box inside the
+// area of its piece (a label's inside its ring), booklet pages after.
+TEST(CoverCasesTest, EveryCaseSetsEveryLineOnceInsideItsPieces) {
+  for (const CaseRow& row : kCases) {
+    for (const int names : {0, 5, 60, 400, 3000}) {
+      SCOPED_TRACE(testing::Message() << row.name << ", " << names << " names");
+      const std::vector<ListingLine> lines = Listing(names, 9);
+      const CoverLayout layout = LayOutCover(lines, "DISC", {row.cover_case, row.paper, ""}, kMeasure);
+      EXPECT_EQ(layout.cover_case, row.cover_case);
+      ExpectEveryLineOnce(lines, layout);
+      ExpectNoHeaderEndsAColumn(lines, layout);
+      const std::vector<Rect> pieces = CasePieces(row.cover_case, layout.paper);
+      for (std::size_t s = 0; s < layout.sheets.size(); ++s) {
+        for (const PlacedRun& run : layout.sheets[s].runs) {
+          if (run.line == kTitleRun && run.rotation != 0) continue;
+          const Rect box{run.origin.x, run.origin.y, run.box_width, run.box_height};
+          bool inside = false;
+          if (s > 0) {
+            for (const Rect& piece : layout.sheets[s].pieces) inside |= Inside(box, piece.Inset(4));
+          } else if (row.cover_case == CoverCase::kLabel) {
+            const Point centre = LabelCentresOn(layout.paper)[0];
+            inside = Nearest(box, centre) >= kLabelHole / 2 + kRingMargin - 1e-9 &&
+                     Farthest(box, centre) <= kLabelOuter / 2 - kRingMargin + 1e-9;
+          } else {
+            for (const Rect& piece : pieces) inside |= Inside(box, piece.Inset(4));
+          }
+          EXPECT_TRUE(inside) << "sheet " << s << " line " << run.line << " " << run.text;
+        }
+      }
+      if (names <= 5) {
+        EXPECT_EQ(layout.booklet_pages, 0);
+      }
+      if (names == 3000) {
+        EXPECT_GT(layout.booklet_pages, 0);
+      }
+    }
+  }
+}
+
+TEST(CoverCasesTest, PiecesMarksAndFoldsStandWhereEachCaseNeedsThem) {
+  // Slim: the front insert alone, where a booklet sheet's first page is.
+  const CoverLayout slim = LayOutCover(Listing(3), "DISC", {CoverCase::kSlim, Paper::kA4, ""}, kMeasure);
+  ASSERT_EQ(slim.sheets[0].pieces.size(), 1u);
+  const Rect front = slim.sheets[0].pieces[0];
+  EXPECT_EQ(front.width, 120);
+  EXPECT_EQ(front.height, 120);
+  EXPECT_DOUBLE_EQ(front.x, 45);
+  EXPECT_TRUE(slim.sheets[0].fold_lines.empty());
+  EXPECT_EQ(slim.sheets[0].crop_marks.size(), 8u);
+
+  // DVD: 273 x 183 mm across A4, back 129.5, spine 14, front 129.5; folds
+  // at the spine's edges; marks kept out of the quarter-inch border.
+  for (const Paper paper : {Paper::kA4, Paper::kLegal}) {
+    const CoverLayout dvd = LayOutCover(Listing(3), "DISC", {CoverCase::kDvd, paper, ""}, kMeasure);
+    const PaperSize size = SheetOf(paper, CoverCase::kDvd);
+    EXPECT_EQ(dvd.paper.width, size.width);
+    EXPECT_GT(dvd.paper.width, dvd.paper.height);
+    const Sheet& sheet = dvd.sheets[0];
+    ASSERT_EQ(sheet.pieces.size(), 1u);
+    const Rect cover = sheet.pieces[0];
+    EXPECT_EQ(cover.width, 273);
+    EXPECT_EQ(cover.height, 183);
+    EXPECT_DOUBLE_EQ(cover.x, (size.width - 273) / 2);
+    EXPECT_DOUBLE_EQ(cover.y, (size.height - 183) / 2);
+    ASSERT_EQ(sheet.fold_lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(sheet.fold_lines[0].from.x, cover.x + 129.5);
+    EXPECT_DOUBLE_EQ(sheet.fold_lines[1].from.x, cover.x + 143.5);
+    for (const Segment& fold : sheet.fold_lines) {
+      EXPECT_EQ(fold.from.x, fold.to.x);
+      EXPECT_EQ(fold.from.y, cover.y);
+      EXPECT_EQ(fold.to.y, cover.Bottom());
+    }
+    EXPECT_EQ(sheet.crop_marks.size(), 8u);
+    for (const Segment& mark : sheet.crop_marks)
+      for (const Point& p : {mark.from, mark.to}) {
+        EXPECT_GE(p.x, kPrinterMargin);
+        EXPECT_LE(p.x, size.width - kPrinterMargin + 1e-9);
+        const bool on_corner_line = p.x == cover.x || p.x == cover.Right() || p.y == cover.y ||
+                                    p.y == cover.Bottom();
+        EXPECT_TRUE(on_corner_line);
+        EXPECT_FALSE(p.x > cover.x && p.x < cover.Right() && p.y > cover.y && p.y < cover.Bottom());
+      }
+    // The title turned along the spine, inside it.
+    const PlacedRun& spine = sheet.runs.at(1);
+    EXPECT_EQ(spine.rotation, 90);
+    EXPECT_GT(spine.origin.x - spine.box_height, cover.x + 129.5);
+    EXPECT_LT(spine.origin.x, cover.x + 143.5);
+  }
+  EXPECT_FALSE(CaseFits(CoverCase::kDvd, Paper::kLetter));
+  EXPECT_TRUE(CaseFits(CoverCase::kDvd, Paper::kA4));
+  EXPECT_TRUE(CaseFits(CoverCase::kDvd, Paper::kLegal));
+
+  // Label: two labels, 117 mm across with a 41 mm hole, at the label
+  // sheet's centres on A4 and at the same offsets from the centre on Letter;
+  // the second label a copy of the first; no marks on ready-cut labels.
+  struct LabelRow {
+    Paper paper;
+    Point first, second;
+  };
+  const LabelRow label_rows[] = {{Paper::kA4, {105, 79.9}, {105, 218.3}},
+                                 {Paper::kLetter, {107.95, 71.1}, {107.95, 209.5}}};
+  for (const LabelRow& row : label_rows) {
+    const CoverLayout label = LayOutCover(Listing(3), "DISC", {CoverCase::kLabel, row.paper, ""}, kMeasure);
+    const Sheet& sheet = label.sheets[0];
+    ASSERT_EQ(sheet.labels.size(), 2u);
+    EXPECT_NEAR(sheet.labels[0].centre.x, row.first.x, 1e-9);
+    EXPECT_NEAR(sheet.labels[0].centre.y, row.first.y, 1e-9);
+    EXPECT_NEAR(sheet.labels[1].centre.x, row.second.x, 1e-9);
+    EXPECT_NEAR(sheet.labels[1].centre.y, row.second.y, 1e-9);
+    EXPECT_EQ(sheet.labels[0].outer, 58.5);
+    EXPECT_EQ(sheet.labels[0].inner, 20.5);
+    ASSERT_EQ(sheet.copies.size(), 1u);
+    EXPECT_NEAR(sheet.copies[0].y, row.second.y - row.first.y, 1e-9);
+    EXPECT_TRUE(sheet.crop_marks.empty());
+    EXPECT_TRUE(sheet.fold_lines.empty());
+    // The title centred above the hole.
+    const PlacedRun& title = sheet.runs.at(0);
+    EXPECT_EQ(title.line, kTitleRun);
+    EXPECT_NEAR(title.origin.x + FakeWidth("DISC", title.size_pt, true) / 2, row.first.x, 1e-9);
+    EXPECT_NEAR(title.origin.y + title.box_height, row.first.y - kRingInner, 1e-9);
+  }
+}
+
+// A label's ring holds far less than a tray card: a listing it cannot hold
+// goes on in booklet pages, still every line once.
+TEST(CoverCasesTest, ALabelThatCannotHoldTheListingGoesOnInBookletPages) {
+  const std::vector<ListingLine> lines = Listing(300);
+  const CoverLayout label = LayOutCover(lines, "DISC", {CoverCase::kLabel, Paper::kA4, ""}, kMeasure);
+  EXPECT_EQ(label.size_pt, kSmallestSize);
+  EXPECT_GT(label.booklet_pages, 0);
+  EXPECT_EQ(label.sheets.size(), 1u + (label.booklet_pages + 1) / 2);
+  ExpectEveryLineOnce(lines, label);
+}
+
+// A block that goes on in the next column starts it with its header again,
+// marked; only names are announced so, and no header run counts as a line.
+TEST(LayOutCoverTest, ABlockGoingOnInANewColumnRepeatsItsHeader) {
+  std::vector<ListingLine> lines{{"ROOT", LineKind::kHeader}};
+  for (int i = 0; i < 80; ++i) lines.push_back({"song " + std::to_string(i), LineKind::kName});
+  lines.push_back({"", LineKind::kSeparator});
+  const CoverLayout layout = LayOutCover(lines, "", Paper::kA4, kMeasure);
+  ExpectEveryLineOnce(lines, layout);
+  std::vector<const PlacedRun*> repeats;
+  double column_top = 1e9;
+  for (const PlacedRun& run : layout.sheets[0].runs) {
+    if (!run.continued) continue;
+    repeats.push_back(&run);
+    EXPECT_EQ(run.text, "ROOT (продолжение)");
+    EXPECT_TRUE(run.bold);
+    EXPECT_EQ(run.line, 0u);
+    column_top = std::min(column_top, run.origin.y);
+  }
+  // Every column but the first opens with the repeat.
+  std::map<double, double> tops;  ///< column x -> its first line's y
+  for (const PlacedRun& run : layout.sheets[0].runs)
+    if (run.line != kTitleRun && (!tops.count(run.origin.x) || run.origin.y < tops[run.origin.x]))
+      tops[run.origin.x] = run.origin.y;
+  ASSERT_GT(tops.size(), 1u);
+  EXPECT_EQ(repeats.size(), tops.size() - 1);
+  for (const PlacedRun* repeat : repeats) EXPECT_EQ(repeat->origin.y, tops[repeat->origin.x]);
+}
+
+TEST(LayOutCoverTest, HeadersCutAlikeKeepTheirEnds) {
+  const std::vector<ListingLine> lines{
+      {"GOOGLE-CLOUD-SDK-COMPONENTS-APP-ENGINE-GO", LineKind::kHeader}, {"a", LineKind::kName},
+      {"", LineKind::kSeparator},
+      {"GOOGLE-CLOUD-SDK-COMPONENTS-APP-ENGINE-JAVA", LineKind::kHeader}, {"b", LineKind::kName},
+      {"", LineKind::kSeparator},
+      {"GOOGLE-CLOUD-SDK-COMPONENTS-APP-ENGINE-GO-EXTRAS-LONGER-STILL", LineKind::kHeader},
+      {"c", LineKind::kName}, {"", LineKind::kSeparator},
+  };
+  // Four narrow columns: a long listing around them forces them.
+  std::vector<ListingLine> listing = Listing(200);
+  listing.insert(listing.begin(), lines.begin(), lines.end());
+  const CoverLayout layout = LayOutCover(listing, "", Paper::kA4, kMeasure);
+  ASSERT_EQ(layout.columns, 4);
+  const std::vector<const PlacedRun*> runs = ListingRuns(layout);
+  const PlacedRun& go = *runs[0];
+  const PlacedRun& java = *runs[3];
+  ASSERT_TRUE(go.cut);
+  ASSERT_TRUE(java.cut);
+  EXPECT_NE(go.text, java.text);
+  EXPECT_TRUE(go.text.starts_with("GOOG")) << go.text;
+  EXPECT_TRUE(go.text.ends_with("GINE-GO")) << go.text;
+  EXPECT_TRUE(java.text.ends_with("GINE-JAVA")) << java.text;
+  EXPECT_NE(go.text.find("…"), std::string::npos);
+  EXPECT_LE(FakeWidth(go.text, go.size_pt, true), go.box_width + 1e-9);
+  // A name cut alone keeps its start, as every name does.
+  std::vector<ListingLine> single{{std::string(200, 'N'), LineKind::kHeader}, {"x", LineKind::kName}};
+  const CoverLayout alone = LayOutCover(single, "", Paper::kA4, kMeasure);
+  EXPECT_TRUE(ListingRuns(alone)[0]->text.ends_with("N…"));
+}
+
+// A short listing that the front holds leaves the back to the title and the
+// summary; a longer one takes the back for itself.
+TEST(LayOutCoverTest, AnEmptyBackCarriesTheTitleAndTheSummary) {
+  for (const CoverCase cover_case : {CoverCase::kJewel, CoverCase::kDvd}) {
+    const CoverSetup setup{cover_case, Paper::kA4, "Папок: 1, файлов: 3"};
+    const CoverLayout layout = LayOutCover(Listing(3, 3), "MY DISC", setup, kMeasure);
+    const std::vector<PlacedRun>& runs = layout.sheets[0].runs;
+    ASSERT_GE(runs.size(), 2u);
+    const PlacedRun& summary = runs.back();
+    const PlacedRun& title = runs[runs.size() - 2];
+    EXPECT_EQ(summary.text, "Папок: 1, файлов: 3");
+    EXPECT_FALSE(summary.bold);
+    EXPECT_EQ(title.text, "MY DISC");
+    EXPECT_GT(summary.origin.y, title.origin.y);
+    const Rect back = cover_case == CoverCase::kJewel ? CoverFrameOn(layout.paper).back
+                                                      : DvdFrameOn(layout.paper).back;
+    for (const PlacedRun* run : {&title, &summary})
+      EXPECT_TRUE(Inside({run->origin.x, run->origin.y, run->box_width, run->box_height},
+                         back.Inset(4)));
+    const CoverLayout long_one = LayOutCover(Listing(100), "MY DISC", setup, kMeasure);
+    for (const PlacedRun& run : long_one.sheets[0].runs) EXPECT_NE(run.text, setup.summary);
+  }
+  const CoverLayout slim = LayOutCover(Listing(3), "MY DISC", {CoverCase::kSlim, Paper::kA4, "S"}, kMeasure);
+  for (const PlacedRun& run : slim.sheets[0].runs) EXPECT_NE(run.text, "S");
 }
 
 }  // namespace

@@ -83,10 +83,8 @@ TEST(ParseListingTest, RefusesWhatIsNotAListing) {
     std::string error;
   };
   const Row rows[] = {
-      {"DISC\nMUSIC\n", "not a listing: its lines do not end in CR LF"},
-      {"DISC\r\nMUSIC", "not a listing: its lines do not end in CR LF"},
-      {"DISC\r\n\n\r", "not a listing: its lines do not end in CR LF"},
-      {"DISC\r", "not a listing: its lines do not end in CR LF"},
+      {"DISC", "not a listing: it has no line ends"},
+      {"DISC\r", "not a listing: it has no line ends"},
       {kPngStart, "not a listing: it holds binary data"},
       {std::string("a\0b\r\n", 5), "not a listing: it holds binary data"},
   };
@@ -95,6 +93,44 @@ TEST(ParseListingTest, RefusesWhatIsNotAListing) {
     std::string error;
     EXPECT_FALSE(ParseListing(row.bytes, lines, error)) << row.bytes;
     EXPECT_EQ(error, row.error);
+  }
+}
+
+// A listing saved again by a text editor with LF line ends, its separators
+// turned into LF CR LF or into empty lines, or its last line end lost, reads
+// as the listing itself.
+TEST(ParseListingTest, LfLineEndsReadLikeCrLf) {
+  const std::string listings[] = {
+      "E:\r\nMUSIC\r\nVIDEO\r\nreadme\r\n\n\r\r\n",
+      "Диск\r\nМузыка\r\nтрек\r\n\n\r\r\nREADME\r\n\n\r\r\n",
+      "A\r\nB\r\nc\r\n\n\r\r\n\n\r\r\n",
+      "track01\r\n\n\r\r\nclip\r\n\n\r\r\n",
+  };
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  for (const std::string& listing : listings) {
+    std::vector<ListingLine> expected;
+    std::string error;
+    ASSERT_TRUE(ParseListing(listing, expected, error)) << error;
+    const std::string lf = replaced(listing, "\r\n", "\n");
+    const std::string variants[] = {
+        lf,                                           // separators as LF CR LF
+        replaced(lf, "\n\r\n", "\n"),               // separators as empty lines
+        lf.substr(0, lf.size() - 1),                  // the last line end lost
+        listing.substr(0, listing.size() - 2),        // CR LF, the last line end lost
+    };
+    for (const std::string& variant : variants) {
+      std::vector<ListingLine> lines;
+      ASSERT_TRUE(ParseListing(variant, lines, error)) << variant << ": " << error;
+      ASSERT_EQ(lines.size(), expected.size()) << variant;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, expected[i].text) << variant << " line " << i;
+        EXPECT_EQ(lines[i].kind, expected[i].kind) << variant << " line " << i;
+      }
+    }
   }
 }
 

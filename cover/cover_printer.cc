@@ -1,0 +1,62 @@
+#include "cover/cover_printer.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "cover/cover_page.h"
+#include "cover/cover_painter.h"
+
+namespace tamberlo::cover {
+namespace {
+
+// The queue by name, never through a shell: CUPS takes it as given.
+QPrinterInfo FindQueue(const std::string& queue, std::string& error) {
+  const QPrinterInfo info = queue.empty() ? QPrinterInfo::defaultPrinter()
+                                          : QPrinterInfo::printerInfo(QString::fromStdString(queue));
+  if (!info.isNull()) return info;
+  if (QPrinterInfo::availablePrinterNames().isEmpty())
+    error = "no printer is set up (no CUPS server answers, or it has no queue)";
+  else if (queue.empty())
+    error = "there is no default print queue: name one with -P QUEUE";
+  else
+    error = "no print queue named '" + queue + "'";
+  return info;
+}
+
+}  // namespace
+
+bool PrintCover(const CoverLayout& layout, Paper paper, const std::string& title,
+                const std::string& queue, Point offset, std::string& error) {
+  const QPrinterInfo info = FindQueue(queue, error);
+  if (info.isNull()) return false;
+  const std::string name = info.printerName().toStdString();
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(QString::fromStdString(title));
+  printer.setCreator(QStringLiteral("tamberlo-cover"));
+  // True scale: the whole sheet is the page, nothing is fitted to the part
+  // the printer can reach.
+  printer.setFullPage(true);
+  if (!printer.setPageLayout(CoverPageLayout(paper, layout.cover_case))) {
+    error = "the print queue '" + name + "' does not take this paper size";
+    return false;
+  }
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    error = "cannot print to '" + name + "'";
+    return false;
+  }
+  CoverPainter sheets(painter);
+  sheets.SetOffset(offset);
+  for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
+    if (i > 0) printer.newPage();
+    sheets.Paint(layout.sheets[i]);
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error) {
+    error = "the print queue '" + name + "' refused the job";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tamberlo::cover

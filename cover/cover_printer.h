@@ -1,0 +1,17 @@
+// PrintCover: the laid-out sheets sent to a print queue through Qt Print
+// Support, at true scale: the full page, never fitted to the printable area.
+#pragma once
+
+#include <string>
+
+#include "cover_layout/cover_layout.h"
+
+namespace tamberlo::cover {
+
+/// Prints every sheet of layout on queue (the default queue when empty),
+/// shifted by offset millimetres; the job is named after title. On failure
+/// returns false with a one-line reason in error.
+bool PrintCover(const CoverLayout& layout, Paper paper, const std::string& title,
+                const std::string& queue, Point offset, std::string& error);
+
+}  // namespace tamberlo::cover

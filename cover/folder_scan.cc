@@ -1,0 +1,55 @@
+#include "cover/folder_scan.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/core/strings.h"
+
+namespace tamberlo::cover {
+namespace {
+
+/// Collects the lines on the thread that waits for the job: the worker's
+/// wake-up only sets a flag under the lock, and Drain runs here.
+class CollectingOwner : public ScanOwner {
+ public:
+  explicit CollectingOwner(std::vector<std::string>& lines) : lines_(lines) {}
+
+  void WakeUp(TSearchThread&) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+    wake_.notify_one();
+  }
+  void AddLine(const std::string& line) override { lines_.push_back(line); }
+  void ScanEnded(const std::string&) override {}
+
+  /// Drains job until its end-of-scan step has run and it is gone.
+  void Run(TSearchThread* job) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return woken_; });
+        woken_ = false;
+      }
+      if (job->Drain()) return;
+    }
+  }
+
+ private:
+  std::vector<std::string>& lines_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;  ///< guarded by mutex_
+};
+
+}  // namespace
+
+ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions) {
+  ScannedFolder folder;
+  CollectingOwner owner(folder.lines);
+  owner.Run(TSearchThread::Create(options, ListText(extensions), owner));
+  // The walk heads the listing with the start folder's name exactly then.
+  folder.start_header = options.IncludeRoot && !options.FilesOnly && !folder.lines.empty();
+  return folder;
+}
+
+}  // namespace tamberlo::cover

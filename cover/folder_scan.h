@@ -1,0 +1,25 @@
+// ScanFolder: a folder listed through the engine's scan job, as tamberlo-list
+// would list it, for a cover made straight from the folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/search_thread.h"
+#include "platform/core/listing_format.h"
+
+namespace tamberlo::cover {
+
+struct ScannedFolder {
+  std::vector<std::string> lines;  ///< the listing's lines, bytes unchanged
+  /// Each line's kind as the walk told it; empty while the walk tells none.
+  std::vector<tamberlo::LineKind> kinds;
+  /// Whether the walk wrote the start folder's name as the first line.
+  bool start_header = false;
+};
+
+/// Runs the scan on its worker thread and collects every line on this one.
+/// Throws the engine's Exception when no scan can start.
+ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions);
+
+}  // namespace tamberlo::cover

@@ -1,0 +1,198 @@
+// tamberlo-cover --print through a real CUPS server: a cups-pdf queue prints
+// the cover to a PDF, which must match the one written directly. Without a
+// server (a developer's machine) the test skips; CI starts one with
+// scripts/cups_start.sh and sets TAMBERLO_REQUIRE_CUPS=1, which turns the
+// skip into a failure.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "tests/cover/cover_fixture.h"
+
+namespace tamberlo {
+namespace {
+
+constexpr int kDpi = 300;
+constexpr double kPxPerMm = kDpi / 25.4;
+/// How long CUPS and cups-pdf may take to turn a job into a file.
+constexpr std::chrono::seconds kLongestJob{90};
+
+std::string Env(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+/// Distances in pixels from every pixel to the nearest ink (dark) pixel of
+/// image: two passes of a 3-4 chamfer, a third of which is a pixel.
+class InkDistance {
+ public:
+  explicit InkDistance(const QImage& image)
+      : width_(image.width()), height_(image.height()), d_(std::size_t(width_) * height_) {
+    constexpr int kFar = 1 << 28;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) At(x, y) = qGray(image.pixel(x, y)) < 128 ? 0 : kFar;
+    const auto relax = [&](int x, int y, int dx, int dy, int cost) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < width_ && ny < height_)
+        At(x, y) = std::min(At(x, y), At(nx, ny) + cost);
+    };
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        relax(x, y, -1, 0, 3), relax(x, y, 0, -1, 3), relax(x, y, -1, -1, 4), relax(x, y, 1, -1, 4);
+      }
+    for (int y = height_ - 1; y >= 0; --y)
+      for (int x = width_ - 1; x >= 0; --x) {
+        relax(x, y, 1, 0, 3), relax(x, y, 0, 1, 3), relax(x, y, 1, 1, 4), relax(x, y, -1, 1, 4);
+      }
+  }
+
+  /// In millimetres, from the pixel (x, y); far off the image, a metre.
+  double Mm(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1000;
+    return d_[std::size_t(y) * width_ + x] / 3.0 / kPxPerMm;
+  }
+
+ private:
+  int& At(int x, int y) { return d_[std::size_t(y) * width_ + x]; }
+  int width_, height_;
+  std::vector<int> d_;
+};
+
+/// The farthest any ink of a, moved by (dx, dy) mm, lies from ink of b.
+double FarthestInk(const QImage& a, const QImage& b, double dx = 0, double dy = 0) {
+  const InkDistance to_b(b);
+  double farthest = 0;
+  int ink = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (qGray(a.pixel(x, y)) < 128) {
+        ++ink;
+        farthest = std::max(farthest, to_b.Mm(x + qRound(dx * kPxPerMm), y + qRound(dy * kPxPerMm)));
+      }
+  EXPECT_GT(ink, 1000);  // a page with the cover on it, not a blank one
+  return farthest;
+}
+
+class PrintTest : public CoverTest {
+ protected:
+  void SetUp() override {
+    queue_ = Env("TAMBERLO_CUPS_QUEUE", "TamberloPDF");
+    out_dir_ = Env("TAMBERLO_CUPS_PDF_DIR", "/var/spool/tamberlo-cups-pdf");
+    std::string missing;
+    if (Run({"lpstat", "-r"}).out.find("scheduler is running") == std::string::npos)
+      missing = "no CUPS server answers";
+    else if (Run({"lpstat", "-p", queue_}).status != 0)
+      missing = "CUPS has no queue '" + queue_ + "'";
+    else if (!fs::is_directory(out_dir_))
+      missing = "no folder '" + out_dir_ + "' for the PDF queue's output";
+    if (missing.empty()) return;
+    if (std::getenv("TAMBERLO_REQUIRE_CUPS") != nullptr)
+      FAIL() << missing << " (start one with scripts/cups_start.sh)";
+    GTEST_SKIP() << missing << "; scripts/cups_start.sh starts one with a PDF queue";
+  }
+
+  std::set<std::string> Printed() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_dir_)) names.insert(entry.path().string());
+    return names;
+  }
+
+  /// The file the queue made of the job sent after before was taken: the
+  /// one new file, once whole (poppler reads it and its size has settled).
+  std::string AwaitPrinted(const std::set<std::string>& before) {
+    const auto deadline = std::chrono::steady_clock::now() + kLongestJob;
+    std::uintmax_t last_size = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      for (const std::string& name : Printed()) {
+        if (before.count(name) != 0) continue;
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(name, error);
+        if (!error && size > 0 && size == last_size && Run({"pdfinfo", name}).status == 0)
+          return name;
+        last_size = error ? 0 : size;
+      }
+    }
+    ADD_FAILURE() << "no PDF from queue '" << queue_ << "' in " << out_dir_ << " within "
+                  << kLongestJob.count() << " s";
+    return "";
+  }
+
+  QImage Page(const std::string& pdf, const std::string& name) {
+    const std::string png = scratch_.Path(name);
+    EXPECT_EQ(Run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-png", "-singlefile", pdf, png})
+                  .status,
+              0);
+    return QImage(QString::fromStdString(png + ".png"));
+  }
+
+  std::string queue_;
+  std::string out_dir_;
+};
+
+// The printed cover and the PDF written directly: the same paper, and every
+// line (all ink) within 0.5 mm; an offset moves all of it by the offset.
+TEST_F(PrintTest, APrintedCoverMatchesTheWrittenOneAtTrueScale) {
+  std::string listing = "DISC\r\nMUSIC\r\n";
+  for (int i = 0; i < 40; ++i) listing += "трек " + std::to_string(i) + "\r\n";
+  WriteFile(scratch_.Path("disc.txt"), listing + "\n\r\r\n");
+  const std::string title = "PrintCheck" + std::to_string(getpid());
+  const std::string direct = scratch_.Path("direct.pdf");
+  ASSERT_EQ(Cover({"-t", title, "-o", direct, scratch_.Path("disc.txt")}).status, 0);
+
+  std::set<std::string> before = Printed();
+  const Outcome printed = Cover({"--print", "-P", queue_, "-t", title, scratch_.Path("disc.txt")});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.err, "");
+  EXPECT_FALSE(fs::exists("cover.pdf"));  // printing alone writes no PDF
+  const std::string job = AwaitPrinted(before);
+  ASSERT_FALSE(job.empty());
+  EXPECT_EQ(PdfInfo(job, "Page size"), PdfInfo(direct, "Page size"));
+  EXPECT_EQ(PdfInfo(job, "Pages"), "1");
+  const QImage want = Page(direct, "direct"), got = Page(job, "printed");
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_LE(FarthestInk(want, got), 0.5);
+  EXPECT_LE(FarthestInk(got, want), 0.5);
+  fs::remove(job);
+
+  before = Printed();
+  const Outcome shifted =
+      Cover({"--print", "-P", queue_, "--offset", "2,-1.5", "-t", title, scratch_.Path("disc.txt")});
+  ASSERT_EQ(shifted.status, 0) << shifted.err;
+  const std::string shifted_job = AwaitPrinted(before);
+  ASSERT_FALSE(shifted_job.empty());
+  const QImage moved = Page(shifted_job, "shifted");
+  EXPECT_LE(FarthestInk(want, moved, 2, -1.5), 0.5);
+  EXPECT_GT(FarthestInk(want, moved), 1.0);
+  fs::remove(shifted_job);
+}
+
+TEST_F(PrintTest, AnUnknownQueueIsOneLineAndExitOne) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  const Outcome outcome = Cover({"-P", "NoSuchQueue", scratch_.Path("disc.txt")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tamberlo-cover: no print queue named 'NoSuchQueue'\n");
+  EXPECT_FALSE(fs::exists("cover.pdf"));
+}
+
+// Where no CUPS server answers (here: one looked for where none is), there
+// is no printer at all: one line, exit 1, and no PDF in its place.
+TEST_F(CoverTest, WithoutAnyPrinterPrintingIsOneLineAndExitOne) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  ASSERT_EQ(setenv("CUPS_SERVER", scratch_.Path("no-cups.sock").c_str(), 1), 0);
+  const Outcome outcome = Cover({"--print", scratch_.Path("disc.txt")});
+  unsetenv("CUPS_SERVER");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "tamberlo-cover: no printer is set up (no CUPS server answers, or it has no queue)\n");
+  EXPECT_FALSE(fs::exists("cover.pdf"));
+}
+
+}  // namespace
+}  // namespace tamberlo

@@ -18,6 +18,7 @@
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "engine/search_thread.h"
+#include "platform/core/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
@@ -112,6 +113,11 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Stop signals run their handler on this thread only: the worker starts with
 // them blocked, so a signal can never arrive while this thread is not there
 // to see it.
@@ -137,7 +143,8 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-int List(const ListerArgs& args) {
+// image, when given, serves the folders of the scan from a disc image.
+int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   wake_fd = eventfd(0, EFD_CLOEXEC);
   if (wake_fd < 0) return Fail(kFailed, std::strerror(errno));
   InstallStopHandler();
@@ -146,7 +153,9 @@ int List(const ListerArgs& args) {
   TSearchThread* job = nullptr;
   BlockStopSignals(true);
   try {
-    job = TSearchThread::Create(args.options, ListText(args.extensions), owner);
+    ScanOptions options = args.options;
+    if (image) options.StartFolder = image->StartFolder();
+    job = TSearchThread::Create(options, ListText(args.extensions), owner, {.enumerator = image});
   } catch (const Exception& error) {
     BlockStopSignals(false);
     return Fail(kFailed, error.Message());
@@ -158,7 +167,10 @@ int List(const ListerArgs& args) {
     return Fail(kFailed, std::string("write error: ") + std::strerror(writer.Error()));
   if (!ended)
     return Fail(kFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
-  return stop_signalled ? kStopped : 0;
+  if (stop_signalled) return kStopped;
+  if (image && !image->Damage().empty())
+    return Fail(kFailed, "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
+  return 0;
 }
 
 }  // namespace
@@ -177,7 +189,14 @@ int main(int argc, char** argv) {
     std::printf("tamberlo-list %s\n", kVersion);
     return 0;
   }
-  if (!IsFolder(args.options.StartFolder))
-    return Fail(kBadArguments, "not an existing folder: '" + args.options.StartFolder + "'");
-  return List(args);
+  const std::string& start = args.options.StartFolder;
+  if (IsFolder(start)) return List(args);
+  if (!IsRegularFile(start)) return Fail(kBadArguments, "not an existing folder: '" + start + "'");
+  DiscImageError image_error;
+  std::unique_ptr<DiscImage> image = DiscImage::Open(start, image_error);
+  if (!image)
+    return Fail(kBadArguments,
+                "not an existing folder or disc image: '" + start + "': " + DescribeInEnglish(image_error));
+  DiscImageEnumerator enumerator(std::move(image));
+  return List(args, &enumerator);
 }

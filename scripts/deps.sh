@@ -11,6 +11,7 @@ packages=(
   at-spi2-core dbus dbus-x11 python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
   dpkg-dev lintian desktop-file-utils appstream file man-db
   poppler-utils
+  libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
 )
 
 missing=()

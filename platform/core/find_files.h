@@ -73,6 +73,8 @@ class FolderRead {
  private:
   friend int ReadFolder(FolderRead& folder);
   friend int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
+  friend int FillFolderRead(FolderRead& folder, int error, const struct GivenEntry* entries,
+                            std::size_t count);
 
   std::string pattern_;
   bool read_ = false;
@@ -137,5 +139,19 @@ struct FolderId {
 
 /// The identity of the folder at path; false when it cannot be had.
 bool GetFolderId(const std::string& path, FolderId& id);
+
+/// An entry of a folder that is held in memory rather than on a file system.
+struct GivenEntry {
+  std::string_view name;
+  bool folder = false;
+};
+
+/// Makes folder read, as ReadFolder would, from count entries held in memory
+/// (a folder inside a disc image, for one): names beginning with "." other
+/// than the dot entries are hidden, as on the file system, and enumerations
+/// yield the entries in the same order. With error non-zero the folder
+/// counts as unreadable with that errno value and entries are not looked at.
+/// Returns error.
+int FillFolderRead(FolderRead& folder, int error, const GivenEntry* entries, std::size_t count);
 
 }  // namespace tamberlo

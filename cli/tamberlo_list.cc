@@ -113,11 +113,6 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Stop signals run their handler on this thread only: the worker starts with
 // them blocked, so a signal can never arrive while this thread is not there
 // to see it.

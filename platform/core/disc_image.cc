@@ -1,6 +1,7 @@
 #include "platform/core/disc_image.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,19 @@ std::string AsName(std::string label) {
 }
 
 }  // namespace
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool HasDiscImageName(std::string_view name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+  const std::string_view extension = name.substr(name.size() - 3);
+  for (const char* known : {"iso", "img", "udf"})
+    if (strncasecmp(extension.data(), known, 3) == 0) return true;
+  return false;
+}
 
 std::string DescribeInEnglish(const DiscImageError& error) {
   switch (error.kind) {

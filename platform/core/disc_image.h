@@ -5,12 +5,21 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/disc_tree.h"
 
 namespace tamberlo {
 
 class UdfVolume;
+
+/// True when path names a regular file, after links: what a program takes
+/// for a disc image where a folder was expected.
+bool IsRegularFile(const std::string& path);
+
+/// True when name ends in ".iso", ".img" or ".udf", in any letter case:
+/// how a disc image is told while browsing, without reading it.
+bool HasDiscImageName(std::string_view name);
 
 /// Why an image could not be opened.
 struct DiscImageError {

@@ -164,7 +164,8 @@ int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
     return Fail(kFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
   if (stop_signalled) return kStopped;
   if (image && !image->Damage().empty())
-    return Fail(kFailed, "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
+    return Fail(kFailed,
+                "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
   return 0;
 }
 
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
   DiscImageError image_error;
   std::unique_ptr<DiscImage> image = DiscImage::Open(start, image_error);
   if (!image)
-    return Fail(kBadArguments,
-                "not an existing folder or disc image: '" + start + "': " + DescribeInEnglish(image_error));
+    return Fail(kBadArguments, "not an existing folder or disc image: '" + start +
+                                   "': " + DescribeInEnglish(image_error));
   DiscImageEnumerator enumerator(std::move(image));
   return List(args, &enumerator);
 }

@@ -66,7 +66,8 @@ void TMainForm::btnSearchForFilesClick() {
       .StartFolder = image ? image->StartFolder() : edtFolderName->Folder().toStdString(),
   };
   try {
-    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this, {.enumerator = image.get()});
+    SearchThread =
+        TSearchThread::Create(options, ListBox1->Text(), *this, {.enumerator = image.get()});
     scan_image_ = std::move(image);
   } catch (const EThread&) {
     // No job exists, so no job will run the end-of-scan step: run it here.

@@ -88,8 +88,8 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageErr
     if (image->udf_) label = image->udf_->Label();
   }
   if (!image->udf_ && !descriptors.iso9660) {
-    error = {descriptors.udf ? DiscImageError::Kind::kUnreadable : DiscImageError::Kind::kNotAnImage,
-             0};
+    using Kind = DiscImageError::Kind;
+    error = {descriptors.udf ? Kind::kUnreadable : Kind::kNotAnImage, 0};
     return nullptr;
   }
   if (label.empty()) label = IsoVolumeLabel(descriptors);

@@ -34,7 +34,8 @@ void DiscTree::Add(const std::vector<std::string_view>& names, bool folder) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
     const bool is_folder = !last || folder;
-    std::string path = parent.empty() ? std::string(names[i]) : parent + '/' + std::string(names[i]);
+    std::string path =
+        parent.empty() ? std::string(names[i]) : parent + '/' + std::string(names[i]);
     // A folder is entered in its parent once, when it is first met, whether
     // on its own or on the way to an entry inside it.
     if (!is_folder || folders_.find(path) == folders_.end()) {

@@ -176,6 +176,58 @@ TEST_F(DiscImageTest, DamagedImageListsWhatCanBeReadAndExits1) {
   EXPECT_EQ(listed.err.find('\n'), listed.err.size() - 1) << listed.err;
 }
 
+// Bytes flipped at random across the descriptors and folder records, where
+// every size and offset the readers follow is kept: each image lists, is
+// damaged or is no image, and never brings the lister down.
+TEST_F(DiscImageTest, CorruptedImagesNeverCrashTheLister) {
+  const std::vector<std::string> entries = {"a.txt", "Music/Live/x.mp3", "Видео/клип.avi",
+                                            "Deep/er/and/deeper/still.txt"};
+  struct Source {
+    ImageKind kind;
+    long metadata_end;  // the sectors the corruption falls in
+  };
+  const Source sources[] = {{ImageKind::kRockRidgeJoliet, 64 * kSector},
+                            {ImageKind::kUdfBridge, 300 * kSector}};
+  std::uint32_t state = 2463534242u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  int label = 0;
+  for (const Source& source : sources) {
+    const std::string original = scratch_.Path("original" + std::to_string(label) + ".iso");
+    Make(source.kind, entries, "Corrupt" + std::to_string(label++), original);
+    const std::string bytes = ReadFile(original);
+    ASSERT_GT(bytes.size(), static_cast<std::size_t>(source.metadata_end));
+    for (int variant = 0; variant < 25; ++variant) {
+      std::string corrupt = bytes;
+      for (int flip = 0; flip < 40; ++flip)
+        corrupt[kPrimaryDescriptor + next() % (source.metadata_end - kPrimaryDescriptor)] =
+            static_cast<char>(next());
+      const std::string image = scratch_.Path("corrupt.iso");
+      std::ofstream(image, std::ios::binary | std::ios::trunc) << corrupt;
+      const Outcome listed = List({"-L", "255"}, image);
+      SCOPED_TRACE(::testing::Message() << "variant " << variant << ": " << listed.err);
+      // A sanitizer's report also ends a run with status 1, but never after
+      // the lister's own last word.
+      switch (listed.status) {
+        case 0: EXPECT_EQ(listed.err.find("tamberlo-list"), std::string::npos); break;
+        case 1: EXPECT_TRUE(listed.err.ends_with("\n") &&
+                            listed.err.find("tamberlo-list: damaged disc image") !=
+                                std::string::npos &&
+                            listed.err.find("Sanitizer") == std::string::npos);
+          break;
+        case 2: EXPECT_NE(listed.err.find("tamberlo-list: not an existing folder or disc image"),
+                          std::string::npos);
+          break;
+        default: ADD_FAILURE() << "status " << listed.status;
+      }
+    }
+  }
+}
+
 TEST(VolumeDescriptorsTest, JolietTextBecomesUtf8) {
   struct Row {
     std::string utf16be;

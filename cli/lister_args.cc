@@ -11,6 +11,7 @@ namespace tamberlo {
 const char kListerUsage[] =
     "Usage: tamberlo-list [OPTION]... FOLDER\n"
     "Writes the contents list of FOLDER to standard output, every line ending in CR LF.\n"
+    "FOLDER may also be an ISO 9660 or UDF disc image file, listed without mounting it.\n"
     "\n"
     "  -L, --levels N         levels to cover, any 32-bit integer (default 1)\n"
     "  -d, --folders-only     write no file lines\n"
@@ -25,8 +26,8 @@ const char kListerUsage[] =
     "A folder that cannot be read is named on standard error and listed as empty.\n"
     "\n"
     "Exit status: 0 when the listing is complete, 130 after SIGINT, 143 after SIGTERM,\n"
-    "2 for a bad command line, 1 when the listing cannot be written or a folder\n"
-    "cannot be read.\n";
+    "2 for a bad command line, 1 when the listing cannot be written, a folder\n"
+    "cannot be read or the disc image is damaged.\n";
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "engine/search_thread.h"
+#include "platform/core/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
@@ -184,7 +185,8 @@ int StdioStatus() {
   return WriteFailed(errno);
 }
 
-int List(const ListerArgs& args) {
+// image, when given, serves the folders of the scan from a disc image.
+int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   wake_fd = eventfd(0, EFD_CLOEXEC);
   if (wake_fd < 0) return Fail(kFailed, std::strerror(errno));
   InstallStopHandler();
@@ -193,7 +195,9 @@ int List(const ListerArgs& args) {
   std::unique_ptr<TSearchThread> job;
   BlockStopSignals(true);
   try {
-    job = TSearchThread::Create(args.options, ListText(args.extensions), owner);
+    ScanOptions options = args.options;
+    if (image) options.StartFolder = image->StartFolder();
+    job = TSearchThread::Create(options, ListText(args.extensions), owner, {.enumerator = image});
   } catch (const Exception& error) {
     BlockStopSignals(false);
     return Fail(kFailed, error.Message());
@@ -205,6 +209,9 @@ int List(const ListerArgs& args) {
   if (!ended)
     return Fail(kFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
   if (stop_signal != 0) return kSignalled + stop_signal;
+  if (image && !image->Damage().empty())
+    return Fail(kFailed,
+                "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
   return owner.Unreadable() > 0 ? kFailed : 0;
 }
 
@@ -228,7 +235,14 @@ int main(int argc, char** argv) {
     std::printf("tamberlo-list %s\n", kVersion);
     return StdioStatus();
   }
-  if (!IsFolder(args.options.StartFolder))
-    return Fail(kBadArguments, "not an existing folder: '" + args.options.StartFolder + "'");
-  return List(args);
+  const std::string& start = args.options.StartFolder;
+  if (IsFolder(start)) return List(args);
+  if (!IsRegularFile(start)) return Fail(kBadArguments, "not an existing folder: '" + start + "'");
+  DiscImageError image_error;
+  std::unique_ptr<DiscImage> image = DiscImage::Open(start, image_error);
+  if (!image)
+    return Fail(kBadArguments, "not an existing folder or disc image: '" + start +
+                                   "': " + DescribeInEnglish(image_error));
+  DiscImageEnumerator enumerator(std::move(image));
+  return List(args, &enumerator);
 }

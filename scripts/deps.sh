@@ -15,6 +15,7 @@ packages=(
   cups cups-client printer-driver-cups-pdf
   # read only by scripts/gen_upper_case_table.py, never by the build
   unicode-data
+  libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
 )
 
 missing=()

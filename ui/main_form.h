@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/search_thread.h"
+#include "platform/core/disc_image_enumerator.h"
 
 class QAction;
 class QGroupBox;
@@ -145,6 +146,10 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void createListingPane();
   void createMenus();
   void bindHandlers();
+
+  /// The disc image the running scan reads, if it reads one; released in
+  /// the end-of-scan step, when the job's worker has finished.
+  std::unique_ptr<DiscImageEnumerator> scan_image_;
 };
 
 /// The application's main window.

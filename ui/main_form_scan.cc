@@ -2,6 +2,7 @@
 // the window.
 #include <QMetaObject>
 #include <QPointer>
+#include <cstring>
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/controls.h"
@@ -15,6 +16,32 @@
 
 namespace tamberlo {
 
+namespace {
+
+std::string ReasonInRussian(const DiscImageError& error) {
+  switch (error.kind) {
+    // The system's own text, as for every other file error.
+    case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
+    case DiscImageError::Kind::kNotAnImage: return "файл не является образом ISO 9660 или UDF";
+    case DiscImageError::Kind::kUnreadable: return "том UDF не читается";
+    case DiscImageError::Kind::kNone: break;
+  }
+  return "";
+}
+
+// A field naming a regular file names a disc image. Only its descriptors are
+// read here; its folders are read by the scan's worker. Throws, for the
+// default error box, when the file cannot be read as an image.
+std::unique_ptr<DiscImageEnumerator> OpenImage(const std::string& path) {
+  if (!IsRegularFile(path)) return nullptr;
+  DiscImageError error;
+  std::unique_ptr<DiscImage> image = DiscImage::Open(path, error);
+  if (!image) throw Exception("Не удалось открыть образ диска: " + ReasonInRussian(error));
+  return std::make_unique<DiscImageEnumerator>(std::move(image));
+}
+
+}  // namespace
+
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
   const QPointer<TMainForm> self(this);
@@ -24,6 +51,7 @@ void TMainForm::btnBrowseForFolderClick() {
 
 void TMainForm::btnSearchForFilesClick() {
   if (!HoldsFolder(edtFolderName->text())) return;
+  std::unique_ptr<DiscImageEnumerator> image = OpenImage(edtFolderName->Folder().toStdString());
   StatusBar1->SetSimpleText(QStringLiteral("Выполнение начато..."));
   Memo1->Clear();
   BitBtn1->setEnabled(true);
@@ -35,10 +63,13 @@ void TMainForm::btnSearchForFilesClick() {
       .StripExtensions = CheckBox10->Checked(),
       .AllFiles = RadioButton1->Checked(),
       .Levels = SpinEdit1->Value(),
-      .StartFolder = edtFolderName->Folder().toStdString(),
+      .StartFolder = image ? image->StartFolder() : edtFolderName->Folder().toStdString(),
   };
   try {
-    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this, ScanSeamsForTesting);
+    ScanSeams seams = ScanSeamsForTesting;
+    if (image) seams.enumerator = image.get();
+    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this, seams);
+    scan_image_ = std::move(image);
   } catch (const EThread&) {
     // No job exists, so no job will run the end-of-scan step: run it here.
     ScanEnded(kScanFinished);
@@ -66,6 +97,8 @@ void TMainForm::ScanEnded(const std::string& status_text) {
   BitBtn2->setEnabled(true);
   BitBtn1->setEnabled(false);
   StatusBar1->SetSimpleText(QString::fromStdString(status_text));
+  // The worker has ended: nothing reads the image any more.
+  scan_image_.reset();
 }
 
 }  // namespace tamberlo

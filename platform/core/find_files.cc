@@ -262,4 +262,27 @@ DirectoryEnumerator& DirectoryEnumerator::System() {
   return system;
 }
 
+int FillFolderRead(FolderRead& folder, int error, const GivenEntry* entries, std::size_t count) {
+  folder.read_ = true;
+  folder.error_ = error;
+  folder.entries_.reset();
+  if (error != 0) return error;
+  auto state = std::make_shared<FolderEntries>();
+  state->items.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view name = entries[i].name;
+    int attr = entries[i].folder ? faDirectory : 0;
+    if (name.starts_with('.') && name != "." && name != "..") attr |= faHidden;
+    state->items.push_back({static_cast<std::uint32_t>(state->names.size()),
+                            static_cast<std::uint32_t>(name.size()), attr});
+    state->names.append(name);
+  }
+  std::sort(state->items.begin(), state->items.end(),
+            [&state](const FolderEntries::Item& a, const FolderEntries::Item& b) {
+              return NtfsNameLess(state->NameOf(a), state->NameOf(b));
+            });
+  folder.entries_ = std::move(state);
+  return 0;
+}
+
 }  // namespace tamberlo

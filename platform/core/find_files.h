@@ -100,6 +100,8 @@ class FolderRead {
   friend int FindFirst(const FolderRead& folder, int attr, TSearchRec& rec);
   int OpenFolder();
   void ReopenParent();
+  friend int FillFolderRead(FolderRead& folder, int error, const struct GivenEntry* entries,
+                            std::size_t count);
 
   FolderRead* parent_ = nullptr;
   /// The start folder's path as given, or a subfolder's own name.
@@ -172,5 +174,19 @@ class ScopedFind {
   TSearchRec rec_;
   bool open_ = false;
 };
+
+/// An entry of a folder that is held in memory rather than on a file system.
+struct GivenEntry {
+  std::string_view name;
+  bool folder = false;
+};
+
+/// Makes folder read, as ReadFolder would, from count entries held in memory
+/// (a folder inside a disc image, for one): names beginning with "." other
+/// than the dot entries are hidden, as on the file system, and enumerations
+/// yield the entries in the same order. With error non-zero the folder
+/// counts as unreadable with that errno value and entries are not looked at.
+/// Returns error.
+int FillFolderRead(FolderRead& folder, int error, const GivenEntry* entries, std::size_t count);
 
 }  // namespace tamberlo

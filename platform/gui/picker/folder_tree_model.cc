@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/core/disc_image.h"
 #include "platform/core/find_files.h"
 #include "platform/core/path_delim.h"
 
@@ -40,10 +41,11 @@ QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
   return folder.endsWith(PathDelim) ? folder + name : folder + PathDelim + name;
 }
 
-// The folder's subfolders, hidden ones left out, in the enumeration's order.
+// The folder's subfolders, hidden ones left out, in the enumeration's order;
+// its disc images, told by their names, go to images in the same order.
 // Only the folder itself is opened; its entries are told apart by their
 // type, so no file in it is ever opened or read.
-std::vector<QByteArray> Subfolders(const QByteArray& folder) {
+std::vector<QByteArray> Subfolders(const QByteArray& folder, std::vector<QByteArray>& images) {
   std::vector<QByteArray> names;
   FolderRead read(folder.toStdString());
   ScopedFind find(DirectoryEnumerator::System(), read);
@@ -52,6 +54,8 @@ std::vector<QByteArray> Subfolders(const QByteArray& folder) {
     const std::string& name = find.Rec().Name;
     if ((find.Rec().Attr & faDirectory) && name != "." && name != "..")
       names.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
+    else if (!(find.Rec().Attr & faDirectory) && HasDiscImageName(name))
+      images.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
   } while (find.Next());
   return names;
 }
@@ -122,7 +126,7 @@ std::vector<FolderPlace> FolderPlaces() {
 }
 
 struct TFolderTreeModel::Node {
-  enum class Kind { Top, Home, Desktop, Volume, Root, Folder };
+  enum class Kind { Top, Home, Desktop, Volume, Root, Folder, Image };
 
   Node* parent = nullptr;
   int row = 0;
@@ -202,6 +206,7 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
     case Node::Kind::Volume:
     case Node::Kind::Root: icon = QStyle::SP_DriveHDIcon; break;
     case Node::Kind::Folder: break;
+    case Node::Kind::Image: icon = QStyle::SP_DriveCDIcon; break;
   }
   return QApplication::style()->standardIcon(icon);
 }
@@ -221,15 +226,19 @@ void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
   Node* node = NodeOf(parent);
   if (node->listed) return;
   node->listed = true;
-  const std::vector<QByteArray> names = Subfolders(node->path);
-  if (names.empty()) {
+  std::vector<QByteArray> images;
+  const std::vector<QByteArray> names = Subfolders(node->path, images);
+  if (names.empty() && images.empty()) {
     // The expand mark goes.
     emit dataChanged(parent, parent);
     return;
   }
-  beginInsertRows(parent, 0, static_cast<int>(names.size()) - 1);
+  beginInsertRows(parent, 0, static_cast<int>(names.size() + images.size()) - 1);
   for (const QByteArray& name : names)
     node->Add(Node::Kind::Folder, ChildPath(node->path, name), QFile::decodeName(name));
+  // An image is chosen like a folder but has nothing below it to show.
+  for (const QByteArray& name : images)
+    node->Add(Node::Kind::Image, ChildPath(node->path, name), QFile::decodeName(name))->listed = true;
   endInsertRows();
 }
 

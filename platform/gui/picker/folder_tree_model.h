@@ -7,6 +7,8 @@
 // (a FIFO, a kernel file under /proc) can block a read for good. Icons come
 // from an item's kind alone. Names are the file system's bytes; paths are
 // kept as bytes, so a name that is no valid UTF-8 can still be chosen.
+// Disc images (".iso", ".img", ".udf") follow a folder's subfolders, told
+// by their names alone, as items without children.
 #pragma once
 
 #include <QAbstractItemModel>

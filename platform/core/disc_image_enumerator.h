@@ -1,0 +1,39 @@
+// DiscImageEnumerator: the folders of a disc image served to the folder walk
+// as if they were mounted, so that the walk, its order, masks and hidden
+// rules run unchanged over an image.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/disc_image.h"
+#include "platform/core/find_files.h"
+
+namespace tamberlo {
+
+class DiscImageEnumerator : public DirectoryEnumerator {
+ public:
+  explicit DiscImageEnumerator(std::unique_ptr<DiscImage> image);
+
+  /// The folder to scan: the image's path with the disc's label as its last
+  /// name, so that the label heads the listing. No file system has a folder
+  /// there, since the image itself is a file.
+  const std::string& StartFolder() const { return start_folder_; }
+  /// Once the scan is over: what could not be read of the image, as one
+  /// English line; "" when everything could.
+  const std::string& Damage() const { return damage_; }
+
+  /// Serves the folder of folder's pattern from the image, whose folders are
+  /// all read at the first call, on the thread that makes it.
+  int ReadFolder(FolderRead& folder) override;
+
+ private:
+  /// Open until the first ReadFolder has read it.
+  std::unique_ptr<DiscImage> image_;
+  const std::string start_folder_;
+  std::optional<DiscTree> tree_;
+  std::string damage_;
+};
+
+}  // namespace tamberlo

@@ -1,0 +1,39 @@
+// The volume descriptors at the start of a disc image: whether it holds an
+// ISO 9660 volume, a UDF volume or both, and the ISO 9660 volume labels.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tamberlo {
+
+struct VolumeDescriptors {
+  /// A primary volume descriptor ("CD001", type 1) was found.
+  bool iso9660 = false;
+  /// The volume recognition sequence names a UDF volume (NSR02 or NSR03)
+  /// and its anchor is in sector 256, where every image has one.
+  bool udf = false;
+  /// The primary descriptor's volume identifier, trailing blanks dropped.
+  std::string iso_label;
+  /// The Joliet descriptor's volume identifier as UTF-8, trailing blanks
+  /// dropped; empty when there is no Joliet descriptor.
+  std::string joliet_label;
+};
+
+/// Reads the descriptors of the image open as fd, from sector 16 on, until
+/// the recognition sequence ends, an unknown descriptor comes or the file
+/// does. Only fixed-size sectors are read; nothing the image says is used as
+/// an offset or a size.
+VolumeDescriptors ReadVolumeDescriptors(int fd);
+
+/// The label a desktop mounts the ISO 9660 volume under: the Joliet label
+/// when there is one, which keeps letter case and non-Latin letters, made
+/// whole from the primary label where Joliet's 16 characters cut it short;
+/// otherwise the primary label.
+std::string IsoVolumeLabel(const VolumeDescriptors& descriptors);
+
+/// UCS-2 big-endian text (UTF-16, surrogate pairs included) as UTF-8, up to
+/// its first zero unit; units that make no character become U+FFFD.
+std::string Utf16BeToUtf8(const unsigned char* bytes, std::size_t size);
+
+}  // namespace tamberlo

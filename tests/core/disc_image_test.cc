@@ -1,0 +1,292 @@
+// Disc images listed without mounting: the lister's output for an image
+// equals its output for the folder tree the image was made from, named as
+// the disc's label, as if the disc were mounted there.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/disc_tree.h"
+#include "platform/core/volume_descriptors.h"
+#include "tests/core/disc_images.h"
+#include "tests/core/temp_tree.h"
+
+namespace tamberlo {
+namespace {
+
+constexpr long kSector = 2048;
+constexpr long kPrimaryDescriptor = 16 * kSector;
+
+class DiscImageTest : public ::testing::Test {
+ protected:
+  Outcome List(std::vector<std::string> args, const std::string& what) {
+    args.push_back(what);
+    return RunProgram(TAMBERLO_LIST_EXE, args, scratch_.Path("out"), scratch_.Path("err"));
+  }
+
+  /// Makes the tree under a folder named label and an image of it at image.
+  void Make(ImageKind kind, const std::vector<std::string>& entries, const std::string& label,
+            const std::string& image) {
+    for (const std::string& entry : entries) trees_.Add(label + "/" + entry);
+    MakeImage(kind, trees_.Path(label), label, image);
+  }
+
+  // Writes bytes over the image's bytes at offset.
+  static void Patch(const std::string& image, long offset, const std::string& bytes) {
+    std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good());
+  }
+
+  TempTree trees_;
+  TempTree scratch_;
+};
+
+const std::vector<std::vector<std::string>> kOptionRows = {
+    {},           {"-L", "3"},         {"-L", "3", "-k"}, {"-d", "-L", "2"}, {"-f", "-L", "3"},
+    {"-R", "-k"}, {"-e", "mp3", "-L", "3"}, {"-L", "0"},
+};
+
+TEST_F(DiscImageTest, ListsEachKindOfImageAsTheTreeItWasMadeFrom) {
+  // Long, mixed-case and Cyrillic names, hidden entries, a name with no
+  // extension; UDF must show them whole where its ISO 9660 twin cannot.
+  const std::vector<std::string> full = {
+      "autorun.inf",      "readme.txt",        "Music/track01.mp3",     "Music/Live/concert.mp3",
+      "Видео/клип фильма.avi", ".hidden/secret.mp3", ".dotfile.mp3", "noext",
+      "Disc.One/x.mp3",   "A file name well past the sixty-four characters Joliet first allowed.mp3"};
+  // Level 1 names: what plain ISO 9660 can hold unchanged, but for the
+  // ";1" version and the dot of an empty extension that the image adds.
+  const std::vector<std::string> level1 = {"AUTORUN.INF", "README.TXT", "MUSIC/TRACK01.MP3",
+                                           "MUSIC/LIVE/CONCERT.MP3", "VIDEO/CLIP.AVI", "NOEXT",
+                                           "DISC_ONE/X.MP3"};
+  struct Case {
+    ImageKind kind;
+    const std::vector<std::string>* entries;
+    std::string label;
+  };
+  const Case cases[] = {
+      {ImageKind::kRockRidgeJoliet, &full, "Rock Ridge"},
+      {ImageKind::kJolietOnly, &full, "Joliet Диск"},
+      {ImageKind::kPlainIso, &level1, "PLAIN"},
+      {ImageKind::kUdfBridge, &full, "Udf Bridge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string image = scratch_.Path(c.label + ".iso");
+    Make(c.kind, *c.entries, c.label, image);
+    for (const auto& options : kOptionRows) {
+      SCOPED_TRACE(::testing::PrintToString(options));
+      const Outcome mounted = List(options, trees_.Path(c.label));
+      const Outcome listed = List(options, image);
+      EXPECT_EQ(listed.status, 0);
+      EXPECT_EQ(listed.err, "");
+      EXPECT_EQ(listed.out, mounted.out);
+    }
+    // The whole-tree listing is no empty coincidence.
+    EXPECT_NE(List({"-L", "3", "-k"}, image).out.find(c.entries->back().substr(
+                  c.entries->back().rfind('/') + 1)),
+              std::string::npos);
+  }
+}
+
+TEST_F(DiscImageTest, RockRidgeNamesAreStoredBytesAndLinksAreFiles) {
+  trees_.Add("Disc/Folder/inside.txt");
+  trees_.Add(std::string("Disc/bad\xff") + "name.txt");
+  trees_.Link("Folder", "Disc/to folder");
+  const std::string image = scratch_.Path("links.iso");
+  MakeImage(ImageKind::kRockRidgeJoliet, trees_.Path("Disc"), "Disc", image);
+  const Outcome listed = List({"-L", "3", "-k"}, image);
+  EXPECT_EQ(listed.status, 0);
+  // The link has no target inside the image to follow: one file line.
+  EXPECT_EQ(listed.out, "DISC\r\nFOLDER\r\ninside.txt\r\n\n\r\r\nbad\xffname.txt\r\n"
+                        "to folder\r\n\n\r\r\n");
+}
+
+TEST_F(DiscImageTest, HeaderIsTheLabelOrElseTheFileNameWithoutIso) {
+  struct Row {
+    std::string stored;  // the primary descriptor's 32 label bytes, blank-padded
+    std::string file;
+    std::string header;
+  };
+  const Row rows[] = {
+      {"OLD_LABEL", "disc.iso", "OLD_LABEL"},
+      {"", "My.Backup.ISO", "MY.BACKUP"},
+      {"", "disc.img", "DISC.IMG"},
+      {"A/B", "disc.iso", "A_B"},
+  };
+  trees_.Add("Plain/FILE.TXT");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file + " " + row.stored);
+    const std::string image = scratch_.Path(row.file);
+    MakeImage(ImageKind::kPlainIso, trees_.Path("Plain"), "X", image);
+    Patch(image, kPrimaryDescriptor + 40, row.stored + std::string(32 - row.stored.size(), ' '));
+    const Outcome listed = List({}, image);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, row.header + "\r\nFILE\r\n\n\r\r\n");
+  }
+}
+
+TEST_F(DiscImageTest, FileThatIsNoImageIsAnErrorWithStatus2) {
+  std::string random(64 * 1024, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : random) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  std::ofstream(scratch_.Path("random.iso"), std::ios::binary) << random;
+  std::ofstream(scratch_.Path("empty.iso"));
+  std::ofstream(scratch_.Path("notes.txt")) << "text";
+  for (const char* name : {"random.iso", "empty.iso", "notes.txt"}) {
+    SCOPED_TRACE(name);
+    const Outcome listed = List({}, scratch_.Path(name));
+    EXPECT_EQ(listed.status, 2);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "tamberlo-list: not an existing folder or disc image: '" +
+                              scratch_.Path(name) + "': not an ISO 9660 or UDF disc image\n");
+  }
+}
+
+TEST_F(DiscImageTest, FolderNamedLikeAnImageIsListedAsAFolder) {
+  trees_.Add("backup.iso/inside.txt");
+  const Outcome listed = List({}, trees_.Path("backup.iso"));
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out, "BACKUP.ISO\r\ninside\r\n\n\r\r\n");
+}
+
+TEST_F(DiscImageTest, DamagedImageListsWhatCanBeReadAndExits1) {
+  const std::string image = scratch_.Path("cut.iso");
+  Make(ImageKind::kRockRidgeJoliet, {"top.txt", "Sub/inner.txt", "Sub/Deeper/deep.txt"}, "Cut",
+       image);
+  // Cut the image right after the root folder's records: the root's own
+  // entries survive, its subfolders' records are gone.
+  std::ifstream in(image, std::ios::binary);
+  unsigned char root[4];
+  in.seekg(kPrimaryDescriptor + 156 + 2);
+  in.read(reinterpret_cast<char*>(root), 4);
+  const long root_sector = root[0] | root[1] << 8 | root[2] << 16 | long{root[3]} << 24;
+  ASSERT_EQ(truncate(image.c_str(), (root_sector + 1) * kSector), 0);
+
+  const Outcome listed = List({"-L", "3"}, image);
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.out.rfind("CUT\r\n", 0), 0u) << listed.out;
+  EXPECT_EQ(listed.err.rfind("tamberlo-list: damaged disc image '" + image + "': ", 0), 0u)
+      << listed.err;
+  EXPECT_EQ(listed.err.find('\n'), listed.err.size() - 1) << listed.err;
+}
+
+// Bytes flipped at random across the descriptors and folder records, where
+// every size and offset the readers follow is kept: each image lists, is
+// damaged or is no image, and never brings the lister down.
+TEST_F(DiscImageTest, CorruptedImagesNeverCrashTheLister) {
+  const std::vector<std::string> entries = {"a.txt", "Music/Live/x.mp3", "Видео/клип.avi",
+                                            "Deep/er/and/deeper/still.txt"};
+  struct Source {
+    ImageKind kind;
+    long metadata_end;  // the sectors the corruption falls in
+  };
+  const Source sources[] = {{ImageKind::kRockRidgeJoliet, 64 * kSector},
+                            {ImageKind::kUdfBridge, 300 * kSector}};
+  std::uint32_t state = 2463534242u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  int label = 0;
+  for (const Source& source : sources) {
+    const std::string original = scratch_.Path("original" + std::to_string(label) + ".iso");
+    Make(source.kind, entries, "Corrupt" + std::to_string(label++), original);
+    const std::string bytes = ReadFile(original);
+    ASSERT_GT(bytes.size(), static_cast<std::size_t>(source.metadata_end));
+    for (int variant = 0; variant < 25; ++variant) {
+      std::string corrupt = bytes;
+      for (int flip = 0; flip < 40; ++flip)
+        corrupt[kPrimaryDescriptor + next() % (source.metadata_end - kPrimaryDescriptor)] =
+            static_cast<char>(next());
+      const std::string image = scratch_.Path("corrupt.iso");
+      std::ofstream(image, std::ios::binary | std::ios::trunc) << corrupt;
+      const Outcome listed = List({"-L", "255"}, image);
+      SCOPED_TRACE(::testing::Message() << "variant " << variant << ": " << listed.err);
+      // A sanitizer's report also ends a run with status 1, but never after
+      // the lister's own last word.
+      switch (listed.status) {
+        case 0: EXPECT_EQ(listed.err.find("tamberlo-list"), std::string::npos); break;
+        case 1: EXPECT_TRUE(listed.err.ends_with("\n") &&
+                            listed.err.find("tamberlo-list: damaged disc image") !=
+                                std::string::npos &&
+                            listed.err.find("Sanitizer") == std::string::npos);
+          break;
+        case 2: EXPECT_NE(listed.err.find("tamberlo-list: not an existing folder or disc image"),
+                          std::string::npos);
+          break;
+        default: ADD_FAILURE() << "status " << listed.status;
+      }
+    }
+  }
+}
+
+TEST(VolumeDescriptorsTest, JolietTextBecomesUtf8) {
+  struct Row {
+    std::string utf16be;
+    std::string utf8;
+  };
+  const Row rows[] = {
+      {std::string("\0A\0b", 4), "Ab"},
+      {"\x04\x14\x04\x38\x04\x41\x04\x3A", "Диск"},
+      {std::string("\xD8\x3D\xDC\xBF", 4), "\xF0\x9F\x92\xBF"},        // a pair
+      {std::string("\xDC\x00\0x", 4), "\xEF\xBF\xBDx"},                  // lone low half
+      {std::string("\0a\0\0\0b", 6), "a"},                               // ends at zero
+      {std::string("\0a\0", 3), "a"},                                    // odd byte dropped
+  };
+  for (const Row& row : rows) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(row.utf16be.data());
+    EXPECT_EQ(Utf16BeToUtf8(bytes, row.utf16be.size()), row.utf8);
+  }
+}
+
+TEST(VolumeDescriptorsTest, LabelPrefersJolietMadeWholeFromThePrimary) {
+  struct Row {
+    std::string primary, joliet, label;
+  };
+  const Row rows[] = {
+      {"MY_DISC", "", "MY_DISC"},
+      {"MY_DISC", "My Disc", "My Disc"},
+      {"____", "Диск", "Диск"},
+      {"A_RATHER_LONG_VOLUME_LABEL", "A_RATHER_LONG_VO", "A_RATHER_LONG_VOLUME_LABEL"},
+  };
+  for (const Row& row : rows) {
+    VolumeDescriptors descriptors;
+    descriptors.iso_label = row.primary;
+    descriptors.joliet_label = row.joliet;
+    EXPECT_EQ(IsoVolumeLabel(descriptors), row.label);
+  }
+}
+
+TEST(DiscTreeTest, FoldersOnTheWayAreMadeOnceAndKeepTheirPlace) {
+  DiscTree tree;
+  tree.Add({"a", "b", "f.txt"}, false);
+  tree.Add({"a"}, true);
+  tree.Add({"a", "b"}, true);
+  tree.Add({"a", "g.txt"}, false);
+  tree.Add({"z"}, true);
+  auto names = [&tree](std::string_view folder) {
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const GivenEntry& entry : *tree.Folder(folder))
+      entries.emplace_back(std::string(entry.name), entry.folder);
+    return entries;
+  };
+  using Entries = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(names(""), (Entries{{"a", true}, {"z", true}}));
+  EXPECT_EQ(names("a"), (Entries{{"b", true}, {"g.txt", false}}));
+  EXPECT_EQ(names("a/b"), (Entries{{"f.txt", false}}));
+  EXPECT_EQ(names("z"), Entries{});
+  EXPECT_EQ(tree.Folder("a/b/f.txt"), nullptr);
+  EXPECT_EQ(tree.Folder("missing"), nullptr);
+  EXPECT_EQ(tree.EntryCount(), 5u);
+}
+
+}  // namespace
+}  // namespace tamberlo

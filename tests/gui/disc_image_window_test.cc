@@ -1,0 +1,182 @@
+// A disc image in the window: the picker offers it beside the folders, and
+// the start button lists it as the mounted disc would be listed.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <string>
+#include <vector>
+
+#include "gui_test_main.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
+#include "platform/gui/folder_picker.h"
+#include "platform/gui/folder_tree_model.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/spin_edit.h"
+#include "platform/gui/status_bar.h"
+#include "test_trees.h"
+#include "ui/main_form.h"
+
+namespace tamberlo {
+namespace {
+
+using Lines = QStringList;
+
+Lines ToLines(const sample_disc::Lines& lines) {
+  Lines result;
+  for (const std::string& line : lines) result.append(QString::fromStdString(line));
+  return result;
+}
+
+Lines PaneLines(const TMainForm& form) {
+  Lines lines;
+  for (std::size_t i = 0; i < form.Memo1->Count(); ++i)
+    lines.push_back(QString::fromStdString(form.Memo1->Line(i)));
+  return lines;
+}
+
+TFolderPickerDialog* OpenPicker() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* picker = qobject_cast<TFolderPickerDialog*>(widget); picker && picker->isVisible())
+      return picker;
+  return nullptr;
+}
+
+QImage IconImage(const QVariant& icon) { return icon.value<QIcon>().pixmap(16, 16).toImage(); }
+
+}  // namespace
+
+class DiscImageWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void imageIsChosenInThePickerAndListed();
+  void fileThatIsNoImageStartsNoScan_data();
+  void fileThatIsNoImageStartsNoScan();
+
+ private:
+  QTemporaryDir temp_;
+  QString burns_;  ///< a folder holding a subfolder, images and other files
+  QString image_;  ///< the sample disc burnt to an image labelled "Disc"
+  std::unique_ptr<TMainForm> form_;
+  std::vector<ShownMessage> messages_;
+};
+
+void DiscImageWindowTest::initTestCase() {
+  QVERIFY(temp_.isValid());
+  const QString disc = MakeDisc(temp_.path(), "Disc");
+  burns_ = temp_.path() + "/Burns";
+  QVERIFY(QDir().mkpath(burns_ + "/Zeta"));
+  QVERIFY(QDir().mkpath(burns_ + "/.hidden.iso"));
+  image_ = burns_ + "/b-disc.ISO";
+  QProcess xorriso;
+  xorriso.setStandardErrorFile(QProcess::nullDevice());
+  xorriso.start("xorriso", {"-as", "mkisofs", "-R", "-J", "-V", "Disc", "-o", image_, disc});
+  QVERIFY(xorriso.waitForFinished(60000));
+  QCOMPARE(xorriso.exitCode(), 0);
+  // Never read while browsing: names alone make them images or not.
+  Touch(burns_ + "/a.img");
+  Touch(burns_ + "/notes.txt");
+  Touch(burns_ + "/.secret.iso");
+  Application()->SetMessageObserverForTesting(
+      [this](const ShownMessage& message) { messages_.push_back(message); });
+}
+
+void DiscImageWindowTest::init() {
+  messages_.clear();
+  form_ = std::make_unique<TMainForm>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void DiscImageWindowTest::cleanup() {
+  SetMountedVolumesForTesting({});
+  form_.reset();
+}
+
+void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
+  const QByteArray burns = QFile::encodeName(burns_);
+  SetMountedVolumesForTesting([&] { return std::vector<MountedVolume>{{burns, "Burns"}}; });
+  QStringList shown;
+  bool image_has_children = true;
+  QImage image_icon;
+  QTimer::singleShot(0, [&] {
+    TFolderPickerDialog* picker = OpenPicker();
+    if (!picker) return;
+    TFolderTreeModel* model = picker->Model();
+    const QModelIndex folder = model->IndexOf(burns);
+    picker->Tree()->expand(folder);
+    if (!QTest::qWaitFor([&] { return !model->canFetchMore(folder); })) return;
+    for (int row = 0; row < model->rowCount(folder); ++row)
+      shown << model->index(row, 0, folder).data().toString();
+    const QModelIndex image = model->IndexOf(QFile::encodeName(image_));
+    image_has_children = model->hasChildren(image);
+    image_icon = IconImage(image.data(Qt::DecorationRole));
+    picker->Tree()->setCurrentIndex(image);
+    QTest::mouseClick(picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  form_->btnBrowseForFolderClick();
+
+  // Folders first, then the images; hidden ones and other files left out.
+  QCOMPARE(shown, (QStringList{"Zeta", "a.img", "b-disc.ISO"}));
+  QVERIFY(!image_has_children);
+  QCOMPARE(image_icon,
+           QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon).pixmap(16, 16).toImage());
+  QCOMPARE(form_->edtFolderName->text(), image_);
+
+  form_->SpinEdit1->SetText("3");
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels3));
+  QCOMPARE(form_->StatusBar1->SimpleText(), QStringLiteral("Выполнение окончено"));
+  QVERIFY(messages_.empty());
+}
+
+void DiscImageWindowTest::fileThatIsNoImageStartsNoScan_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("empty .img") << QStringLiteral("a.img") << QByteArray();
+  QTest::newRow("text named .iso") << QStringLiteral("words.iso") << QByteArray(40000, 'x');
+}
+
+void DiscImageWindowTest::fileThatIsNoImageStartsNoScan() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  const QString path = temp_.path() + '/' + name;
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  form_->edtFolderName->SetFolder(QFile::encodeName(path));
+  form_->Memo1->Add("earlier line");
+
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QVERIFY(messages_.front().kind == ShownMessage::Kind::Error);
+  QCOMPARE(messages_.front().text,
+           QStringLiteral("Не удалось открыть образ диска: файл не является образом ISO 9660 или UDF."));
+  QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
+  QCOMPARE(form_->StatusBar1->SimpleText(), QString());
+  QVERIFY(form_->SearchThread == nullptr);
+  QVERIFY(form_->BitBtn2->isEnabled());
+}
+
+}  // namespace tamberlo
+
+TAMBERLO_GUI_TEST_MAIN(tamberlo::DiscImageWindowTest)
+#include "disc_image_window_test.moc"

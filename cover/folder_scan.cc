@@ -23,7 +23,7 @@ class CollectingOwner : public ScanOwner {
   void ScanEnded(const std::string&) override {}
 
   /// Drains job until its end-of-scan step has run and it is gone.
-  void Run(TSearchThread* job) {
+  void Run(const std::unique_ptr<TSearchThread>& job) {
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);

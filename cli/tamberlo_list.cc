@@ -67,7 +67,7 @@ class ListerOwner : public ScanOwner {
   explicit ListerOwner(ListingWriter& writer) : writer_(writer) {}
 
   void WakeUp(TSearchThread&) override { Signal(wake_fd); }
-  void AddLine(const std::string& line) override { writer_.AddLine(line); }
+  void AddLine(const std::string& line, LineKind) override { writer_.AddLine(line); }
   void FolderUnreadable(const std::string& path, int error) override {
     ++unreadable_;
     std::fprintf(stderr, "tamberlo-list: cannot read %s: %s\n", path.c_str(), std::strerror(error));

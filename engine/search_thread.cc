@@ -129,7 +129,7 @@ void TSearchThread::Apply() {
     if (item.read_error != 0)
       owner_.FolderUnreadable(item.text, item.read_error);
     else
-      owner_.AddLine(item.text);
+      owner_.AddLine(item.text, item.kind);
   }
 }
 

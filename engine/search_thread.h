@@ -41,9 +41,10 @@ class ScanOwner {
   /// schedules must reach the job through the owner's own reference, which
   /// is empty once the job has been released.
   virtual void WakeUp(TSearchThread& job) = 0;
-  /// Appends one listing line, bytes unchanged (the Listing's Add). May throw;
-  /// the error passes out of Drain after the scan has ended properly.
-  virtual void AddLine(const std::string& line) = 0;
+  /// Appends one listing line, bytes unchanged (the Listing's Add), with
+  /// what the walk wrote it for. May throw; the error passes out of Drain
+  /// after the scan has ended properly.
+  virtual void AddLine(const std::string& line, LineKind kind) = 0;
   /// A folder that could not be opened or read to its end (error is its
   /// errno value); its block is in the listing as far as it was read. Comes
   /// in order among the lines. The end-of-scan step's text counts them.

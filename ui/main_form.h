@@ -132,7 +132,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
  private:
   // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).
   void WakeUp(TSearchThread& job) override;
-  void AddLine(const std::string& line) override;
+  void AddLine(const std::string& line, LineKind kind) override;
   void ScanEnded(const std::string& status_text) override;
 
   /// Adds the extension to the filter list (checked) or removes the first item holding it.

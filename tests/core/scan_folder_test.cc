@@ -96,6 +96,37 @@ TEST_F(DiscTest, WorkedExamplesAndVariants) {
   }
 }
 
+// Whoever collects the lines learns what each one stands for; the same text
+// (MUSIC) is a folder's header at one level count and a name at another.
+TEST_F(DiscTest, EachLineComesWithItsKind) {
+  struct Row {
+    const char* name;
+    void (*change)(ScanOptions&);
+    std::int32_t levels;
+    const char* kinds;
+  };
+  auto none = [](ScanOptions&) {};
+  auto files_only = [](ScanOptions& o) { o.FilesOnly = true; };
+  auto no_root = [](ScanOptions& o) { o.IncludeRoot = false; };
+  const Row rows[] = {
+      {"levels 1", none, 1, "SLLFF|"},
+      {"levels 3", none, 3, "SHHF|FF|HF|FF|"},
+      {"files only 1", files_only, 1, "FF|"},
+      {"files only 3", files_only, 3, "F|FF|F|FF|"},
+      {"no root 1", no_root, 1, "LLFF|"},
+      {"no root 3", no_root, 3, "HHF|FF|HF|FF|"},
+      {"folders only 2", [](ScanOptions& o) { o.FoldersOnly = true; }, 2, "SHL|H||"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanOptions options = Defaults(tree_.Path("Disc"), row.levels);
+    row.change(options);
+    const ScanResult result = RunScan(options);
+    EXPECT_EQ(result.kinds, row.kinds);
+    EXPECT_EQ(result.kinds.size(), result.lines.size());
+  }
+}
+
 TEST_F(DiscTest, EveryFolderIsReadOnce) {
   struct Row {
     const char* name;

@@ -16,9 +16,11 @@ void RecordingOwner::WakeUp(TSearchThread&) {
   woken_cv_.notify_one();
 }
 
-void RecordingOwner::AddLine(const std::string& line) {
+void RecordingOwner::AddLine(const std::string& line, LineKind kind) {
   if (!ends.empty()) line_after_end = true;
   lines.push_back(line);
+  static constexpr char kLetters[] = {'S', 'H', 'L', 'F', '|'};
+  kinds += kLetters[static_cast<int>(kind)];
 }
 
 void RecordingOwner::FolderUnreadable(const std::string& path, int error) {
@@ -53,7 +55,8 @@ ScanResult RunScan(const ScanOptions& options, const std::string& filter_text,
   owner.RunToEnd(TSearchThread::Create(options, filter_text, owner, seams));
   EXPECT_EQ(owner.ends.size(), 1u);
   EXPECT_FALSE(owner.line_after_end);
-  return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back(), owner.unreadable};
+  return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back(), owner.unreadable,
+          owner.kinds};
 }
 
 void ScriptedEnumerator::FailAt(const std::string& path, int attr, int after_entries) {

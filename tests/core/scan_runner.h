@@ -21,7 +21,7 @@ inline const std::string kSep = "\n\r";
 class RecordingOwner : public ScanOwner {
  public:
   void WakeUp(TSearchThread& job) override;
-  void AddLine(const std::string& line) override;
+  void AddLine(const std::string& line, LineKind kind) override;
   void FolderUnreadable(const std::string& path, int error) override;
   void ScanEnded(const std::string& status_text) override;
 
@@ -31,6 +31,9 @@ class RecordingOwner : public ScanOwner {
   void RunToEnd(std::unique_ptr<TSearchThread> job);
 
   std::vector<std::string> lines;
+  /// The kind of each line, one letter a line: S start header, H folder
+  /// header, L last-level folder, F file, | separator.
+  std::string kinds;
   /// Each folder that could not be read, as "path: errno value", in order.
   std::vector<std::string> unreadable;
   /// Status text of every end-of-scan step, in order.
@@ -49,6 +52,7 @@ struct ScanResult {
   std::vector<std::string> lines;
   std::string status;
   std::vector<std::string> unreadable;
+  std::string kinds;  ///< as RecordingOwner::kinds
 };
 
 /// Runs one job to its end and checks that exactly one end-of-scan step came

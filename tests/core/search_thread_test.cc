@@ -54,7 +54,8 @@ class SearchThreadTest : public ::testing::Test {
     owner.RunToEnd(std::move(job));
     EXPECT_EQ(owner.ends.size(), 1u);
     EXPECT_FALSE(owner.line_after_end);
-    return {owner.lines, owner.ends.empty() ? "" : owner.ends.back(), owner.unreadable};
+    return {owner.lines, owner.ends.empty() ? "" : owner.ends.back(), owner.unreadable,
+            owner.kinds};
   }
 
   TempTree tree_{{"Root/A/a1.txt", "Root/A/a2.txt", "Root/B/B1/b.txt", "Root/C/c.txt",
@@ -234,9 +235,9 @@ TEST_F(SearchThreadTest, NoWakeUpIsQueuedBehindTheOneThatEndsTheScan) {
 
 TEST_F(SearchThreadTest, OwnerFailingOnALineAfterTheEndStillEndsTheScan) {
   struct FailingOwner : RecordingOwner {
-    void AddLine(const std::string& line) override {
+    void AddLine(const std::string& line, LineKind kind) override {
       if (line == "B") throw std::runtime_error("no room");
-      RecordingOwner::AddLine(line);
+      RecordingOwner::AddLine(line, kind);
     }
   };
   FailingOwner owner;

@@ -145,7 +145,10 @@ void BlockStopSignals(bool block) {
 void InstallStopHandler() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a write blocked on a full pipe returns, so that the
+  // handler runs at once (a runtime that defers handlers to the end of a
+  // system call, as ThreadSanitizer's does, would wait with the write).
+  action.sa_flags = 0;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

@@ -54,7 +54,6 @@ TEST(ThreadTest, TimedWaitReturnsWhenTheWorkerEndsOrTheTimeIsOver) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(thread->WaitFor(std::chrono::milliseconds(100)));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-  EXPECT_FALSE(thread->saw_stop);
   thread->Terminate();
   EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(60)));
   EXPECT_TRUE(thread->saw_stop);

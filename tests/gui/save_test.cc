@@ -406,7 +406,8 @@ void SaveTest::overwriteAsksFirstAndNoReturnsToTheDialog() {
       answer.button_text = box->button(button)->text().remove('&');
       QTest::mouseClick(box->button(button), Qt::LeftButton);
       // Once the question is gone: is the dialog still there to choose again?
-      QTimer::singleShot(100, this, [&] {
+      // (Dropped with this round's timer, when the dialog has closed anyway.)
+      QTimer::singleShot(100, &poll, [&] {
         answer.dialog_open_after = dialog && dialog->isVisible();
         if (answer.dialog_open_after) dialog->reject();
       });

@@ -51,6 +51,30 @@ constexpr OptionSpec kCoverOptions[] = {
     {'\0', "version", false},
 };
 
+template <typename Value>
+struct Named {
+  std::string_view name;
+  Value value;
+};
+
+constexpr Named<CoverCase> kCases[] = {{"jewel", CoverCase::kJewel},
+                                       {"slim", CoverCase::kSlim},
+                                       {"dvd", CoverCase::kDvd},
+                                       {"label", CoverCase::kLabel}};
+constexpr Named<Paper> kPapers[] = {{"a4", Paper::kA4},         {"A4", Paper::kA4},
+                                    {"letter", Paper::kLetter}, {"Letter", Paper::kLetter},
+                                    {"legal", Paper::kLegal},   {"Legal", Paper::kLegal}};
+
+template <typename Value, std::size_t N>
+bool Lookup(const Named<Value> (&table)[N], std::string_view name, Value& value) {
+  for (const Named<Value>& entry : table)
+    if (entry.name == name) {
+      value = entry.value;
+      return true;
+    }
+  return false;
+}
+
 /// An offset larger than this is a typing slip, not a printer's feed.
 constexpr double kLargestOffset = 50;
 
@@ -76,20 +100,15 @@ bool ParseOffset(std::string_view text, Point& offset) {
 bool SetOption(std::string_view name, const std::string& written, std::string_view value,
                CoverArgs& args, std::string& error) {
   if (name == "case") {
-    if (value == "jewel") args.cover_case = CoverCase::kJewel;
-    else if (value == "slim") args.cover_case = CoverCase::kSlim;
-    else if (value == "dvd") args.cover_case = CoverCase::kDvd;
-    else if (value == "label") args.cover_case = CoverCase::kLabel;
-    else return Fail(error, "option '" + written + "' needs jewel, slim, dvd or label, not '" +
-                                std::string(value) + "'");
+    if (!Lookup(kCases, value, args.cover_case))
+      return Fail(error, "option '" + written + "' needs jewel, slim, dvd or label, not '" +
+                             std::string(value) + "'");
     return true;
   }
   if (name == "paper") {
-    if (value == "a4" || value == "A4") args.paper = Paper::kA4;
-    else if (value == "letter" || value == "Letter") args.paper = Paper::kLetter;
-    else if (value == "legal" || value == "Legal") args.paper = Paper::kLegal;
-    else return Fail(error, "option '" + written + "' needs a4, letter or legal, not '" +
-                                std::string(value) + "'");
+    if (!Lookup(kPapers, value, args.paper))
+      return Fail(error, "option '" + written + "' needs a4, letter or legal, not '" +
+                             std::string(value) + "'");
     return true;
   }
   if (name == "offset") {

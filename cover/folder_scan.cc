@@ -12,14 +12,17 @@ namespace {
 /// wake-up only sets a flag under the lock, and Drain runs here.
 class CollectingOwner : public ScanOwner {
  public:
-  explicit CollectingOwner(std::vector<std::string>& lines) : lines_(lines) {}
+  explicit CollectingOwner(ScannedFolder& folder) : folder_(folder) {}
 
   void WakeUp(TSearchThread&) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     woken_ = true;
     wake_.notify_one();
   }
-  void AddLine(const std::string& line) override { lines_.push_back(line); }
+  void AddLine(const std::string& line, LineKind kind) override {
+    folder_.lines.push_back(line);
+    folder_.kinds.push_back(kind);
+  }
   void ScanEnded(const std::string&) override {}
 
   /// Drains job until its end-of-scan step has run and it is gone.
@@ -35,7 +38,7 @@ class CollectingOwner : public ScanOwner {
   }
 
  private:
-  std::vector<std::string>& lines_;
+  ScannedFolder& folder_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool woken_ = false;  ///< guarded by mutex_
@@ -45,7 +48,7 @@ class CollectingOwner : public ScanOwner {
 
 ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions) {
   ScannedFolder folder;
-  CollectingOwner owner(folder.lines);
+  CollectingOwner owner(folder);
   owner.Run(TSearchThread::Create(options, ListText(extensions), owner));
   // The walk heads the listing with the start folder's name exactly then.
   folder.start_header = options.IncludeRoot && !options.FilesOnly && !folder.lines.empty();

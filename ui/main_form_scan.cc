@@ -91,7 +91,7 @@ void TMainForm::WakeUp(TSearchThread& job) {
   QMetaObject::invokeMethod(this, [this] { DrainScan(SearchThread); }, Qt::QueuedConnection);
 }
 
-void TMainForm::AddLine(const std::string& line, LineKind) { Memo1->Add(line); }
+void TMainForm::AddLine(const std::string& line, LineKind kind) { Memo1->Add(line, kind); }
 
 void TMainForm::ScanEnded(const std::string& status_text) {
   BitBtn2->setEnabled(true);

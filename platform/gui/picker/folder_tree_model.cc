@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
@@ -23,6 +24,11 @@
 namespace tamberlo {
 
 namespace {
+
+std::function<std::vector<QByteArray>(const QByteArray&)>& FolderLister() {
+  static std::function<std::vector<QByteArray>(const QByteArray&)> lister;
+  return lister;
+}
 
 std::function<std::vector<MountedVolume>()>& VolumeSource() {
   static std::function<std::vector<MountedVolume>()> source;
@@ -110,6 +116,10 @@ void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> sou
   VolumeSource() = std::move(source);
 }
 
+void SetFolderListerForTesting(std::function<std::vector<QByteArray>(const QByteArray&)> lister) {
+  FolderLister() = std::move(lister);
+}
+
 std::vector<FolderPlace> FolderPlaces() {
   using Kind = FolderPlace::Kind;
   std::vector<FolderPlace> places;
@@ -125,7 +135,7 @@ std::vector<FolderPlace> FolderPlaces() {
 }
 
 struct TFolderTreeModel::Node {
-  enum class Kind { Top, Home, Desktop, Volume, Root, Folder };
+  enum class Kind { Top, Home, Desktop, Volume, Root, Folder, Waiting };
 
   Node* parent = nullptr;
   int row = 0;
@@ -135,6 +145,8 @@ struct TFolderTreeModel::Node {
   QString name;
   /// Set once the children are known; the top item's are known from the start.
   bool listed = false;
+  /// Set while the listing runs; the only child is then the "…" item.
+  bool pending = false;
   std::vector<std::unique_ptr<Node>> children;
 
   Node* Add(Kind child_kind, QByteArray child_path, QString child_name) {
@@ -196,7 +208,7 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   const Node* node = NodeOf(index);
   if (role == Qt::DisplayRole) return node->name;
-  if (role != Qt::DecorationRole) return QVariant();
+  if (role != Qt::DecorationRole || node->kind == Node::Kind::Waiting) return QVariant();
   QStyle::StandardPixmap icon = QStyle::SP_DirIcon;
   switch (node->kind) {
     case Node::Kind::Top: icon = QStyle::SP_ComputerIcon; break;
@@ -204,7 +216,8 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
     case Node::Kind::Desktop: icon = QStyle::SP_DesktopIcon; break;
     case Node::Kind::Volume:
     case Node::Kind::Root: icon = QStyle::SP_DriveHDIcon; break;
-    case Node::Kind::Folder: break;
+    case Node::Kind::Folder:
+    case Node::Kind::Waiting: break;
   }
   return QApplication::style()->standardIcon(icon);
 }
@@ -217,14 +230,54 @@ bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 bool TFolderTreeModel::canFetchMore(const QModelIndex& parent) const {
-  return !NodeOf(parent)->listed;
+  const Node* node = NodeOf(parent);
+  return !node->listed && !node->pending;
 }
 
 void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
   Node* node = NodeOf(parent);
+  if (node->listed || node->pending) return;
+  node->pending = true;
+  beginInsertRows(parent, 0, 0);
+  node->Add(Node::Kind::Waiting, QByteArray(), QStringLiteral("\u2026"))->listed = true;
+  endInsertRows();
+  StartListing(node);
+}
+
+bool TFolderTreeModel::Pending(const QModelIndex& index) const { return NodeOf(index)->pending; }
+
+void TFolderTreeModel::StartListing(Node* node) {
+  std::function<std::vector<QByteArray>(const QByteArray&)> list = FolderLister();
+  if (!list) list = Subfolders;
+  // The answer comes back through the application object, which outlives
+  // every model; a model gone by then takes no answer. A thread left waiting
+  // on a hung mount ends with the process.
+  const QPointer<TFolderTreeModel> model(this);
+  const auto answer = [model, node](std::vector<QByteArray> names) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [model, node, names = std::move(names)] {
+          if (model) model->Listed(node, names);
+        },
+        Qt::QueuedConnection);
+  };
+  try {
+    std::thread([path = node->path, list = std::move(list), answer] { answer(list(path)); }).detach();
+  } catch (const std::system_error&) {
+    Listed(node, {});
+  }
+}
+
+void TFolderTreeModel::Listed(Node* node, const std::vector<QByteArray>& names) {
   if (node->listed) return;
+  const QModelIndex parent = IndexOf(node);
+  if (node->pending) {
+    beginRemoveRows(parent, 0, 0);
+    node->children.clear();
+    endRemoveRows();
+    node->pending = false;
+  }
   node->listed = true;
-  const std::vector<QByteArray> names = Subfolders(node->path);
   if (names.empty()) {
     // The expand mark goes.
     emit dataChanged(parent, parent);
@@ -247,7 +300,11 @@ QModelIndex TFolderTreeModel::IndexOf(const QByteArray& path) {
     Node* node = place.get();
     for (const QByteArray& name : path.mid(base.size()).split(PathDelim)) {
       if (name.isEmpty()) continue;
-      fetchMore(IndexOf(node));
+      // Going to a folder by its path lists the folders on the way at once.
+      if (!node->listed) {
+        const std::function<std::vector<QByteArray>(const QByteArray&)>& list = FolderLister();
+        Listed(node, list ? list(node->path) : Subfolders(node->path));
+      }
       const QByteArray wanted = ChildPath(node->path, name);
       Node* next = nullptr;
       for (const auto& child : node->children)

@@ -42,27 +42,27 @@ class TMainForm : public QMainWindow, private ScanOwner {
   ~TMainForm() override;
 
   // Handlers, each bound as the window definition tables.
-  void btnSearchForFilesClick();
-  void BitBtn1Click();
-  void btnBrowseForFolderClick();
-  void Button2Click();
-  void BitBtn4Click();
-  void CheckBox1Click();
-  void CheckBox2Click();
-  void RadioButton1Click();
-  void RadioButton2Click();
-  void SpinEdit1Exit();
-  void CheckBox3Click();
-  void CheckBox4Click();
-  void CheckBox5Click();
-  void CheckBox6Click();
-  void CheckBox7Click();
-  void CheckBox8Click();
-  void Button3Click();
-  void Button4Click();
-  void N5Click();
-  void Close2Click();
-  void AboutTamberlo1Click();
+  void btnSearchForFilesClick();   ///< starts a scan of the field's folder (BitBtn2)
+  void BitBtn1Click();             ///< asks the running scan to stop
+  void btnBrowseForFolderClick();  ///< the folder picker into the field (button, two menu items)
+  void Button2Click();             ///< saves the listing to a file (BitBtn3, menu)
+  void BitBtn4Click();             ///< copies the whole listing to the clipboard
+  void CheckBox1Click();           ///< "folders only": unchecks "files only", hides the filter page
+  void CheckBox2Click();           ///< "files only": unchecks "folders only"
+  void RadioButton1Click();        ///< all files: disables the extension filter's controls
+  void RadioButton2Click();        ///< filtered files: enables them
+  void SpinEdit1Exit();            ///< complains of a level count out of 1..255
+  void CheckBox3Click();           ///< .mp3 into or out of the filter list
+  void CheckBox4Click();           ///< .exe likewise
+  void CheckBox5Click();           ///< .avi likewise
+  void CheckBox6Click();           ///< .wma likewise
+  void CheckBox7Click();           ///< .rm likewise
+  void CheckBox8Click();           ///< .com likewise
+  void Button3Click();             ///< adds the typed extension to the filter list
+  void Button4Click();             ///< deletes the selected extension (button, pop-up menu)
+  void N5Click();                  ///< empties the filter list and unchecks the presets
+  void Close2Click();              ///< closes the window, and so the program
+  void AboutTamberlo1Click();      ///< shows the About window
 
   /// The scan started last; empty while idle.
   std::unique_ptr<TSearchThread> SearchThread;

@@ -4,17 +4,7 @@
 
 namespace tamberlo {
 
-bool HoldsFolderWindows(const QString& text) { return text.contains(u':'); }
-
-bool HoldsFolderPosix(const QString& text) { return text.startsWith(u'/'); }
-
-bool HoldsFolder(const QString& text) {
-#ifdef _WIN32
-  return HoldsFolderWindows(text);
-#else
-  return HoldsFolderPosix(text);
-#endif
-}
+bool HoldsFolder(const QString& text) { return text.startsWith(u'/'); }
 
 TFolderEdit::TFolderEdit(const QString& text, QWidget* parent) : TEdit(text, parent) {}
 

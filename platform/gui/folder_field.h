@@ -1,5 +1,5 @@
 // The folder field and the rule by which it counts as holding a folder that
-// a scan can start from. The rule differs by platform because paths do.
+// a scan can start from.
 #pragma once
 
 #include <QByteArray>
@@ -9,13 +9,8 @@
 
 namespace tamberlo {
 
-/// Windows: the text contains a drive colon anywhere ("E:\", "C:\Music";
-/// a network path "\\server\share" has none and does not count).
-bool HoldsFolderWindows(const QString& text);
-/// Linux: the text is an absolute path, i.e. begins with "/".
-bool HoldsFolderPosix(const QString& text);
-
-/// The rule of the platform the program is built for.
+/// The text is an absolute path, i.e. begins with "/": the program's
+/// counterpart of a drive colon.
 bool HoldsFolder(const QString& text);
 
 /// An edit that shows a folder's path and keeps the path's bytes beside what

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui_test_main.h"
@@ -138,6 +139,7 @@ class AccessibilityTest : public QObject {
   void paneTextIsTheListing();
   void caretAndSelectionFollowKeysAndMouse();
   void scanAnnouncesLinesInBatchesAndClearRemovesThem();
+  void clearingALongListingAnnouncesItInPieces();
   void spinBoxValueFollowsTypingSteppingAndSetting();
   void statusLineKeepsItsNameAndAnnouncesItsText();
 
@@ -294,6 +296,30 @@ void AccessibilityTest::scanAnnouncesLinesInBatchesAndClearRemovesThem() {
   QCOMPARE(removals[0].position, 0);
   QCOMPARE(removals[0].removed, whole);
   QCOMPARE(EventsOf(form_->Memo1, QAccessible::TextInserted).front().position, 0);
+}
+
+// A listing of several pieces' worth goes in removals of at most 64K
+// characters, each at offset 0, that together are the whole old text; the
+// lines added after the last announcement were never heard and go unsaid.
+void AccessibilityTest::clearingALongListingAnnouncesItInPieces() {
+  TMemo* pane = form_->Memo1;
+  for (int i = 0; i < 20000; ++i) pane->Add(i % 9 == 8 ? "\n\r" : "track " + std::to_string(i));
+  QVERIFY(QTest::qWaitFor([&] { return !EventsOf(pane, QAccessible::TextInserted).empty(); }));
+  const QString whole = TextOf(pane)->text(0, -1);
+  QVERIFY(whole.size() > 2 * 64 * 1024);
+  pane->Add("not yet heard");
+  Events().clear();
+  pane->Clear();
+  const auto removals = EventsOf(pane, QAccessible::TextRemoved);
+  QVERIFY(removals.size() >= 3);
+  QString heard;
+  for (const Heard& removal : removals) {
+    QCOMPARE(removal.position, 0);
+    QVERIFY(removal.removed.size() <= 64 * 1024);
+    heard += removal.removed;
+  }
+  QCOMPARE(heard, whole);
+  QCOMPARE(TextOf(pane)->characterCount(), 0);
 }
 
 void AccessibilityTest::spinBoxValueFollowsTypingSteppingAndSetting() {

@@ -186,7 +186,8 @@ QStringList Expand(TFolderPickerDialog& picker, const QByteArray& folder) {
   const QModelIndex item = model->IndexOf(folder);
   for (QModelIndex open = item; open.isValid(); open = open.parent()) picker.Tree()->expand(open);
   // The view lists the folder once it lays its items out again.
-  if (!QTest::qWaitFor([&] { return !model->canFetchMore(item); })) return {"not listed"};
+  if (!QTest::qWaitFor([&] { return !model->canFetchMore(item) && !model->Pending(item); }))
+    return {"not listed"};
   QStringList shown;
   for (int row = 0; row < picker.Model()->rowCount(item); ++row)
     shown << picker.Model()->index(row, 0, item).data().toString();
@@ -219,6 +220,8 @@ class FolderPickerTest : public QObject {
   void answerLandsInFieldUnchanged_data();
   void answerLandsInFieldUnchanged();
   void windowTakesClicksWhilePickerIsOpen();
+  void secondBrowseRaisesTheOpenPicker();
+  void hungFolderNeverBlocksTheTree();
   void errorWhilePickerIsOpenIsShownAtOnce();
   void closingWindowEndsProgramWithPickerOpen();
 
@@ -575,6 +578,104 @@ void FolderPickerTest::windowTakesClicksWhilePickerIsOpen() {
   QVERIFY(no_modal);
   QVERIFY(still_open);
   QCOMPARE(form.edtFolderName->text(), folder_);
+}
+
+// A second "Пролистать..." while the picker is open brings that picker to the
+// front and opens no other; the open one's answer lands in the field.
+void FolderPickerTest::secondBrowseRaisesTheOpenPicker() {
+  TMainForm form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  int most_pickers = 0;
+  bool raised = false;
+  Seen seen;
+  WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
+    form.activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return form.isActiveWindow(); }));
+    // Should a second picker open, it is counted and sent away so the test goes on.
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<TFolderPickerDialog*>(widget); other && other->isVisible()) {
+          ++most_pickers;
+          if (other != &picker) other->reject();
+        }
+    });
+    QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    raised = QTest::qWaitFor([&] { return picker.isActiveWindow(); });
+    Choose(picker, folder_);
+    Press(picker, QDialogButtonBox::Ok);
+  });
+
+  QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
+
+  QVERIFY(seen.found);
+  QCOMPARE(most_pickers, 1);
+  QVERIFY(raised);
+  QCOMPARE(form.edtFolderName->text(), folder_);
+}
+
+// A folder whose listing never comes (a hung network mount) shows "…" and
+// holds nothing up: other folders list meanwhile, and its own answer takes
+// the "…" item's place when it comes. hasChildren tells a listed folder
+// without subfolders from one with them.
+void FolderPickerTest::hungFolderNeverBlocksTheTree() {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  const auto gate = std::make_shared<Gate>();
+  SetFolderListerForTesting([gate](const QByteArray& path) -> std::vector<QByteArray> {
+    if (path == "/hung") {
+      std::unique_lock<std::mutex> lock(gate->mutex);
+      gate->opened.wait(lock, [&] { return gate->open; });
+      return {"late"};
+    }
+    if (path == "/quick") return {"a", "b"};
+    return {};
+  });
+  using Kind = FolderPlace::Kind;
+  TFolderTreeModel model(QStringLiteral("Компьютер"), {{Kind::Volume, "/hung", "hung"},
+                                                       {Kind::Volume, "/quick", "quick"},
+                                                       {Kind::Volume, "/empty", "empty"}});
+  const QModelIndex top = model.Top();
+  const QModelIndex hung = model.index(0, 0, top), quick = model.index(1, 0, top),
+                    empty = model.index(2, 0, top);
+  const auto names = [&](const QModelIndex& folder) {
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(folder); ++row) shown << model.index(row, 0, folder).data().toString();
+    return shown;
+  };
+  for (const QModelIndex& folder : {hung, quick, empty}) {
+    QVERIFY(model.hasChildren(folder));  // not listed yet: it may have some
+    QVERIFY(model.canFetchMore(folder));
+    model.fetchMore(folder);
+  }
+  QCOMPARE(names(hung), QStringList{QStringLiteral("\u2026")});
+  const QModelIndex waiting = model.index(0, 0, hung);
+  QVERIFY(!model.hasChildren(waiting));
+  QVERIFY(!model.canFetchMore(waiting));
+  QVERIFY(model.PathOf(waiting).isEmpty());
+  QVERIFY(!model.canFetchMore(hung));
+
+  QVERIFY(QTest::qWaitFor([&] { return !model.Pending(quick) && !model.Pending(empty); }));
+  QCOMPARE(names(quick), (QStringList{"a", "b"}));
+  QVERIFY(model.hasChildren(quick));
+  QCOMPARE(model.rowCount(empty), 0);
+  QVERIFY(!model.hasChildren(empty));
+  QVERIFY(model.Pending(hung));
+  QCOMPARE(names(hung), QStringList{QStringLiteral("\u2026")});
+
+  {
+    const std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  QVERIFY(QTest::qWaitFor([&] { return !model.Pending(hung); }));
+  QCOMPARE(names(hung), QStringList{"late"});
+  QCOMPARE(model.PathOf(model.index(0, 0, hung)), QByteArray("/hung/late"));
+  SetFolderListerForTesting({});
 }
 
 // A handler started while the picker is open is an outermost one: its error

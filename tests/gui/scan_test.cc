@@ -154,27 +154,23 @@ void ScanTest::cleanup() {
 
 void ScanTest::folderFieldRule_data() {
   QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("windows");
-  QTest::addColumn<bool>("posix");
-  QTest::newRow("start text") << QStringLiteral("Имя папки") << false << false;
-  QTest::newRow("empty") << QString() << false << false;
-  QTest::newRow("root") << QStringLiteral("/") << false << true;
-  QTest::newRow("absolute") << QStringLiteral("/media/cdrom/Музыка") << false << true;
-  QTest::newRow("relative") << QStringLiteral("media/cdrom") << false << false;
-  QTest::newRow("home shorthand") << QStringLiteral("~/music") << false << false;
-  QTest::newRow("drive root") << QStringLiteral("E:\\") << true << false;
-  QTest::newRow("drive folder") << QStringLiteral("C:\\Music") << true << false;
-  QTest::newRow("network share") << QStringLiteral("\\\\server\\share") << false << false;
-  QTest::newRow("colon in a posix name") << QStringLiteral("/srv/a:b") << true << true;
+  QTest::addColumn<bool>("holds");
+  QTest::newRow("start text") << QStringLiteral("Имя папки") << false;
+  QTest::newRow("empty") << QString() << false;
+  QTest::newRow("root") << QStringLiteral("/") << true;
+  QTest::newRow("absolute") << QStringLiteral("/media/cdrom/Музыка") << true;
+  QTest::newRow("relative") << QStringLiteral("media/cdrom") << false;
+  QTest::newRow("home shorthand") << QStringLiteral("~/music") << false;
+  QTest::newRow("drive root") << QStringLiteral("E:\\") << false;
+  QTest::newRow("drive folder") << QStringLiteral("C:\\Music") << false;
+  QTest::newRow("network share") << QStringLiteral("\\\\server\\share") << false;
+  QTest::newRow("colon in a posix name") << QStringLiteral("/srv/a:b") << true;
 }
 
 void ScanTest::folderFieldRule() {
   QFETCH(QString, text);
-  QFETCH(bool, windows);
-  QFETCH(bool, posix);
-  QCOMPARE(HoldsFolderWindows(text), windows);
-  QCOMPARE(HoldsFolderPosix(text), posix);
-  QCOMPARE(HoldsFolder(text), posix);
+  QFETCH(bool, holds);
+  QCOMPARE(HoldsFolder(text), holds);
 }
 
 void ScanTest::startWithoutFolderChangesNothing_data() {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <utility>
@@ -18,6 +19,12 @@ namespace {
 std::function<std::optional<QByteArray>()>& TestAnswer() {
   static std::function<std::optional<QByteArray>()> answer;
   return answer;
+}
+
+/// The picker BrowseForFolder shows, while it is open.
+TFolderPickerDialog*& OpenPicker() {
+  static TFolderPickerDialog* open = nullptr;
+  return open;
 }
 
 }  // namespace
@@ -68,7 +75,16 @@ std::optional<QByteArray> TFolderPickerDialog::ChosenFolder() const {
 std::optional<QByteArray> BrowseForFolder(const QString& instruction) {
   if (TestAnswer()) return TestAnswer()();
 
+  // One picker at a time: the main window stays usable while it is open, and
+  // a second one would have its answer overwritten by the first's.
+  if (TFolderPickerDialog* open = OpenPicker()) {
+    open->raise();
+    open->activateWindow();
+    return std::nullopt;
+  }
   TFolderPickerDialog picker(instruction);
+  OpenPicker() = &picker;
+  const auto forget = qScopeGuard([] { OpenPicker() = nullptr; });
   // A local loop rather than exec(): exec() would make the picker modal to the
   // whole application and lock the main window.
   QEventLoop loop;

@@ -40,6 +40,7 @@ class TFolderPickerDialog : public QDialog {
 /// Opens a new picker at the top of its tree and waits for it to close:
 /// the chosen folder's path (the file system's bytes) after OK, nothing after
 /// Cancel, after closing the window, or after OK without a folder chosen.
+/// While one is open, raises it and returns nothing at once.
 std::optional<QByteArray> BrowseForFolder(const QString& instruction);
 
 /// Tests: while set, BrowseForFolder shows nothing and returns what the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
@@ -24,6 +25,11 @@
 namespace tamberlo {
 
 namespace {
+
+std::function<std::vector<QByteArray>(const QByteArray&)>& FolderLister() {
+  static std::function<std::vector<QByteArray>(const QByteArray&)> lister;
+  return lister;
+}
 
 std::function<std::vector<MountedVolume>()>& VolumeSource() {
   static std::function<std::vector<MountedVolume>()> source;
@@ -45,11 +51,13 @@ QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
 // its disc images, told by their names, go to images in the same order.
 // Only the folder itself is opened; its entries are told apart by their
 // type, so no file in it is ever opened or read.
-std::vector<QByteArray> Subfolders(const QByteArray& folder, std::vector<QByteArray>& images) {
-  std::vector<QByteArray> names;
+FolderListing Subfolders(const QByteArray& folder) {
+  FolderListing listing;
+  std::vector<QByteArray>& names = listing.folders;
+  std::vector<QByteArray>& images = listing.images;
   FolderRead read(folder.toStdString());
   ScopedFind find(DirectoryEnumerator::System(), read);
-  if (!find.First(faDirectory)) return names;
+  if (!find.First(faDirectory)) return listing;
   do {
     const std::string& name = find.Rec().Name;
     if ((find.Rec().Attr & faDirectory) && name != "." && name != "..")
@@ -57,7 +65,7 @@ std::vector<QByteArray> Subfolders(const QByteArray& folder, std::vector<QByteAr
     else if (!(find.Rec().Attr & faDirectory) && HasDiscImageName(name))
       images.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
   } while (find.Next());
-  return names;
+  return listing;
 }
 
 std::vector<MountedVolume> QueryVolumes() {
@@ -111,6 +119,10 @@ void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> sou
   VolumeSource() = std::move(source);
 }
 
+void SetFolderListerForTesting(std::function<std::vector<QByteArray>(const QByteArray&)> lister) {
+  FolderLister() = std::move(lister);
+}
+
 std::vector<FolderPlace> FolderPlaces() {
   using Kind = FolderPlace::Kind;
   std::vector<FolderPlace> places;
@@ -126,7 +138,7 @@ std::vector<FolderPlace> FolderPlaces() {
 }
 
 struct TFolderTreeModel::Node {
-  enum class Kind { Top, Home, Desktop, Volume, Root, Folder, Image };
+  enum class Kind { Top, Home, Desktop, Volume, Root, Folder, Image, Waiting };
 
   Node* parent = nullptr;
   int row = 0;
@@ -136,6 +148,8 @@ struct TFolderTreeModel::Node {
   QString name;
   /// Set once the children are known; the top item's are known from the start.
   bool listed = false;
+  /// Set while the listing runs; the only child is then the "…" item.
+  bool pending = false;
   std::vector<std::unique_ptr<Node>> children;
 
   Node* Add(Kind child_kind, QByteArray child_path, QString child_name) {
@@ -197,7 +211,7 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   const Node* node = NodeOf(index);
   if (role == Qt::DisplayRole) return node->name;
-  if (role != Qt::DecorationRole) return QVariant();
+  if (role != Qt::DecorationRole || node->kind == Node::Kind::Waiting) return QVariant();
   QStyle::StandardPixmap icon = QStyle::SP_DirIcon;
   switch (node->kind) {
     case Node::Kind::Top: icon = QStyle::SP_ComputerIcon; break;
@@ -205,8 +219,9 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
     case Node::Kind::Desktop: icon = QStyle::SP_DesktopIcon; break;
     case Node::Kind::Volume:
     case Node::Kind::Root: icon = QStyle::SP_DriveHDIcon; break;
-    case Node::Kind::Folder: break;
     case Node::Kind::Image: icon = QStyle::SP_DriveCDIcon; break;
+    case Node::Kind::Folder:
+    case Node::Kind::Waiting: break;
   }
   return QApplication::style()->standardIcon(icon);
 }
@@ -219,15 +234,57 @@ bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 bool TFolderTreeModel::canFetchMore(const QModelIndex& parent) const {
-  return !NodeOf(parent)->listed;
+  const Node* node = NodeOf(parent);
+  return !node->listed && !node->pending;
 }
 
 void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
   Node* node = NodeOf(parent);
+  if (node->listed || node->pending) return;
+  node->pending = true;
+  beginInsertRows(parent, 0, 0);
+  node->Add(Node::Kind::Waiting, QByteArray(), QStringLiteral("\u2026"))->listed = true;
+  endInsertRows();
+  StartListing(node);
+}
+
+bool TFolderTreeModel::Pending(const QModelIndex& index) const { return NodeOf(index)->pending; }
+
+void TFolderTreeModel::StartListing(Node* node) {
+  std::function<FolderListing(const QByteArray&)> list = Subfolders;
+  if (const auto& folders_only = FolderLister())
+    list = [folders_only](const QByteArray& path) { return FolderListing{folders_only(path), {}}; };
+  // The answer comes back through the application object, which outlives
+  // every model; a model gone by then takes no answer. A thread left waiting
+  // on a hung mount ends with the process.
+  const QPointer<TFolderTreeModel> model(this);
+  const auto answer = [model, node](FolderListing listing) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [model, node, listing = std::move(listing)] {
+          if (model) model->Listed(node, listing);
+        },
+        Qt::QueuedConnection);
+  };
+  try {
+    std::thread([path = node->path, list = std::move(list), answer] { answer(list(path)); }).detach();
+  } catch (const std::system_error&) {
+    Listed(node, FolderListing{});
+  }
+}
+
+void TFolderTreeModel::Listed(Node* node, const FolderListing& listing) {
   if (node->listed) return;
+  const QModelIndex parent = IndexOf(node);
+  if (node->pending) {
+    beginRemoveRows(parent, 0, 0);
+    node->children.clear();
+    endRemoveRows();
+    node->pending = false;
+  }
   node->listed = true;
-  std::vector<QByteArray> images;
-  const std::vector<QByteArray> names = Subfolders(node->path, images);
+  const std::vector<QByteArray>& names = listing.folders;
+  const std::vector<QByteArray>& images = listing.images;
   if (names.empty() && images.empty()) {
     // The expand mark goes.
     emit dataChanged(parent, parent);
@@ -253,7 +310,11 @@ QModelIndex TFolderTreeModel::IndexOf(const QByteArray& path) {
     Node* node = place.get();
     for (const QByteArray& name : path.mid(base.size()).split(PathDelim)) {
       if (name.isEmpty()) continue;
-      fetchMore(IndexOf(node));
+      // Going to a folder by its path lists the folders on the way at once.
+      if (!node->listed) {
+        const std::function<std::vector<QByteArray>(const QByteArray&)>& list = FolderLister();
+        Listed(node, list ? FolderListing{list(node->path), {}} : Subfolders(node->path));
+      }
       const QByteArray wanted = ChildPath(node->path, name);
       Node* next = nullptr;
       for (const auto& child : node->children)

@@ -4,7 +4,9 @@
 //
 // Folders are listed by the program's own directory enumeration when the
 // user expands one, never before, and no file is ever opened: special files
-// (a FIFO, a kernel file under /proc) can block a read for good. Icons come
+// (a FIFO, a kernel file under /proc) can block a read for good. A listing
+// runs on a thread of its own, the folder showing one item "…" until it
+// comes, so a hung network mount never blocks the window. Icons come
 // from an item's kind alone. Names are the file system's bytes; paths are
 // kept as bytes, so a name that is no valid UTF-8 can still be chosen.
 // Disc images (".iso", ".img", ".udf") follow a folder's subfolders, told
@@ -30,6 +32,13 @@ struct FolderPlace {
 
 /// A mounted volume a user would pick: removable and optical media, USB
 /// drives, network mounts.
+/// What the picker shows inside a folder: its subfolders, then its disc
+/// images (told by their names), each in the enumeration's order.
+struct FolderListing {
+  std::vector<QByteArray> folders;
+  std::vector<QByteArray> images;
+};
+
 struct MountedVolume {
   QByteArray path;
   QString label;
@@ -42,6 +51,10 @@ std::vector<MountedVolume> MountedVolumes();
 /// Tests: while set, MountedVolumes() asks the source in place of the
 /// system, within the same second. An empty function restores the system.
 void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source);
+
+/// Tests: while set, folders are listed by the lister (on the listing
+/// thread) in place of the file system. An empty function restores it.
+void SetFolderListerForTesting(std::function<std::vector<QByteArray>(const QByteArray&)> lister);
 
 /// Home, the desktop folder when it exists, every mounted volume, then "/".
 std::vector<FolderPlace> FolderPlaces();
@@ -61,6 +74,9 @@ class TFolderTreeModel : public QAbstractItemModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
+  /// Whether the folder's listing has been asked for and not come yet.
+  bool Pending(const QModelIndex& index) const;
+
   /// The item standing for the computer.
   QModelIndex Top() const;
   /// The folder's path as the file system's bytes; empty for the top item.
@@ -73,6 +89,10 @@ class TFolderTreeModel : public QAbstractItemModel {
   struct Node;
   Node* NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(const Node* node) const;
+  /// Starts listing the node's folder off the GUI thread.
+  void StartListing(Node* node);
+  /// Puts the folder's subfolders in place of its "…" item, once.
+  void Listed(Node* node, const FolderListing& listing);
 
   std::unique_ptr<Node> invisible_root_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/strings.h"
+
 namespace tamberlo::cover {
 
 std::string ListingFileTitle(const std::optional<std::string>& given, std::string_view path) {
@@ -15,7 +17,8 @@ std::string ListingFileTitle(const std::optional<std::string>& given, std::strin
 }
 
 void DropTitleLine(std::vector<ListingLine>& lines, std::string_view title) {
-  if (!lines.empty() && lines.front().kind == LineKind::kHeader && lines.front().text == title)
+  if (!lines.empty() && lines.front().kind == LineKind::kHeader &&
+      UpperCase(lines.front().text) == UpperCase(title))
     lines.erase(lines.begin());
 }
 

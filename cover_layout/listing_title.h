@@ -19,8 +19,9 @@ inline constexpr std::string_view kUntitled = "Без названия";
 /// listing: from the text alone a header cannot be told from a file's name.
 std::string ListingFileTitle(const std::optional<std::string>& given, std::string_view path);
 
-/// Drops the first line when it is a header that reads as the title: the
-/// start folder's name, which the title shows already.
+/// Drops the first line when it is a header that reads as the title in any
+/// letter case: the start folder's name (upper-cased by the walk), which the
+/// title shows already.
 void DropTitleLine(std::vector<ListingLine>& lines, std::string_view title);
 
 /// "Папок: N, файлов: M" when every line's kind is known; from a listing

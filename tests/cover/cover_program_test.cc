@@ -230,8 +230,10 @@ TEST_F(CoverTest, ControlCharactersAndBadBytesShowAsReplacementCharacters) {
   const std::string pdf = scratch_.Path("odd.pdf");
   const Outcome covered = Cover({"-o", pdf, scratch_.Path("odd.txt")});
   ASSERT_EQ(covered.status, 0) << covered.err;
-  const std::vector<std::string> lines = ListingAfterTitles(pdf, "DISC");
+  // Titled after the file; the listing's own first line stays a header.
+  const std::vector<std::string> lines = ListingAfterTitles(pdf, "odd");
   ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "DISC");
   EXPECT_EQ(lines[1], "nel" + kFffd + "here");
   EXPECT_EQ(lines[2], "tab" + kFffd + "here");
   // The letters themselves have no glyph to read back; the replacements must.
@@ -511,9 +513,10 @@ TEST_F(CoverTest, AnUnwritableOutputExitsOneAndLeavesNoPartialFile) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   // No temporary file left behind; the PDF written before the failed preview stays whole.
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"disc.txt", "file", "ok.pdf"}));
-  // The title "disc" on the front, the spines and the back; the listing's two
-  // lines; the summary.
-  EXPECT_EQ(PdfLines(scratch_.Path("ok.pdf")).size(), 7u);
+  // The title "disc" on the front, the spines and the back; the listing's
+  // file line (its header "DISC" reads as the title and is not set again);
+  // the summary.
+  EXPECT_EQ(PdfLines(scratch_.Path("ok.pdf")).size(), 6u);
   // An existing cover is replaced whole and keeps its mode, owner and group.
   WriteFile(scratch_.Path("ok.pdf"), "old");
   ASSERT_EQ(chmod(scratch_.Path("ok.pdf").c_str(), 0600), 0);

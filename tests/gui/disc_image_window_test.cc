@@ -119,7 +119,8 @@ void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
     TFolderTreeModel* model = picker->Model();
     const QModelIndex folder = model->IndexOf(burns);
     picker->Tree()->expand(folder);
-    if (!QTest::qWaitFor([&] { return !model->canFetchMore(folder); })) return;
+    if (!QTest::qWaitFor([&] { return !model->canFetchMore(folder) && !model->Pending(folder); }))
+      return;
     for (int row = 0; row < model->rowCount(folder); ++row)
       shown << model->index(row, 0, folder).data().toString();
     const QModelIndex image = model->IndexOf(QFile::encodeName(image_));

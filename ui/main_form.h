@@ -22,6 +22,7 @@ namespace tamberlo {
 class TBitBtn;
 class TButton;
 class TCheckBox;
+class TCoverForm;
 class TEdit;
 class TFolderEdit;
 class TListBox;
@@ -61,6 +62,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void N5Click();
   void Close2Click();
   void AboutTamberlo1Click();
+  void CoverDisc1Click();
 
   /// The scan started last; empty while idle.
   TSearchThread* SearchThread = nullptr;
@@ -109,6 +111,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   QAction* N6 = nullptr;
   TMenuItem* SaveDumpToFile1 = nullptr;
   TMenuItem* N1 = nullptr;
+  TMenuItem* CoverDisc1 = nullptr;
   QAction* N3 = nullptr;
   TMenuItem* Close2 = nullptr;
   QMenu* Help1 = nullptr;
@@ -119,6 +122,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TMenuItem* N2 = nullptr;
   TMenuItem* N5 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
+  /// The cover window, made when first asked for; it goes with this window.
+  TCoverForm* CoverForm = nullptr;
 
  private:
   // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).

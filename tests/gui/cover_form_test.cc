@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gui_test_main.h"
+#include "app/cover_start.h"
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form.h"
 #include "cover_window/cover_preview.h"
@@ -99,6 +100,8 @@ class CoverFormTest : public QObject {
   void AnUnwritablePdfIsReportedAndLeavesNoFile();
   void WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing();
   void AScreenReaderReadsEveryControlAndTheSheet();
+  void TheCommandLineAsksForTheCoverWindowAlone_data();
+  void TheCommandLineAsksForTheCoverWindowAlone();
 
  private:
   /// Opens the cover window from the menu over kPane, scanned from /media/music.
@@ -401,6 +404,28 @@ void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {
   QTest::mouseClick(cover->btnNextSheet, Qt::LeftButton);
   QCOMPARE(preview->text(QAccessible::Description), QStringLiteral("Лист 2 из %1").arg(sheets));
   QVERIFY(cover->btnPrevSheet->isEnabled());
+}
+
+void CoverFormTest::TheCommandLineAsksForTheCoverWindowAlone_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<QString>("listing");
+  QTest::newRow("no arguments") << QStringList{"tamberlo"} << false << QString();
+  QTest::newRow("another argument") << QStringList{"tamberlo", "disc.txt"} << false << QString();
+  QTest::newRow("alone") << QStringList{"tamberlo", "--cover"} << true << QString();
+  QTest::newRow("a path") << QStringList{"tamberlo", "--cover", "/home/u/Мой диск.txt"} << true
+                          << QStringLiteral("/home/u/Мой диск.txt");
+  QTest::newRow("a file URL") << QStringList{"tamberlo", "--cover", "file:///home/u/%D0%B0%20b.txt"}
+                              << true << QStringLiteral("/home/u/а b.txt");
+}
+
+void CoverFormTest::TheCommandLineAsksForTheCoverWindowAlone() {
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, asked);
+  QFETCH(QString, listing);
+  const std::optional<QString> answer = CoverWindowAsked(arguments);
+  QCOMPARE(answer.has_value(), asked);
+  if (answer) QCOMPARE(*answer, listing);
 }
 
 }  // namespace tamberlo

@@ -1,5 +1,7 @@
 #include "cover_window/cover_form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
@@ -60,9 +62,19 @@ QString FileNameOf(const std::string& title) {
   return name.isEmpty() ? Text(cover::kUntitled.data()) : name;
 }
 
+// A plain widget reads as a filler; this one is a window of its own, which
+// a screen reader lists among the program's windows by its title.
+QAccessibleInterface* FormAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String("tamberlo::TCoverForm") && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  return nullptr;
+}
+
 }  // namespace
 
 TCoverForm::TCoverForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  static const bool installed = (QAccessible::installFactory(FormAccessible), true);
+  (void)installed;
   setObjectName(QStringLiteral("CoverForm"));
   setWindowTitle(Text(def::kCaption));
   setFont(WindowFont());

@@ -395,6 +395,9 @@ void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {
     if (auto* button = qobject_cast<QAbstractButton*>(control.widget))
       QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(control.name));
   }
+  QCOMPARE(QAccessible::queryAccessibleInterface(cover)->role(), QAccessible::Window);
+  QCOMPARE(QAccessible::queryAccessibleInterface(cover)->text(QAccessible::Name),
+           QStringLiteral("Обложка диска"));
   QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(cover->Preview1);
   const int sheets = cover->Preview1->SheetCount();
   QVERIFY(sheets > 1);

@@ -15,7 +15,7 @@ void SetUpApplication(TApplication& app) {
   InitAppResources();
   app.SetTitle(QStringLiteral("Tamberlo"));
   app.setApplicationVersion(QString::fromLatin1(kVersion));
-  app.setDesktopFileName(QStringLiteral("tamberlo"));
+  app.setDesktopFileName(QStringLiteral("org.tamberlo.Tamberlo"));
   app.setWindowIcon(QIcon(QStringLiteral(":/app/tamberlo.png")));
 }
 

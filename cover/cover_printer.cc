@@ -34,6 +34,11 @@ bool PrintCover(const CoverLayout& layout, Paper paper, const std::string& title
   QPrinter printer(info, QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(title));
   printer.setCreator(QStringLiteral("tamberlo-cover"));
+  return PrintSheets(printer, layout, paper, offset, name, error);
+}
+
+bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, Point offset,
+                 const std::string& name, std::string& error) {
   // True scale: the whole sheet is the page, nothing is fitted to the part
   // the printer can reach.
   printer.setFullPage(true);

@@ -6,7 +6,15 @@
 
 #include "cover_layout/cover_layout.h"
 
+class QPrinter;
+
 namespace tamberlo::cover {
+
+/// Prints every sheet of layout on printer, set here to the case's page on
+/// paper at true scale, shifted by offset millimetres. On failure returns
+/// false with a one-line reason naming the printer as printer_name.
+bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, Point offset,
+                 const std::string& printer_name, std::string& error);
 
 /// Prints every sheet of layout on queue (the default queue when empty),
 /// shifted by offset millimetres; the job is named after title. On failure

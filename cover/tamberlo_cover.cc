@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +15,8 @@
 #include <iterator>
 
 #include "cover/cover_args.h"
-#include "cover/cover_fonts.h"
-#include "cover/cover_page.h"
 #include "cover/cover_painter.h"
+#include "cover/cover_pdf.h"
 #include "cover/cover_printer.h"
 #include "cover/folder_scan.h"
 #include "cover_layout/cover_layout.h"
@@ -34,7 +32,6 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kFailed = 1;
-constexpr int kPdfDpi = 1200;
 constexpr int kPreviewDpi = 150;
 
 int Fail(int status, const std::string& message) {
@@ -67,60 +64,6 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
     return false;
   }
   return true;
-}
-
-std::string CannotWrite(const std::string& path, int error) {
-  // A pipe opened with no reader (the only ENXIO of an existing output):
-  // nobody will ever take the cover.
-  return "cannot write '" + path + "': " + (error == ENXIO ? "no reader" : std::strerror(error));
-}
-
-/// Writes through a QFile on the open descriptor; draw fills it. The file
-/// takes its name only when every byte reached it.
-template <typename Draw>
-bool WriteReplacing(const std::string& path, Draw&& draw, std::string& error) {
-  ReplacingFile target;
-  if (const int failure = target.Open(path)) {
-    error = CannotWrite(path, failure);
-    return false;
-  }
-  QFile file;
-  if (!file.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-    error = "cannot write '" + path + "': " + file.errorString().toStdString();
-    return false;
-  }
-  draw(file);
-  if (!file.flush() || file.error() != QFileDevice::NoError) {
-    error = "cannot write '" + path + "': " + file.errorString().toStdString();
-    return false;
-  }
-  file.close();
-  if (const int failure = target.Commit()) {
-    error = CannotWrite(path, failure);
-    return false;
-  }
-  return true;
-}
-
-bool WritePdf(const CoverArgs& args, const std::string& title, const CoverLayout& layout,
-              std::string& error) {
-  return WriteReplacing(
-      args.output,
-      [&](QFile& file) {
-        QPdfWriter writer(&file);
-        writer.setResolution(kPdfDpi);
-        writer.setPageLayout(CoverPageLayout(args.paper, args.cover_case));
-        writer.setTitle(QString::fromUtf8(title));
-        writer.setCreator(QStringLiteral("tamberlo-cover"));
-        QPainter painter(&writer);
-        CoverPainter sheets(painter);
-        sheets.SetOffset(args.offset);
-        for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-          if (i > 0) writer.newPage();
-          sheets.Paint(layout.sheets[i]);
-        }
-      },
-      error);
 }
 
 bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string& error) {
@@ -242,18 +185,12 @@ int MakeCover(const CoverArgs& args, char* program) {
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
   QGuiApplication application(qt_argc, qt_argv);
-  QImage measuring(1, 1, QImage::Format_RGB32);
-  measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
-  measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
-  CoverFonts fonts(&measuring);
-  const CoverLayout layout = LayOutCover(
-      lines, title,
-      CoverSetup{args.cover_case, args.paper,
-                 lines.empty() ? "" : Summary(lines, text.kinds_known)},
-      [&](std::string_view text, double size, bool bold) { return fonts.Measure(text, size, bold); });
+  const CoverLayout layout =
+      MeasuredLayout(lines, title, args.cover_case, args.paper, text.kinds_known);
 
   const bool write_pdf = !args.print || args.output_given;
-  if (write_pdf && !WritePdf(args, title, layout, error)) return Fail(kFailed, error);
+  if (write_pdf && !WriteCoverPdf(args.output, layout, args.paper, title, args.offset, error))
+    return Fail(kFailed, error);
   if (args.print && !PrintCover(layout, args.paper, title, args.queue, args.offset, error))
     return Fail(kFailed, error);
   if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);

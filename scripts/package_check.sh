@@ -32,7 +32,8 @@ tree_dir=$(mktemp -d)
 trap 'rm -rf "$tree_dir"' EXIT
 dpkg-deb -x "$deb" "$tree_dir/pkg"
 share="$tree_dir/pkg/usr/share"
-desktop-file-validate "$share/applications/tamberlo.desktop"
+desktop-file-validate "$share/applications/org.tamberlo.Tamberlo.desktop" \
+  "$share/applications/org.tamberlo.Tamberlo.Cover.desktop"
 for metainfo in "$share"/metainfo/*.metainfo.xml; do
   appstreamcli validate --no-net "$metainfo"
   grep -q "<release version=\"$version\"" "$metainfo" || fail "$metainfo has no release $version"

@@ -7,11 +7,15 @@ listener as it starts), finds its window, checks the level spin box and the stat
 chooses "/" in the folder picker and starts a scan through the controls'
 actions, waits for "Выполнение окончено", then reads the listing pane's whole
 text, a line by offset and the character count, and compares them with the
-expected listing. Every wait has a deadline; exits 1 on the first mismatch.
+expected listing. Then it opens "Файл → Обложка диска...", reads the cover
+window's controls and the preview's "Лист N из M", saves the cover as a PDF
+through the save dialog and closes the window. Every wait has a deadline;
+exits 1 on the first mismatch.
 """
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -205,7 +209,56 @@ def read(expected_lines, expected):
     wait_for("the spin box to read 255", lambda: spin.queryValue().currentValue == 255)
     print("smoke-atspi: setting 300 reads back %g, text %r" % (spin.queryValue().currentValue, text_of(spin)))
     value.currentValue = 1
+    cover(app)
     print("smoke-atspi: all read")
+
+
+def pdf_written(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read(5) == b"%PDF-"
+    except OSError:
+        return False
+
+
+def cover(app):
+    """The cover window over the pane's listing: its controls, and a PDF saved."""
+    press(wait_for("the menu item Обложка диска...",
+                   lambda: find(app, pyatspi.ROLE_MENU_ITEM, "Обложка диска...")))
+    window = wait_for("the cover window", lambda: find(app, pyatspi.ROLE_FRAME, "Обложка диска"))
+    for name in ("Открыть список...", "Сохранить в PDF...", "Печать...", "Закрыть",
+                 "Предыдущий лист", "Следующий лист"):
+        wait_for("the button %r" % name, lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, name))
+    title = wait_for("the title field", lambda: find(window, None, "Название"))
+    boxes = [node for node in walk(window) if node.getRole() == pyatspi.ROLE_COMBO_BOX]
+    if len(boxes) != 2:
+        fail("the cover window has %d list boxes" % len(boxes))
+    preview = wait_for("the preview", lambda: find(window, None, "Предпросмотр обложки"))
+    if preview.getRole() != pyatspi.ROLE_IMAGE:
+        fail("the preview reads as %s" % preview.getRoleName())
+    wait_for("the preview's sheet", lambda: preview.description.startswith("Лист 1 из "))
+    print("smoke-atspi: cover window titled %r, %s: %r" % (text_of(title), preview.name,
+                                                          preview.description))
+
+    pdf = os.path.join(tempfile.mkdtemp(prefix="tamberlo-smoke-"), "cover.pdf")
+    press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Сохранить в PDF..."))
+    dialog = wait_for("the save dialog", lambda: find(app, pyatspi.ROLE_DIALOG))
+    # The name field holds the suggested name, the title's.
+    name = wait_for("the file name field", lambda: next(
+        (node for node in walk(dialog) if node.getRole() == pyatspi.ROLE_TEXT
+         and text_of(node).endswith(".pdf")), None))
+    name.queryEditableText().setTextContents(pdf)
+    save = wait_for("the dialog's save button", lambda: next(
+        (node for node in walk(dialog) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON
+         and node.name.replace("&", "") in ("Сохранить", "Save")), None))
+    press(save)
+    wait_for("the PDF %s" % pdf, lambda: pdf_written(pdf))
+    print("smoke-atspi: the cover window saved %s (%d bytes)" % (pdf, os.path.getsize(pdf)))
+    os.remove(pdf)
+    os.rmdir(os.path.dirname(pdf))
+
+    press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Закрыть"))
+    wait_for("the cover window to close", lambda: not window.getState().contains(pyatspi.STATE_SHOWING))
 
 
 if __name__ == "__main__":

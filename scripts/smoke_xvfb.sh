@@ -82,3 +82,31 @@ if kill -0 "$app" 2>/dev/null; then
 fi
 wait "$app"
 echo "smoke: closed cleanly"
+
+listing=$(mktemp --suffix=.txt)
+trap 'kill $wm $app $xvfb 2>/dev/null || true; rm -f "$listing"' EXIT
+printf 'DISC\r\nALBUM\r\ntrack.mp3\r\n\n\r\r\n' >"$listing"
+"$exe" --cover "$listing" &
+app=$!
+cover=""
+for _ in $(seq 100); do
+  cover=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n1 || true)
+  [ -n "$cover" ] && break
+  sleep 0.1
+done
+if [ -z "$cover" ]; then
+  echo "smoke: tamberlo --cover showed no window" >&2
+  exit 1
+fi
+echo "smoke: the cover window appeared alone"
+wmctrl -i -c "$(printf '0x%08x' "$cover")"
+for _ in $(seq 50); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+  echo "smoke: tamberlo --cover did not end when its window closed" >&2
+  exit 1
+fi
+wait "$app"
+echo "smoke: the cover window closed cleanly"

@@ -266,6 +266,7 @@ void TMainForm::createMenus() {
   N6 = NewSeparator(File1, def::kN6);
   SaveDumpToFile1 = NewMenuItem(File1, def::kSaveDumpToFile1);
   N1 = NewMenuItem(File1, def::kN1);
+  CoverDisc1 = NewMenuItem(File1, def::kCoverDisc1);
   N3 = NewSeparator(File1, def::kN3);
   Close2 = NewMenuItem(File1, def::kClose2);
 
@@ -307,6 +308,7 @@ void TMainForm::bindHandlers() {
   BrowseForFolder1->OnClick = [this] { btnBrowseForFolderClick(); };
   SaveDumpToFile1->OnClick = [this] { Button2Click(); };
   N1->OnClick = [this] { BitBtn4Click(); };
+  CoverDisc1->OnClick = [this] { CoverDisc1Click(); };
   Close2->OnClick = [this] { Close2Click(); };
   AboutTamberlo1->OnClick = [this] { AboutTamberlo1Click(); };
   N2->OnClick = [this] { Button4Click(); };

@@ -24,6 +24,7 @@ namespace tamberlo {
 class TBitBtn;
 class TButton;
 class TCheckBox;
+class TCoverForm;
 class TEdit;
 class TFolderEdit;
 class TListBox;
@@ -63,6 +64,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void N5Click();                  ///< empties the filter list and unchecks the presets
   void Close2Click();              ///< closes the window, and so the program
   void AboutTamberlo1Click();      ///< shows the About window
+  void CoverDisc1Click();         ///< opens the disc cover window over the listing
 
   /// The scan started last; empty while idle.
   std::unique_ptr<TSearchThread> SearchThread;
@@ -113,6 +115,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   QAction* N6 = nullptr;
   TMenuItem* SaveDumpToFile1 = nullptr;
   TMenuItem* N1 = nullptr;
+  TMenuItem* CoverDisc1 = nullptr;
   QAction* N3 = nullptr;
   TMenuItem* Close2 = nullptr;
   QMenu* Help1 = nullptr;
@@ -123,6 +126,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TMenuItem* N2 = nullptr;
   TMenuItem* N5 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
+  /// The cover window, made when first asked for; it goes with this window.
+  TCoverForm* CoverForm = nullptr;
 
  protected:
   /// Closing stops a running scan; a worker that cannot stop (a read of a

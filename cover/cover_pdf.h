@@ -1,0 +1,35 @@
+// The cover's files: a PDF of its sheets and, for any drawing, output that
+// replaces the old file only once the new one is whole. tamberlo-cover and
+// the cover window write through the same code, so they write the same PDF.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cover_layout/cover_layout.h"
+
+class QFile;
+
+namespace tamberlo::cover {
+
+/// The resolution the PDF's coordinates are written at.
+inline constexpr int kPdfDpi = 1200;
+
+/// Writes through a QFile on a temporary file beside path, which draw fills;
+/// the file takes path's name only when every byte reached it. On failure
+/// returns false with a one-line reason in error.
+bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& draw,
+                    std::string& error);
+
+/// Every sheet of layout as one page of a PDF on its paper at true scale,
+/// shifted by offset millimetres, with title as the document's title.
+bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
+                   const std::string& title, Point offset, std::string& error);
+
+/// The listing laid out for cover_case on paper, measured as the PDF sets
+/// it; the summary on a tray card's back counts kinds as kinds_known says.
+/// Needs a QGuiApplication; may run on any thread.
+CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
+                           CoverCase cover_case, Paper paper, bool kinds_known);
+
+}  // namespace tamberlo::cover

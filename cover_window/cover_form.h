@@ -1,0 +1,88 @@
+// TCoverForm: the listing as a disc cover. The title, the case and the paper
+// are chosen on the left; the preview follows every change, laid out off the
+// GUI thread; the cover is saved as the same PDF that tamberlo-cover writes,
+// or printed at true scale through the system print dialog.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "cover_window/cover_layout_job.h"
+#include "cover_window/cover_listing.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace tamberlo {
+
+class TButton;
+class TCoverPreview;
+
+class TCoverForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TCoverForm(QWidget* parent = nullptr);
+  ~TCoverForm() override;
+
+  /// Shows listing, its title in the title field; still_scanning says that
+  /// the listing may grow after this.
+  void SetListing(CoverListing listing, bool still_scanning);
+  /// Shows a saved listing; one that cannot be read is reported and the
+  /// window keeps what it showed.
+  void OpenListing(const QString& path);
+
+  // Handlers.
+  void btnOpenListClick();
+  void btnSavePdfClick();
+  void btnPrintClick();
+  void btnPrevSheetClick();
+  void btnNextSheetClick();
+  void SettingsChange();
+
+  /// Whether the preview shows what the controls say now (tests, bench).
+  bool PreviewCurrent() const { return shown_generation_ == generation_; }
+  /// The settings as the controls hold them.
+  CoverRequest Settings() const;
+
+  // Controls, named as in the window definition.
+  QLabel* lblTitle = nullptr;
+  QLineEdit* edtTitle = nullptr;
+  QLabel* lblCase = nullptr;
+  QComboBox* cbCase = nullptr;
+  QLabel* lblPaper = nullptr;
+  QComboBox* cbPaper = nullptr;
+  QLabel* lblNote = nullptr;
+  TButton* btnOpenList = nullptr;
+  TButton* btnSavePdf = nullptr;
+  TButton* btnPrint = nullptr;
+  TButton* btnClose = nullptr;
+  TCoverPreview* Preview1 = nullptr;
+  TButton* btnPrevSheet = nullptr;
+  QLabel* lblSheet = nullptr;
+  TButton* btnNextSheet = nullptr;
+
+ private:
+  QWidget* createSettings();
+  QWidget* createPreview();
+  void bindHandlers();
+
+  /// Lays the cover out again for the controls' settings.
+  void Relayout();
+  void LayoutDone(const CoverResult& result);
+  void ShowState();
+  /// The layout of the controls' settings: the one shown when it is current,
+  /// else one made now.
+  std::shared_ptr<const cover::CoverLayout> CurrentLayout();
+
+  CoverListing listing_;
+  bool still_scanning_ = false;
+  CoverLayoutJob* job_ = nullptr;
+  unsigned generation_ = 0;        ///< counts the settings asked for
+  unsigned shown_generation_ = 0;  ///< the settings the preview shows
+  std::shared_ptr<const cover::CoverLayout> shown_;  ///< the layout the preview shows
+};
+
+}  // namespace tamberlo

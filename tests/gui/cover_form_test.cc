@@ -1,0 +1,437 @@
+// The cover window driven through its real widgets: opened from the main
+// window's menu over the pane's listing, its preview following the case and
+// the paper, its PDF set beside tamberlo-cover's, its printing at true scale,
+// and what a screen reader reads of it.
+#include <QAccessible>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui_test_main.h"
+#include "app/cover_start.h"
+#include "cover_window/cover_dialogs.h"
+#include "cover_window/cover_form.h"
+#include "cover_window/cover_preview.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/folder_field.h"
+#include "platform/gui/pane/memo.h"
+#include "ui/main_form.h"
+
+namespace tamberlo {
+namespace {
+
+// A scan's listing with the start folder's header: two blocks, a Cyrillic
+// name, separators (LF CR) closing each block.
+const std::vector<std::string> kPane = {
+    "MUSIC", "ALBUM", "01 - песня.mp3", "02 - song.mp3", "\n\r", "cover.jpg", "\n\r",
+};
+
+/// One run of text as the layout placed it.
+struct Run {
+  std::string text;
+  bool bold;
+  bool operator==(const Run&) const = default;
+};
+
+std::vector<Run> RunsOf(const cover::Sheet& sheet) {
+  std::vector<Run> runs;
+  for (const cover::PlacedRun& run : sheet.runs)
+    if (!run.text.empty()) runs.push_back({run.text, run.bold});
+  return runs;
+}
+
+QString Output(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// Each word of the PDF with its box and each page's size, as pdftotext
+/// reads them; what says when the file was made is left out.
+QString Boxes(const QString& pdf) {
+  QString boxes = Output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  boxes.remove(QRegularExpression(QStringLiteral("<meta name=\"CreationDate\"[^\n]*\n")));
+  return boxes;
+}
+
+/// The words' boxes rounded to whole points, which any two true-scale
+/// drawings of the same sheets share.
+QStringList RoundedWords(const QString& boxes) {
+  QStringList words;
+  const QRegularExpression word(QStringLiteral(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+  for (const auto& match : word.globalMatch(boxes))
+    words << QStringLiteral("%1 %2 %3")
+                 .arg(qRound(match.captured(1).toDouble()))
+                 .arg(qRound(match.captured(2).toDouble()))
+                 .arg(match.captured(3));
+  return words;
+}
+
+}  // namespace
+
+class CoverFormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void MenuItemOpensTheWindowOverThePanesListing();
+  void AnEmptyListingShowsTheTitleAloneAndSaysSo();
+  void ARunningScanIsSaid();
+  void ThePreviewFollowsTheCaseAndThePaper_data();
+  void ThePreviewFollowsTheCaseAndThePaper();
+  void DvdOnLetterIsRefusedAsTheProgramRefusesIt();
+  void SavedPdfIsTheCoverProgramsPdf();
+  void PrintingGoesOutAtTrueScale();
+  void AnUnwritablePdfIsReportedAndLeavesNoFile();
+  void WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing();
+  void AScreenReaderReadsEveryControlAndTheSheet();
+  void TheCommandLineAsksForTheCoverWindowAlone_data();
+  void TheCommandLineAsksForTheCoverWindowAlone();
+
+ private:
+  /// Opens the cover window from the menu over kPane, scanned from /media/music.
+  TCoverForm* OpenFromMenu();
+  void WaitForPreview(TCoverForm* cover);
+  QString WriteListing(const QString& name, const QByteArray& bytes);
+
+  QTemporaryDir temp_;
+  std::unique_ptr<TMainForm> form_;
+  std::vector<ShownMessage> messages_;
+};
+
+void CoverFormTest::initTestCase() {
+  QVERIFY(temp_.isValid());
+  Application()->SetMessageObserverForTesting(
+      [this](const ShownMessage& message) { messages_.push_back(message); });
+}
+
+void CoverFormTest::init() {
+  messages_.clear();
+  form_ = std::make_unique<TMainForm>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void CoverFormTest::cleanup() {
+  SetFileQuestionHookForTesting({});
+  SetPrintDialogHookForTesting({});
+  form_.reset();
+}
+
+TCoverForm* CoverFormTest::OpenFromMenu() {
+  form_->edtFolderName->SetFolder("/media/music");
+  for (const std::string& line : kPane) form_->Memo1->Add(line);
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  if (cover) WaitForPreview(cover);
+  return cover;
+}
+
+void CoverFormTest::WaitForPreview(TCoverForm* cover) {
+  QTRY_VERIFY_WITH_TIMEOUT(cover->PreviewCurrent(), 20000);
+}
+
+QString CoverFormTest::WriteListing(const QString& name, const QByteArray& bytes) {
+  const QString path = temp_.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
+  return path;
+}
+
+void CoverFormTest::MenuItemOpensTheWindowOverThePanesListing() {
+  const QList<QAction*> items = form_->File1->actions();
+  QCOMPARE(items.indexOf(form_->CoverDisc1), items.indexOf(form_->N1) + 1);
+  QCOMPARE(form_->CoverDisc1->text(), QStringLiteral("Обложка диска..."));
+
+  TCoverForm* cover = OpenFromMenu();
+  QVERIFY(cover);
+  QVERIFY(QTest::qWaitForWindowExposed(cover));
+  QCOMPARE(cover->windowTitle(), QStringLiteral("Обложка диска"));
+  QCOMPARE(cover->windowModality(), Qt::NonModal);
+  QVERIFY(form_->isEnabled());
+  // The start folder's header is the title, not a line again.
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("MUSIC"));
+  QVERIFY(!cover->lblNote->isVisible());
+  const std::vector<Run> expected = {
+      {"MUSIC", true},           {"MUSIC", true}, {"MUSIC", true},  // front, both spines
+      {"ALBUM", true},           {"01 - песня.mp3", false},
+      {"02 - song.mp3", false},  {"cover.jpg", false},
+  };
+  const std::vector<Run> runs = RunsOf(cover->Preview1->Layout()->sheets.front());
+  QCOMPARE(std::vector<Run>(runs.begin(), runs.begin() + std::min(runs.size(), expected.size())),
+           expected);
+
+  // Asked again, the one window shows the pane as it is now.
+  form_->Memo1->Clear();
+  form_->Memo1->Add("OTHER");
+  form_->CoverDisc1->trigger();
+  QCOMPARE(form_->CoverForm, cover);
+  WaitForPreview(cover);
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("music"));
+}
+
+void CoverFormTest::AnEmptyListingShowsTheTitleAloneAndSaysSo() {
+  form_->edtFolderName->SetFolder("/media/empty disc");
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  WaitForPreview(cover);
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("empty disc"));
+  QVERIFY(cover->lblNote->isVisible());
+  QCOMPARE(cover->lblNote->text(), QStringLiteral("Список пуст: на обложке только название."));
+  for (const cover::Sheet& sheet : cover->Preview1->Layout()->sheets)
+    for (const cover::PlacedRun& run : sheet.runs)
+      QVERIFY2(run.line == cover::kTitleRun, run.text.c_str());
+}
+
+void CoverFormTest::ARunningScanIsSaid() {
+  TCoverForm cover;
+  CoverListing listing;
+  listing.title = "DISC";
+  listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(
+      std::vector<cover::ListingLine>{{"a.mp3", cover::LineKind::kName}});
+  cover.SetListing(listing, true);
+  cover.show();
+  WaitForPreview(&cover);
+  QCOMPARE(cover.lblNote->text(),
+           QStringLiteral("Список ещё составляется: на обложке то, что в нём есть сейчас."));
+  cover.SetListing(listing, false);
+  QVERIFY(!cover.lblNote->isVisible());
+}
+
+void CoverFormTest::ThePreviewFollowsTheCaseAndThePaper_data() {
+  QTest::addColumn<int>("case_index");
+  QTest::addColumn<int>("paper_index");
+  QTest::addColumn<int>("expected_case");
+  QTest::addColumn<double>("width_mm");
+  QTest::addColumn<double>("height_mm");
+  QTest::newRow("slim on A4") << 1 << 0 << int(cover::CoverCase::kSlim) << 210.0 << 297.0;
+  QTest::newRow("DVD across A4") << 2 << 0 << int(cover::CoverCase::kDvd) << 297.0 << 210.0;
+  QTest::newRow("DVD across Legal") << 2 << 2 << int(cover::CoverCase::kDvd) << 355.6 << 215.9;
+  QTest::newRow("label on Letter") << 3 << 1 << int(cover::CoverCase::kLabel) << 215.9 << 279.4;
+}
+
+void CoverFormTest::ThePreviewFollowsTheCaseAndThePaper() {
+  QFETCH(int, case_index);
+  QFETCH(int, paper_index);
+  QFETCH(int, expected_case);
+  QFETCH(double, width_mm);
+  QFETCH(double, height_mm);
+  TCoverForm* cover = OpenFromMenu();
+  QVERIFY(QTest::qWaitForWindowExposed(cover));
+  const QImage before = cover->Preview1->grab().toImage();
+  cover->cbPaper->setCurrentIndex(paper_index);
+  cover->cbCase->setCurrentIndex(case_index);
+  QVERIFY(!cover->PreviewCurrent());
+  WaitForPreview(cover);
+  QCOMPARE(int(cover->Preview1->Layout()->cover_case), expected_case);
+  const QRect paper = cover->Preview1->PaperRect();
+  // True proportions, to the pixel the rounding may take.
+  QVERIFY2(std::abs(paper.width() / double(paper.height()) - width_mm / height_mm) <
+               2.0 / paper.height(),
+           qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
+  QVERIFY(cover->Preview1->grab().toImage() != before);
+}
+
+void CoverFormTest::DvdOnLetterIsRefusedAsTheProgramRefusesIt() {
+  TCoverForm* cover = OpenFromMenu();
+  cover->cbCase->setCurrentIndex(2);
+  WaitForPreview(cover);
+  QVERIFY(cover->btnSavePdf->isEnabled());
+  cover->cbPaper->setCurrentIndex(1);
+  QVERIFY(!cover->btnSavePdf->isEnabled());
+  QVERIFY(!cover->btnPrint->isEnabled());
+  QVERIFY(cover->lblNote->text().startsWith(QStringLiteral("Обложка DVD не помещается")));
+}
+
+void CoverFormTest::SavedPdfIsTheCoverProgramsPdf() {
+  // Enough lines for booklet pages, on Legal paper in a slim case.
+  QByteArray bytes = "DISC ONE\r\n";
+  for (int i = 0; i < 400; ++i) bytes += "track " + QByteArray::number(i) + " - название.mp3\r\n";
+  bytes += "\n\r\r\n";
+  const QString listing = WriteListing(QStringLiteral("Мой диск.txt"), bytes);
+  const QString expected = temp_.filePath(QStringLiteral("program.pdf"));
+  QCOMPARE(Output(QStringLiteral(TAMBERLO_COVER_EXE),
+                  {listing, QStringLiteral("-c"), QStringLiteral("slim"), QStringLiteral("-p"),
+                   QStringLiteral("legal"), QStringLiteral("-o"), expected}),
+           QString());
+
+  TCoverForm cover;
+  cover.show();
+  QString asked_suggestion;
+  const QString saved = temp_.filePath(QStringLiteral("window.pdf"));
+  SetFileQuestionHookForTesting([&](bool save, const QString& suggested) {
+    if (!save) return listing;
+    asked_suggestion = suggested;
+    return saved;
+  });
+  QTest::mouseClick(cover.btnOpenList, Qt::LeftButton);
+  QCOMPARE(cover.edtTitle->text(), QStringLiteral("Мой диск"));
+  cover.cbCase->setCurrentIndex(1);
+  cover.cbPaper->setCurrentIndex(2);
+  // Saved at once, before the preview has caught up.
+  QTest::mouseClick(cover.btnSavePdf, Qt::LeftButton);
+  QVERIFY(messages_.empty());
+  QVERIFY(asked_suggestion.endsWith(QStringLiteral("/Мой диск.pdf")));
+  const QString boxes = Boxes(saved);
+  QVERIFY(boxes.contains(QStringLiteral(">399</word>")));
+  QCOMPARE(boxes, Boxes(expected));
+}
+
+void CoverFormTest::PrintingGoesOutAtTrueScale() {
+  TCoverForm* cover = OpenFromMenu();
+  const QString saved = temp_.filePath(QStringLiteral("saved.pdf"));
+  const QString printed = temp_.filePath(QStringLiteral("printed.pdf"));
+  SetFileQuestionHookForTesting([&](bool, const QString&) { return saved; });
+  QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+  bool full_page = false;
+  SetPrintDialogHookForTesting([&](QPrinter& printer) {
+    full_page = printer.fullPage();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    // The user picks other paper and margins; the cover keeps its own page.
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    return true;
+  });
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QVERIFY(messages_.empty());
+  QVERIFY(full_page);
+  const QString boxes = Boxes(printed);
+  QVERIFY(boxes.contains(QStringLiteral("<page width=\"595")));
+  QVERIFY(boxes.contains(QStringLiteral("height=\"841")) || boxes.contains(QStringLiteral("height=\"842")));
+  const QStringList words = RoundedWords(boxes);
+  QVERIFY(words.size() > 5);
+  QCOMPARE(words, RoundedWords(Boxes(saved)));
+
+  // Cancelled, nothing is printed.
+  QFile::remove(printed);
+  SetPrintDialogHookForTesting([](QPrinter&) { return false; });
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QVERIFY(!QFile::exists(printed));
+}
+
+void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
+  TCoverForm* cover = OpenFromMenu();
+  const QString path = temp_.filePath(QStringLiteral("no such folder/cover.pdf"));
+  SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
+  QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
+  QVERIFY(messages_[0].text.startsWith(QStringLiteral("Не удалось сохранить обложку: ")));
+  QVERIFY(!QFile::exists(path));
+  // Cancelled, nothing is asked of the file system.
+  messages_.clear();
+  SetFileQuestionHookForTesting([](bool, const QString&) { return QString(); });
+  QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+  QVERIFY(messages_.empty());
+}
+
+void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
+  TCoverForm* cover = OpenFromMenu();
+  const QString binary = WriteListing(QStringLiteral("image.txt"), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10));
+  SetFileQuestionHookForTesting([&](bool, const QString&) { return binary; });
+  QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QVERIFY(messages_[0].text.startsWith(QStringLiteral("Не удалось открыть список: ")));
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("MUSIC"));
+  QVERIFY(cover->PreviewCurrent());
+}
+
+void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {
+  // A listing long enough for booklet sheets.
+  form_->edtFolderName->SetFolder("/media/long");
+  for (int i = 0; i < 600; ++i) form_->Memo1->Add("song " + std::to_string(i));
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  WaitForPreview(cover);
+  QVERIFY(QTest::qWaitForWindowExposed(cover));
+
+  struct Expected {
+    QWidget* widget;
+    QAccessible::Role role;
+    QString name;
+  };
+  const Expected controls[] = {
+      {cover->edtTitle, QAccessible::EditableText, QStringLiteral("Название")},
+      {cover->cbCase, QAccessible::ComboBox, QStringLiteral("Футляр")},
+      {cover->cbPaper, QAccessible::ComboBox, QStringLiteral("Бумага")},
+      {cover->btnOpenList, QAccessible::Button, QStringLiteral("Открыть список...")},
+      {cover->btnSavePdf, QAccessible::Button, QStringLiteral("Сохранить в PDF...")},
+      {cover->btnPrint, QAccessible::Button, QStringLiteral("Печать...")},
+      {cover->btnClose, QAccessible::Button, QStringLiteral("Закрыть")},
+      {cover->btnPrevSheet, QAccessible::Button, QStringLiteral("Предыдущий лист")},
+      {cover->btnNextSheet, QAccessible::Button, QStringLiteral("Следующий лист")},
+      {cover->Preview1, QAccessible::Graphic, QStringLiteral("Предпросмотр обложки")},
+  };
+  for (const Expected& control : controls) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control.widget);
+    QVERIFY(face);
+    QCOMPARE(face->role(), control.role);
+    // A list box names its choice; its label names it, as a relation.
+    if (control.role == QAccessible::ComboBox) {
+      QCOMPARE(face->text(QAccessible::Name), qobject_cast<QComboBox*>(control.widget)->currentText());
+      const auto labels = face->relations(QAccessible::Label);
+      QCOMPARE(labels.size(), 1);
+      QCOMPARE(labels[0].first->text(QAccessible::Name).remove(u'&'), control.name + u':');
+    } else {
+      QCOMPARE(face->text(QAccessible::Name).remove(u'&'), control.name);
+    }
+    // No caption is cut.
+    if (auto* button = qobject_cast<QAbstractButton*>(control.widget))
+      QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(control.name));
+  }
+  QCOMPARE(QAccessible::queryAccessibleInterface(cover)->role(), QAccessible::Window);
+  QCOMPARE(QAccessible::queryAccessibleInterface(cover)->text(QAccessible::Name),
+           QStringLiteral("Обложка диска"));
+  QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(cover->Preview1);
+  const int sheets = cover->Preview1->SheetCount();
+  QVERIFY(sheets > 1);
+  QCOMPARE(preview->text(QAccessible::Description), QStringLiteral("Лист 1 из %1").arg(sheets));
+  QCOMPARE(cover->lblSheet->text(), QStringLiteral("Лист 1 из %1").arg(sheets));
+  QVERIFY(!cover->btnPrevSheet->isEnabled());
+  QTest::mouseClick(cover->btnNextSheet, Qt::LeftButton);
+  QCOMPARE(preview->text(QAccessible::Description), QStringLiteral("Лист 2 из %1").arg(sheets));
+  QVERIFY(cover->btnPrevSheet->isEnabled());
+}
+
+void CoverFormTest::TheCommandLineAsksForTheCoverWindowAlone_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<QString>("listing");
+  QTest::newRow("no arguments") << QStringList{"tamberlo"} << false << QString();
+  QTest::newRow("another argument") << QStringList{"tamberlo", "disc.txt"} << false << QString();
+  QTest::newRow("alone") << QStringList{"tamberlo", "--cover"} << true << QString();
+  QTest::newRow("a path") << QStringList{"tamberlo", "--cover", "/home/u/Мой диск.txt"} << true
+                          << QStringLiteral("/home/u/Мой диск.txt");
+  QTest::newRow("a file URL") << QStringList{"tamberlo", "--cover", "file:///home/u/%D0%B0%20b.txt"}
+                              << true << QStringLiteral("/home/u/а b.txt");
+}
+
+void CoverFormTest::TheCommandLineAsksForTheCoverWindowAlone() {
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, asked);
+  QFETCH(QString, listing);
+  const std::optional<QString> answer = CoverWindowAsked(arguments);
+  QCOMPARE(answer.has_value(), asked);
+  if (answer) QCOMPARE(*answer, listing);
+}
+
+}  // namespace tamberlo
+
+TAMBERLO_GUI_TEST_MAIN(tamberlo::CoverFormTest)
+#include "cover_form_test.moc"

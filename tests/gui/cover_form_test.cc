@@ -33,8 +33,12 @@ namespace {
 
 // A scan's listing with the start folder's header: two blocks, a Cyrillic
 // name, separators (LF CR) closing each block.
-const std::vector<std::string> kPane = {
-    "MUSIC", "ALBUM", "01 - песня.mp3", "02 - song.mp3", "\n\r", "cover.jpg", "\n\r",
+/// The pane after a scan of /media/music at two levels, with the kinds the walk told.
+const std::vector<std::pair<std::string, LineKind>> kPane = {
+    {"MUSIC", LineKind::kStartHeader}, {"ALBUM", LineKind::kFolderHeader},
+    {"01 - песня.mp3", LineKind::kFile}, {"02 - song.mp3", LineKind::kFile},
+    {"\n\r", LineKind::kSeparator},    {"cover.jpg", LineKind::kFile},
+    {"\n\r", LineKind::kSeparator},
 };
 
 /// One run of text as the layout placed it.
@@ -135,7 +139,7 @@ void CoverFormTest::cleanup() {
 
 TCoverForm* CoverFormTest::OpenFromMenu() {
   form_->edtFolderName->SetFolder("/media/music");
-  for (const std::string& line : kPane) form_->Memo1->Add(line);
+  for (const auto& [line, kind] : kPane) form_->Memo1->Add(line, kind);
   form_->CoverDisc1->trigger();
   TCoverForm* cover = form_->CoverForm;
   if (cover) WaitForPreview(cover);

@@ -46,10 +46,11 @@ class CollectingOwner : public ScanOwner {
 
 }  // namespace
 
-ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions) {
+ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions,
+                         DirectoryEnumerator* enumerator) {
   ScannedFolder folder;
   CollectingOwner owner(folder);
-  owner.Run(TSearchThread::Create(options, ListText(extensions), owner));
+  owner.Run(TSearchThread::Create(options, ListText(extensions), owner, {.enumerator = enumerator}));
   // The walk heads the listing with the start folder's name exactly then.
   folder.start_header = options.IncludeRoot && !options.FilesOnly && !folder.lines.empty();
   return folder;

@@ -20,6 +20,8 @@ struct ScannedFolder {
 
 /// Runs the scan on its worker thread and collects every line on this one.
 /// Throws the engine's Exception when no scan can start.
-ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions);
+/// With enumerator, the folders are read through it (a disc image's).
+ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions,
+                         DirectoryEnumerator* enumerator = nullptr);
 
 }  // namespace tamberlo::cover

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +24,8 @@
 #include "cover_layout/known_kinds.h"
 #include "cover_layout/listing_text.h"
 #include "cover_layout/listing_title.h"
+#include "platform/core/disc_image.h"
+#include "platform/core/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/replacing_file.h"
 #include "platform/core/version.h"
@@ -130,12 +133,13 @@ std::string FolderName(std::string path) {
 // start folder: its header line where the walk writes one, which is then not
 // set again, else its name. Where the walk tells no kinds, the lines are
 // read like a listing file's, whole, so that the blocks nest as written.
-int ScanListing(const CoverArgs& args, CoverText& text) {
+// A disc image, when given, serves the folders in place of the file system.
+int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* image) {
   ScanOptions options = args.scan.options;
-  options.StartFolder = args.listing;
+  options.StartFolder = image ? image->StartFolder() : args.listing;
   ScannedFolder folder;
   try {
-    folder = ScanFolder(options, args.scan.extensions);
+    folder = ScanFolder(options, args.scan.extensions, image);
   } catch (const Exception& error) {
     return Fail(kFailed, error.Message());
   }
@@ -165,13 +169,21 @@ int MakeCover(const CoverArgs& args, char* program) {
   // A stopped run leaves no temporary file beside its output.
   ReplacingFile::RemoveTemporaryOnStopSignals();
   CoverText text;
-  const bool from_folder = IsFolder(args.listing);
+  // A disc image is told by its volume descriptors: a listing has none.
+  std::unique_ptr<DiscImageEnumerator> image;
+  if (!args.listing.empty() && !IsFolder(args.listing) &&
+      std::filesystem::is_regular_file(args.listing)) {
+    DiscImageError image_error;
+    if (std::unique_ptr<DiscImage> opened = DiscImage::Open(args.listing, image_error))
+      image = std::make_unique<DiscImageEnumerator>(std::move(opened));
+  }
+  const bool from_folder = image || IsFolder(args.listing);
   if (!from_folder && args.scan_options)
     return Fail(kBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +
                                (args.listing.empty() ? std::string("standard input")
                                                      : "'" + args.listing + "'") +
                                " is not one");
-  if (const int status = from_folder ? ScanListing(args, text) : ReadListing(args, text))
+  if (const int status = from_folder ? ScanListing(args, text, image.get()) : ReadListing(args, text))
     return status;
   std::vector<ListingLine>& lines = text.lines;
   const std::string& title = text.title;

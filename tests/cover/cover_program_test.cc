@@ -618,5 +618,22 @@ TEST_F(CoverTest, ThroughALinkTheFileIsReplacedAndTheLinkStays) {
   EXPECT_TRUE(ReadFile(scratch_.Path("covers/next.pdf")).starts_with("%PDF-"));
 }
 
+// A disc image is scanned like the folder it holds, titled with its volume
+// label.
+TEST_F(CoverTest, ADiscImageIsCoveredUnderItsVolumeLabel) {
+  TempTree tree{{"Src/Музыка/песня.mp3", "Src/readme.txt", "Src/Пусто/"}};
+  const std::string iso = scratch_.Path("disc.iso");
+  ASSERT_EQ(Run({"xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MYDISC", "-o", iso,
+                 tree.Path("Src")})
+                .status,
+            0);
+  const std::string pdf = scratch_.Path("image.pdf");
+  const Outcome covered = Cover({"-L", "2", "-o", pdf, iso});
+  ASSERT_EQ(covered.status, 0) << covered.err;
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "MYDISC");
+  EXPECT_EQ(ListingAfterTitles(pdf, "MYDISC"),
+            (std::vector<std::string>{"МУЗЫКА", "песня", "ПУСТО", "readme"}));
+}
+
 }  // namespace
 }  // namespace tamberlo

@@ -59,7 +59,7 @@ done
 
 echo "== install"
 apt_get install -y "$deb"
-[ "$(/usr/bin/tamberlo-list --version)" = "tamberlo-list $(sed -n 's/.*kVersion\[\] = "\(.*\)";/\1/p' app/version.h)" ] ||
+[ "$(/usr/bin/tamberlo-list --version)" = "tamberlo-list $(sed -n 's/.*kVersion\[\] = "\(.*\)";/\1/p' platform/core/version.h)" ] ||
   fail "unexpected tamberlo-list --version: $(/usr/bin/tamberlo-list --version)"
 mkdir -p "$tree_dir/Disc/Music"
 touch "$tree_dir/Disc/readme.txt" "$tree_dir/Disc/Music/track01.mp3"

@@ -11,7 +11,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
-DiscTree::DiscTree() { folders_.emplace(std::string(), std::vector<GivenEntry>()); }
+DiscTree::DiscTree() : folders_(1) {}
 DiscTree::DiscTree(DiscTree&&) noexcept = default;
 DiscTree& DiscTree::operator=(DiscTree&&) noexcept = default;
 DiscTree::~DiscTree() = default;
@@ -30,27 +30,38 @@ std::string_view DiscTree::Keep(std::string_view name) {
 }
 
 void DiscTree::Add(const std::vector<std::string_view>& names, bool folder) {
-  std::string parent;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool last = i + 1 == names.size();
-    const bool is_folder = !last || folder;
-    std::string path =
-        parent.empty() ? std::string(names[i]) : parent + '/' + std::string(names[i]);
-    // A folder is entered in its parent once, when it is first met, whether
-    // on its own or on the way to an entry inside it.
-    if (!is_folder || folders_.find(path) == folders_.end()) {
-      std::vector<GivenEntry>& siblings = folders_[parent];
-      siblings.push_back({Keep(names[i]), is_folder});
-      ++entry_count_;
-      if (is_folder) folders_.emplace(path, std::vector<GivenEntry>());
-    }
-    parent = std::move(path);
+  FolderIndex parent = kRoot;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    parent = AddEntry(parent, names[i], i + 1 < names.size() || folder);
+}
+
+DiscTree::FolderIndex DiscTree::AddEntry(FolderIndex parent, std::string_view name, bool folder) {
+  // A folder is entered in its parent once, when it is first met, whether
+  // on its own or on the way to an entry inside it.
+  if (folder) {
+    const auto found = folders_[parent].subfolders.find(name);
+    if (found != folders_[parent].subfolders.end()) return found->second;
   }
+  const std::string_view kept = Keep(name);
+  folders_[parent].entries.push_back({kept, folder});
+  ++entry_count_;
+  if (!folder) return parent;
+  const FolderIndex added = folders_.size();
+  folders_[parent].subfolders.emplace(kept, added);
+  folders_.emplace_back();
+  return added;
 }
 
 const std::vector<GivenEntry>* DiscTree::Folder(std::string_view relative) const {
-  const auto found = folders_.find(std::string(relative));
-  return found == folders_.end() ? nullptr : &found->second;
+  FolderIndex at = kRoot;
+  while (!relative.empty()) {
+    const std::size_t slash = relative.find('/');
+    const auto found = folders_[at].subfolders.find(relative.substr(0, slash));
+    if (found == folders_[at].subfolders.end()) return nullptr;
+    at = found->second;
+    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+  }
+  return &folders_[at].entries;
 }
 
 }  // namespace tamberlo

@@ -20,10 +20,18 @@ class DiscTree {
   DiscTree& operator=(DiscTree&&) noexcept;
   ~DiscTree();
 
+  /// A folder of the tree, the root being kRoot.
+  using FolderIndex = std::size_t;
+  static constexpr FolderIndex kRoot = 0;
+
   /// Adds the entry whose path below the root is the given names, each one
   /// non-empty; folders on the way that are not there yet are added as well.
   /// Adding a folder that is there already changes nothing.
   void Add(const std::vector<std::string_view>& names, bool folder);
+  /// Adds the entry name (non-empty) to the folder parent, as Add does, and
+  /// returns the subfolder for a folder, else parent. A walk that goes down
+  /// folder by folder so costs the same at any depth.
+  FolderIndex AddEntry(FolderIndex parent, std::string_view name, bool folder);
 
   /// The entries of the folder at relative ("" for the root, else names
   /// joined by "/"), in the order added; null when there is no such folder.
@@ -35,8 +43,15 @@ class DiscTree {
  private:
   std::string_view Keep(std::string_view name);
 
-  /// Folder path below the root -> its entries; the root is always there.
-  std::unordered_map<std::string, std::vector<GivenEntry>> folders_;
+  struct FolderNode {
+    std::vector<GivenEntry> entries;
+    /// Each subfolder's name -> its index; names are views of blocks_.
+    std::unordered_map<std::string_view, FolderIndex> subfolders;
+  };
+
+  /// Every folder, the root first; a folder is found from its parent by
+  /// name, so that no path is ever built and depth costs nothing.
+  std::vector<FolderNode> folders_;
   /// Every name's bytes, in blocks that never move once filled, so that the
   /// entries' views stay valid and a name costs no allocation of its own.
   std::vector<std::unique_ptr<char[]>> blocks_;

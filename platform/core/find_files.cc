@@ -177,11 +177,18 @@ FolderRead::~FolderRead() {
   if (fd_ >= 0) close(fd_);
 }
 
+// Built from the start folder down in one string: a path made up level by
+// level would cost the square of the depth.
 std::string FolderRead::Path() const {
-  if (parent_ == nullptr) return name_;
-  std::string path = parent_->Path();
-  if (path.empty() || path.back() != PathDelim) path += PathDelim;
-  return path + name_;
+  std::vector<const FolderRead*> chain;
+  for (const FolderRead* folder = this; folder != nullptr; folder = folder->parent_)
+    chain.push_back(folder);
+  std::string path = chain.back()->name_;
+  for (auto folder = chain.rbegin() + 1; folder != chain.rend(); ++folder) {
+    if (path.empty() || path.back() != PathDelim) path += PathDelim;
+    path += (*folder)->name_;
+  }
+  return path;
 }
 
 bool FolderRead::Id(FolderId& id) const {

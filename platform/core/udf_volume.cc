@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace tamberlo {
 namespace {
@@ -23,24 +23,26 @@ bool IsDotOrEmpty(std::string_view name) { return name.empty() || name == "." ||
 /// one reported; the read goes on past it.
 struct FolderWalk {
   DiscTree& tree;
-  /// Most entries the volume can hold: a directory entry takes at least
-  /// kSmallestEntry bytes of the image. More means folders that contain
-  /// their own ancestors, and the read stops.
-  std::uint64_t entry_budget;
-  std::vector<std::string_view> names;
+  /// Every block of the image read so far. Each directory entry takes at
+  /// least kSmallestEntry bytes of a folder's blocks, and each folder is
+  /// read once, so the entries cannot outnumber what these blocks hold.
+  /// More means folders read again as their own descendants, a loop that
+  /// would otherwise grow the tree until memory runs out, and the read stops.
+  const std::unordered_set<std::uint32_t>& blocks_read;
   std::string damage;
 
   void Note(const char* problem) {
     if (damage.empty()) damage = problem;
   }
 
-  void Read(UDFDIR* dir);
+  void Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth);
 };
 
-void FolderWalk::Read(UDFDIR* dir) {
+// depth counts the folders from the root down to dir's entries.
+void FolderWalk::Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth) {
   udfread_dirent entry;
   while (udfread_readdir(dir, &entry) != nullptr) {
-    if (tree.EntryCount() >= entry_budget) {
+    if (tree.EntryCount() >= blocks_read.size() * std::uint64_t{UDF_BLOCK_SIZE} / kSmallestEntry) {
       Note("folders hold more entries than the image has room for");
       return;
     }
@@ -52,19 +54,16 @@ void FolderWalk::Read(UDFDIR* dir) {
     for (char& c : name)
       if (c == '/') c = '_';
     const bool folder = entry.d_type == UDF_DT_DIR;
-    names.push_back(name);
-    tree.Add(names, folder);
-    if (folder) {
-      if (names.size() >= kDeepestFolder) {
-        Note("folders nested deeper than a path can go");
-      } else if (UDFDIR* sub = udfread_opendir_at(dir, entry.d_name)) {
-        Read(sub);
-        udfread_closedir(sub);
-      } else {
-        Note("a folder cannot be read");
-      }
+    const DiscTree::FolderIndex added = tree.AddEntry(into, name, folder);
+    if (!folder) continue;
+    if (depth >= kDeepestFolder) {
+      Note("folders nested deeper than a path can go");
+    } else if (UDFDIR* sub = udfread_opendir_at(dir, entry.d_name)) {
+      Read(sub, added, depth + 1);
+      udfread_closedir(sub);
+    } else {
+      Note("a folder cannot be read");
     }
-    names.pop_back();
   }
 }
 
@@ -75,6 +74,7 @@ void FolderWalk::Read(UDFDIR* dir) {
 struct UdfVolume::Input {
   udfread_block_input base{};
   int fd = -1;
+  std::unordered_set<std::uint32_t> blocks_read;
 
   static Input* Of(udfread_block_input* input) {
     return reinterpret_cast<Input*>(reinterpret_cast<char*>(input) - offsetof(Input, base));
@@ -92,7 +92,9 @@ struct UdfVolume::Input {
       got += static_cast<std::size_t>(n);
     }
     // A block cut off by the end of the file is not there.
-    return static_cast<int>(got / UDF_BLOCK_SIZE);
+    const auto whole = static_cast<std::uint32_t>(got / UDF_BLOCK_SIZE);
+    for (std::uint32_t block = 0; block < whole; ++block) Of(input)->blocks_read.insert(lba + block);
+    return static_cast<int>(whole);
   }
 
   static uint32_t Size(udfread_block_input* input) {
@@ -130,9 +132,8 @@ std::string UdfVolume::Label() const {
 std::string UdfVolume::ReadFolders(DiscTree& tree) {
   UDFDIR* root = udfread_opendir(udf_, "/");
   if (root == nullptr) return "the root folder cannot be read";
-  FolderWalk walk{tree, std::uint64_t{Input::Size(&input_->base)} * UDF_BLOCK_SIZE / kSmallestEntry,
-                  {}, {}};
-  walk.Read(root);
+  FolderWalk walk{tree, input_->blocks_read, {}};
+  walk.Read(root, DiscTree::kRoot, 1);
   udfread_closedir(root);
   return walk.damage;
 }

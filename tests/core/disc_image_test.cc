@@ -228,6 +228,88 @@ TEST_F(DiscImageTest, CorruptedImagesNeverCrashTheLister) {
   }
 }
 
+// The CRC of a UDF descriptor tag: CRC-ITU-T, polynomial 0x1021, start 0.
+std::uint16_t UdfCrc(const std::string& bytes, std::size_t at, std::size_t size) {
+  std::uint16_t crc = 0;
+  for (std::size_t i = at; i < at + size; ++i) {
+    crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) << 8);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  return crc;
+}
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+/// Points the file identifier of every folder named in loops at the file
+/// entry of the folder named target, so that those folders are target
+/// itself, each inside itself; the descriptors stay valid.
+void MakeUdfLoop(std::string& image, const std::string& target,
+                 const std::vector<std::string>& loops) {
+  constexpr std::size_t kFidTag = 257, kLbnAt = 24, kNameSizeAt = 19, kUseSizeAt = 36;
+  auto fid_named = [&image](std::size_t at, const std::string& name) {
+    const std::size_t name_at = 38 + (static_cast<unsigned char>(image[at + kUseSizeAt]) |
+                                      static_cast<unsigned char>(image[at + kUseSizeAt + 1]) << 8);
+    // A d-string of 8-bit characters: the compression ID 8, then the name.
+    return (static_cast<unsigned char>(image[at]) | static_cast<unsigned char>(image[at + 1]) << 8) ==
+               kFidTag &&
+           static_cast<unsigned char>(image[at + kNameSizeAt]) == name.size() + 1 &&
+           image.compare(at + name_at, name.size() + 1, '\x08' + name) == 0;
+  };
+  std::vector<std::size_t> found_at;
+  std::uint32_t target_lbn = 0;
+  for (std::size_t at = 0; at + 64 < image.size(); at += 4) {
+    if (fid_named(at, target)) target_lbn = Le32(image, at + kLbnAt);
+    for (const std::string& loop : loops)
+      if (fid_named(at, loop)) found_at.push_back(at);
+  }
+  ASSERT_NE(target_lbn, 0u);
+  ASSERT_EQ(found_at.size(), loops.size());
+  for (const std::size_t at : found_at) {
+    for (int i = 0; i < 4; ++i) image[at + kLbnAt + i] = static_cast<char>(target_lbn >> (8 * i));
+    const std::size_t crc_size = static_cast<unsigned char>(image[at + 10]) |
+                                 static_cast<unsigned char>(image[at + 11]) << 8;
+    const std::uint16_t crc = UdfCrc(image, at + 16, crc_size);
+    image[at + 8] = static_cast<char>(crc & 0xFF);
+    image[at + 9] = static_cast<char>(crc >> 8);
+    unsigned checksum = 0;
+    for (int i = 0; i < 16; ++i)
+      if (i != 4) checksum += static_cast<unsigned char>(image[at + i]);
+    image[at + 4] = static_cast<char>(checksum);
+  }
+}
+
+// Folders that hold themselves make an endless tree, the more so in an image
+// whose size promises room for any number of entries (a sparse file): the
+// read stops at what the folders read can hold, lists it, and says so.
+TEST_F(DiscImageTest, FoldersThatHoldThemselvesEndInADamagedListing) {
+  const std::string made = scratch_.Path("made.iso");
+  Make(ImageKind::kUdfBridge, {"Loop/Inner/", "Loop/Side/"}, "Loops", made);
+  std::string bytes = ReadFile(made);
+  MakeUdfLoop(bytes, "Loop", {"Inner", "Side"});
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    const std::string image = scratch_.Path("loop.iso");
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
+    if (sparse) {
+      ASSERT_EQ(truncate(image.c_str(), 4LL << 30), 0);
+    }
+    const Outcome listed = RunProgram("timeout", {"60", TAMBERLO_LIST_EXE, "-L", "3", image},
+                                      scratch_.Path("out"), scratch_.Path("err"));
+    EXPECT_EQ(listed.status, 1);
+    // How far down the loop the read went before it stopped is the reader's
+    // business; the first folders of the listing are there, and it is whole.
+    EXPECT_TRUE(listed.out.starts_with("LOOPS\r\nLOOP\r\nINNER\r\nINNER\r\n")) << listed.out;
+    EXPECT_TRUE(listed.out.ends_with("\n\r\r\n\n\r\r\n\n\r\r\n")) << listed.out;
+    EXPECT_EQ(listed.err, "tamberlo-list: damaged disc image '" + image +
+                              "': folders hold more entries than the image has room for\n");
+  }
+}
+
 TEST(VolumeDescriptorsTest, JolietTextBecomesUtf8) {
   struct Row {
     std::string utf16be;

@@ -337,7 +337,24 @@ class StopSignalTest : public ListerTest {
   StopSignalTest() {
     for (int i = 0; i < 400; ++i) big_.Add("Many/a-rather-long-file-name-" + std::to_string(i));
   }
+
+  /// Starts the lister on the big folder, writing into a small pipe whose
+  /// read end it returns once the first bytes have come (-1 if they never
+  /// do); pid_ is the lister.
+  int StartWritingIntoSmallPipe() {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return -1;
+    fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
+    pid_ = Spawn({"-L", "3", big_.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
+    close(pipe_fds[1]);
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    if (pid_ > 0 && poll(&ready, 1, 60 * 1000) == 1) return pipe_fds[0];
+    close(pipe_fds[0]);
+    return -1;
+  }
+
   TempTree big_;
+  pid_t pid_ = -1;
 };
 
 // The listing is larger than the pipe, so the lister is still writing when
@@ -348,20 +365,14 @@ TEST_F(StopSignalTest, EndsWith128PlusTheSignalAfterWhatTheWalkWrote) {
 
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
-    fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
-    const pid_t pid = Spawn({"-L", "3", big_.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
-    ASSERT_GT(pid, 0);
-    close(pipe_fds[1]);
-    pollfd ready{pipe_fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 60 * 1000), 1);  // the lister has begun to write
-    kill(pid, signal);
+    const int listing = StartWritingIntoSmallPipe();
+    ASSERT_GE(listing, 0);
+    kill(pid_, signal);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-    close(pipe_fds[0]);
-    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(60)), 128 + signal);
+    for (ssize_t n; (n = read(listing, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(listing);
+    EXPECT_EQ(ExitStatusWithin(pid_, std::chrono::seconds(60)), 128 + signal);
     EXPECT_EQ(complete.compare(0, out.size(), out), 0);
     EXPECT_TRUE(out.ends_with("\r\n"));
   }
@@ -372,20 +383,14 @@ TEST_F(StopSignalTest, EndsWith128PlusTheSignalAfterWhatTheWalkWrote) {
 TEST_F(StopSignalTest, EndsPromptlyWhileItsOutputIsAFullPipe) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
-    fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
-    const pid_t pid = Spawn({"-L", "3", big_.Path("Many")}, "", pipe_fds[1], scratch_.Path("err"));
-    ASSERT_GT(pid, 0);
-    close(pipe_fds[1]);
-    pollfd ready{pipe_fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 60 * 1000), 1);
+    const int listing = StartWritingIntoSmallPipe();
+    ASSERT_GE(listing, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pipe fills up
     const auto sent = std::chrono::steady_clock::now();
-    kill(pid, signal);
-    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(5)), 128 + signal);
+    kill(pid_, signal);
+    EXPECT_EQ(ExitStatusWithin(pid_, std::chrono::seconds(5)), 128 + signal);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
-    close(pipe_fds[0]);
+    close(listing);
   }
 }
 

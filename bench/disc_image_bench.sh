@@ -16,21 +16,9 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-lister=${1:-}
+source "$repo/bench/release_lister.sh"
+lister=$(release_lister disc_image_bench "${1:-}")
 rounds=${2:-7}
-
-if [[ -z $lister ]]; then
-  for cache in "$repo"/build*/CMakeCache.txt; do
-    [[ -f $cache ]] || continue
-    grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" || continue
-    candidate=$(dirname "$cache")/cli/tamberlo-list
-    if [[ -x $candidate ]]; then lister=$candidate; break; fi
-  done
-fi
-if [[ -z $lister || ! -x $lister ]]; then
-  echo "disc_image_bench: no Release tamberlo-list found; pass its path" >&2
-  exit 2
-fi
 for tool in bsdtar xorriso genisoimage; do
   command -v $tool >/dev/null || { echo "disc_image_bench: needs $tool" >&2; exit 2; }
 done

@@ -17,22 +17,10 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-lister=${1:-}
+source "$repo/bench/release_lister.sh"
+lister=$(release_lister engine_bench "${1:-}")
 rounds=${2:-7}
 cold_rounds=${COLD_ROUNDS:-3}
-
-if [[ -z $lister ]]; then
-  for cache in "$repo"/build*/CMakeCache.txt; do
-    [[ -f $cache ]] || continue
-    grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" || continue
-    candidate=$(dirname "$cache")/cli/tamberlo-list
-    if [[ -x $candidate ]]; then lister=$candidate; break; fi
-  done
-fi
-if [[ -z $lister || ! -x $lister ]]; then
-  echo "engine_bench: no Release tamberlo-list found; pass its path" >&2
-  exit 2
-fi
 command -v tree >/dev/null || { echo "engine_bench: needs the 'tree' program" >&2; exit 2; }
 
 tree_dir=$("$repo/bench/bench_tree.sh")

@@ -28,11 +28,14 @@ std::string NameWithoutIso(const std::string& path) {
 }
 
 // A label becomes the last name of a path: a "/" in it would make it two,
-// so it is shown as "_", the way desktops name the mount point.
+// so it is shown as "_", the way desktops name the mount point. One that
+// can name no folder is none.
 std::string AsName(std::string label) {
   for (char& c : label)
     if (c == PathDelim) c = '_';
-  return label;
+  // As the last name of a path, "." or ".." would name the image itself or
+  // its folder.
+  return label == "." || label == ".." ? std::string() : label;
 }
 
 }  // namespace
@@ -92,8 +95,9 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageErr
     error = {descriptors.udf ? Kind::kUnreadable : Kind::kNotAnImage, 0};
     return nullptr;
   }
-  if (label.empty()) label = IsoVolumeLabel(descriptors);
-  image->label_ = label.empty() ? NameWithoutIso(path) : AsName(std::move(label));
+  label = AsName(std::move(label));
+  if (label.empty()) label = AsName(IsoVolumeLabel(descriptors));
+  image->label_ = label.empty() ? NameWithoutIso(path) : std::move(label);
   return image;
 }
 

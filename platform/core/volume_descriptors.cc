@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,9 @@ bool IdIs(const unsigned char* sector, const char* id) {
   return std::memcmp(sector + kIdAt, id, 5) == 0;
 }
 
+// A zero byte ends the text: no label holds one.
 std::string TrimBlanks(std::string text) {
+  text.resize(std::min(text.find('\0'), text.size()));
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
 }

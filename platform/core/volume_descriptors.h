@@ -13,7 +13,8 @@ struct VolumeDescriptors {
   /// The volume recognition sequence names a UDF volume (NSR02 or NSR03)
   /// and its anchor is in sector 256, where every image has one.
   bool udf = false;
-  /// The primary descriptor's volume identifier, trailing blanks dropped.
+  /// The primary descriptor's volume identifier up to any zero byte,
+  /// trailing blanks dropped.
   std::string iso_label;
   /// The Joliet descriptor's volume identifier as UTF-8, trailing blanks
   /// dropped; empty when there is no Joliet descriptor.

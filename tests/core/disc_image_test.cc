@@ -118,6 +118,10 @@ TEST_F(DiscImageTest, HeaderIsTheLabelOrElseTheFileNameWithoutIso) {
       {"", "My.Backup.ISO", "MY.BACKUP"},
       {"", "disc.img", "DISC.IMG"},
       {"A/B", "disc.iso", "A_B"},
+      // Labels that name no folder, and one cut short by a zero byte.
+      {"..", "disc.iso", "DISC"},
+      {".", "disc.iso", "DISC"},
+      {std::string("AB\0CD", 5), "disc.iso", "AB"},
   };
   trees_.Add("Plain/FILE.TXT");
   for (const Row& row : rows) {

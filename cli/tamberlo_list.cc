@@ -61,6 +61,15 @@ void OnStopSignal(int signal) {
 
 void OnStopGraceOver(int) { _exit(kSignalled + stop_signal); }
 
+/// text with each control character shown as "?": a name may hold any byte,
+/// and on standard error a line break would split the message and an escape
+/// sequence would act on the terminal.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 /// Drains the job on this thread whenever the worker or a stop signal wakes it.
 class ListerOwner : public ScanOwner {
  public:
@@ -70,7 +79,8 @@ class ListerOwner : public ScanOwner {
   void AddLine(const std::string& line, LineKind) override { writer_.AddLine(line); }
   void FolderUnreadable(const std::string& path, int error) override {
     ++unreadable_;
-    std::fprintf(stderr, "tamberlo-list: cannot read %s: %s\n", path.c_str(), std::strerror(error));
+    std::fprintf(stderr, "tamberlo-list: cannot read %s: %s\n", Printable(path).c_str(),
+                 std::strerror(error));
   }
   void ScanEnded(const std::string&) override {}
   int WaitError() const { return wait_error_; }
@@ -157,7 +167,7 @@ void InstallStopHandler() {
 }
 
 int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tamberlo-list: %s\n", message.c_str());
+  std::fprintf(stderr, "tamberlo-list: %s\n", Printable(message).c_str());
   return status;
 }
 

@@ -272,15 +272,24 @@ TEST_F(ListerTest, UnreadableFolderIsNamedAndMakesTheExitStatusOne) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
     runner = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
   }
-  TempTree locked({"Disc/Locked/secret.txt", "Disc/Open/x.txt", "Disc/y.txt"});
+  // A name with an escape sequence and a line break: on standard error
+  // neither may act on the terminal or split the message.
+  const std::string odd = "\x1b[1mBold\nLine";
+  TempTree locked({"Disc/Locked/secret.txt", "Disc/" + odd + "/secret.txt", "Disc/Open/x.txt",
+                   "Disc/y.txt"});
   ASSERT_EQ(chmod(locked.Path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(locked.Path("Disc/Locked").c_str(), 0), 0);
+  for (const std::string& folder : {locked.Path("Disc/Locked"), locked.Path("Disc/" + odd)})
+    ASSERT_EQ(chmod(folder.c_str(), 0), 0);
   const Outcome outcome = Run({"-L", "2", locked.Path("Disc")}, "", -1, "", runner);
-  chmod(locked.Path("Disc/Locked").c_str(), 0755);
+  for (const std::string& folder : {locked.Path("Disc/Locked"), locked.Path("Disc/" + odd)})
+    chmod(folder.c_str(), 0755);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, Text({"DISC", "LOCKED", "|", "OPEN", "x", "|", "y", "|"}));
-  EXPECT_EQ(outcome.err, "tamberlo-list: cannot read " + locked.Path("Disc/Locked") +
-                             ": Permission denied\n");
+  EXPECT_EQ(outcome.out, Text({"DISC", "\x1b[1MBOLD\xEF\xBF\xBDLINE", "|", "LOCKED", "|", "OPEN",
+                               "x", "|", "y", "|"}));
+  EXPECT_EQ(outcome.err,
+            "tamberlo-list: cannot read " + locked.Path("Disc/?[1mBold?Line") +
+                ": Permission denied\n" + "tamberlo-list: cannot read " +
+                locked.Path("Disc/Locked") + ": Permission denied\n");
 }
 
 // The level count is the only limit on depth: a folder deeper than PATH_MAX

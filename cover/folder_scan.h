@@ -18,6 +18,11 @@ struct ScannedFolder {
   bool start_header = false;
 };
 
+/// The title of a cover of the folder at path: the name the walk gives the
+/// start folder ("." and ".." read from the current folder), shown as
+/// UTF-8; "Без названия" for the root or no path at all.
+std::string FolderTitle(const std::string& path);
+
 /// Runs the scan on its worker thread and collects every line on this one.
 /// Throws the engine's Exception when no scan can start.
 /// With enumerator, the folders are read through it (a disc image's).

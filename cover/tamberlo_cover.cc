@@ -123,12 +123,6 @@ int ReadListing(const CoverArgs& args, CoverText& text) {
   return 0;
 }
 
-// The last name of a folder's path, as the title of its cover.
-std::string FolderName(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return DisplayText(path.substr(path.rfind('/') + 1));
-}
-
 // The folder's listing as tamberlo-list would write it, titled after the
 // start folder: its header line where the walk writes one, which is then not
 // set again, else its name. Where the walk tells no kinds, the lines are
@@ -160,7 +154,7 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
     }
   }
   text.title = args.title            ? DisplayText(*args.title)
-               : start_header.empty() ? FolderName(args.listing)
+               : start_header.empty() ? FolderTitle(args.listing)
                                       : start_header;
   return 0;
 }

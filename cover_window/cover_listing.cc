@@ -5,20 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "cover/folder_scan.h"
 #include "cover_layout/listing_title.h"
 #include "cover_layout/known_kinds.h"
 #include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
-namespace {
-
-std::string FolderName(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder.substr(folder.rfind('/') + 1);
-}
-
-}  // namespace
-
 // The one place that reads the pane: each line with the kind the walk told.
 CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
   std::vector<std::string> texts;
@@ -31,10 +23,7 @@ CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
   }
   cover::KnownListing known = cover::FromKnownKinds(texts, kinds);
   CoverListing listing;
-  const std::string name = FolderName(folder);
-  listing.title = !known.title.empty() ? std::move(known.title)
-                  : name.empty()       ? std::string(cover::kUntitled)
-                                       : cover::DisplayText(name);
+  listing.title = !known.title.empty() ? std::move(known.title) : cover::FolderTitle(folder);
   listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(known.lines));
   listing.kinds_known = true;
   return listing;

@@ -123,6 +123,20 @@ TEST_F(CoverTest, AFolderIsListedAsTheListerListsIt) {
                            "Try 'tamberlo-cover --help'.\n");
 }
 
+// Without its header line the cover is titled after the folder the path
+// names, as the walk names it, whatever "." and ".." the path is written with.
+TEST_F(CoverTest, AFolderWithoutItsHeaderIsTitledAfterTheFolderItsPathNames) {
+  TempTree tree{{"Disc/Music/track01.mp3", "Disc/Video/clip.avi", "Disc/readme.txt"}};
+  const std::string pdf = scratch_.Path("folder.pdf");
+  for (const std::string& path : {tree.Path("Disc"), tree.Path("Disc/."), tree.Path("Disc//"),
+                                 tree.Path("Disc/Music/.."), tree.Path("Disc/./Music/../")}) {
+    SCOPED_TRACE(path);
+    const Outcome covered = Cover({"-R", "-o", pdf, path});
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    EXPECT_EQ(PdfInfo(pdf, "Title"), "Disc");
+  }
+}
+
 TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
   std::string listing;
   std::vector<std::string> lines;

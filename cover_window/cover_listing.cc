@@ -1,16 +1,32 @@
 #include "cover_window/cover_listing.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "cover/folder_scan.h"
 #include "cover_layout/listing_title.h"
 #include "cover_layout/known_kinds.h"
+#include "cover_window/cover_messages.h"
 #include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
+namespace {
+
+// The whole file: 0, or the error number of the failure. A folder opens
+// but cannot be read (EISDIR).
+int ReadAll(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return errno;
+  char block[64 * 1024];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  const int failure = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  return failure;
+}
+
+}  // namespace
+
 // The one place that reads the pane: each line with the kind the walk told.
 CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
   std::vector<std::string> texts;
@@ -30,21 +46,18 @@ CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
 }
 
 bool ReadListingFile(const std::string& path, CoverListing& listing, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
+  std::string bytes;
+  if (const int failure = ReadAll(path, bytes)) {
+    error = FileFailureReason(failure, false);
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) {
-    error = "cannot read '" + path + "'";
+  if (const cover::NotAListing why = cover::WhyNotAListing(bytes); why != cover::NotAListing::kNo) {
+    error = NotAListingReason(why);
     return false;
   }
   std::vector<cover::ListingLine> lines;
-  if (!cover::ParseListing(bytes, lines, error)) {
-    error = path + ": " + error;
-    return false;
-  }
+  std::string parse_error;
+  cover::ParseListing(bytes, lines, parse_error);
   listing.title = cover::ListingFileTitle(std::nullopt, path);
   cover::DropTitleLine(lines, listing.title);
   listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(lines));

@@ -57,7 +57,12 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
   }
   char block[64 * 1024];
   std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  // A NUL byte makes it no listing: endless binary data (a device) is not
+  // read to its end.
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.append(block, n);
+    if (std::memchr(block, '\0', n) != nullptr) break;
+  }
   const bool failed = std::ferror(file) != 0;
   const int read_error = errno;
   if (file != stdin) std::fclose(file);

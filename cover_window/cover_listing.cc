@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cover/folder_scan.h"
 #include "cover_layout/listing_title.h"
@@ -12,14 +13,19 @@
 namespace tamberlo {
 namespace {
 
-// The whole file: 0, or the error number of the failure. A folder opens
-// but cannot be read (EISDIR).
+// The whole file, or enough of it to refuse it: 0, or the error number of
+// the failure. A folder opens but cannot be read (EISDIR).
 int ReadAll(const std::string& path, std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return errno;
   char block[64 * 1024];
   std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  // A NUL byte makes it no listing: endless binary data (a device) is not
+  // read to its end.
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.append(block, n);
+    if (std::memchr(block, '\0', n) != nullptr) break;
+  }
   const int failure = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(file);
   return failure;

@@ -428,6 +428,12 @@ TEST_F(CoverTest, WhatIsNotAListingIsRefusedWithExitTwo) {
     EXPECT_EQ(piped.status, 2);
     EXPECT_EQ(piped.err, "tamberlo-cover: standard input: " + row.message + "\n");
   }
+  // Endless binary data is refused at its first NUL, not read to its end.
+  const Outcome endless = Cover({"-o", scratch_.Path("out.pdf"), "/dev/zero"});
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.err, "tamberlo-cover: /dev/zero: not a listing: it holds binary data\n");
+  const Outcome endless_piped = Cover({"-o", scratch_.Path("out.pdf")}, "/dev/zero");
+  EXPECT_EQ(endless_piped.status, 2);
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"bad.txt", "file"}));
 }
 

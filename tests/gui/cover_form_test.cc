@@ -380,6 +380,8 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
        QStringLiteral("это не список: в файле двоичные данные")},
       {WriteListing(QStringLiteral("one line.txt"), "MUSIC"),
        QStringLiteral("это не список: в файле нет ни одного конца строки")},
+      // Endless binary data, refused at its first NUL.
+      {QStringLiteral("/dev/zero"), QStringLiteral("это не список: в файле двоичные данные")},
       {temp_.filePath(QStringLiteral("gone.txt")), QStringLiteral("нет такого файла")},
       {temp_.path(), QStringLiteral("это папка, а не файл")},
   };

@@ -130,7 +130,7 @@ int ReadListing(const CoverArgs& args, CoverText& text) {
 
 // The folder's listing as tamberlo-list would write it, titled after the
 // start folder: its header line where the walk writes one, which is then not
-// set again, else its name. Where the walk tells no kinds, the lines are
+// set again, else its name; or titled as given. Where the walk tells no kinds, the lines are
 // read like a listing file's, whole, so that the blocks nest as written.
 // A disc image, when given, serves the folders in place of the file system.
 int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* image) {
@@ -161,6 +161,12 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   text.title = args.title            ? DisplayText(*args.title)
                : start_header.empty() ? FolderTitle(args.listing)
                                       : start_header;
+  // A title of the user's own leaves the start folder's header on the
+  // cover, as from a listing file, unless it reads the same.
+  if (args.title && !start_header.empty()) {
+    text.lines.insert(text.lines.begin(), {std::move(start_header), LineKind::kHeader});
+    DropTitleLine(text.lines, text.title);
+  }
   return 0;
 }
 

@@ -111,6 +111,26 @@ TEST_F(CoverTest, AFolderIsListedAsTheListerListsIt) {
     EXPECT_EQ(PdfInfo(pdf, "Title"), row.title);
     EXPECT_EQ(ListingAfterTitles(pdf, row.title), expected);
   }
+  // A title of the user's own keeps the start folder's header as a line,
+  // as the listing file does, unless it reads the same.
+  const Outcome listed = Run({TAMBERLO_LIST_EXE, tree.Path("Disc")});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::vector<std::string> whole = Shown(listed.out);
+  ASSERT_EQ(whole.front(), "DISC");
+  const std::string pdf = scratch_.Path("titled.pdf");
+  for (const auto& [title, header_kept] : {std::pair{"Мой диск", true}, {"disc", false}}) {
+    SCOPED_TRACE(title);
+    const Outcome folder = Cover({"-t", title, "-o", pdf, tree.Path("Disc")});
+    ASSERT_EQ(folder.status, 0) << folder.err;
+    EXPECT_EQ(ListingAfterTitles(pdf, title),
+              std::vector<std::string>(whole.begin() + (header_kept ? 0 : 1), whole.end()));
+    WriteFile(scratch_.Path("disc.txt"), listed.out);
+    const Outcome file = Cover({"-t", title, "-o", pdf, scratch_.Path("disc.txt")});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(ListingAfterTitles(pdf, title),
+              std::vector<std::string>(whole.begin() + (header_kept ? 0 : 1), whole.end()));
+  }
+
   // The scan options list a folder; a listing is not one.
   WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
   const Outcome mixed = Cover({"-L", "2", scratch_.Path("disc.txt")});

@@ -27,6 +27,9 @@ class CollectingOwner : public ScanOwner {
     folder_.lines.push_back(line);
     folder_.kinds.push_back(kind);
   }
+  void FolderUnreadable(const std::string& path, int error) override {
+    folder_.unreadable.emplace_back(path, error);
+  }
   void ScanEnded(const std::string&) override {}
 
   /// Drains job until its end-of-scan step has run and it is gone.

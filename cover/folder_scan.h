@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/search_thread.h"
@@ -16,6 +17,9 @@ struct ScannedFolder {
   std::vector<tamberlo::LineKind> kinds;
   /// Whether the walk wrote the start folder's name as the first line.
   bool start_header = false;
+  /// The folders that could not be opened or read to their end, each with
+  /// its errno value; their blocks hold what was read.
+  std::vector<std::pair<std::string, int>> unreadable;
 };
 
 /// The title of a cover of the folder at path: the name the walk gives the

@@ -111,6 +111,8 @@ struct CoverText {
   std::string title;
   std::vector<ListingLine> lines;
   bool kinds_known = false;
+  /// The folders of a scan that could not be read, one line each.
+  std::vector<std::string> unread;
 };
 
 bool IsFolder(const std::string& path) {
@@ -142,6 +144,13 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   } catch (const Exception& error) {
     return Fail(kFailed, error.Message());
   }
+  // As tamberlo-list does, the cover holds what could be read, and what
+  // could not is told, never left out without a word.
+  for (const auto& [path, error] : folder.unreadable)
+    text.unread.push_back("cannot read " + path + ": " + std::strerror(error));
+  if (image && !image->Damage().empty())
+    text.unread.push_back("damaged disc image '" + args.listing + "': " + image->Damage());
+  for (const std::string& message : text.unread) Fail(kFailed, message);
   std::string start_header;
   if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {
     KnownListing known = FromKnownKinds(folder.lines, folder.kinds);
@@ -212,7 +221,7 @@ int MakeCover(const CoverArgs& args, char* program) {
     return Fail(kFailed, error);
   if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
   if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kFailed, error);
-  return 0;
+  return text.unread.empty() ? 0 : kFailed;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -673,6 +675,46 @@ TEST_F(CoverTest, ADiscImageIsCoveredUnderItsVolumeLabel) {
   EXPECT_EQ(PdfInfo(pdf, "Title"), "MYDISC");
   EXPECT_EQ(ListingAfterTitles(pdf, "MYDISC"),
             (std::vector<std::string>{"МУЗЫКА", "песня", "ПУСТО", "readme"}));
+
+  // Cut right after the root folder's sector, the image has lost its
+  // folders: no cover that silently lacks them.
+  std::ifstream in(iso, std::ios::binary);
+  unsigned char root[4];
+  in.seekg(16 * 2048 + 156 + 2);
+  in.read(reinterpret_cast<char*>(root), 4);
+  const long root_sector = root[0] | root[1] << 8 | root[2] << 16 | long{root[3]} << 24;
+  ASSERT_EQ(truncate(iso.c_str(), (root_sector + 1) * 2048), 0);
+  const Outcome damaged = Cover({"-L", "2", "-o", pdf, iso});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.err.rfind("tamberlo-cover: damaged disc image '" + iso + "': ", 0), 0u)
+      << damaged.err;
+  EXPECT_EQ(damaged.err.find('\n'), damaged.err.size() - 1) << damaged.err;
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "MYDISC");
+}
+
+// Root reads every folder, so the cover program runs as nobody there; a
+// folder with mode 000 then cannot be read. The cover holds the rest, as
+// tamberlo-list lists it, and names the folder it could not read.
+TEST_F(CoverTest, AnUnreadableFolderIsNamedAndMakesTheExitStatusOne) {
+  std::vector<std::string> runner;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    runner = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+  }
+  TempTree tree{{"Disc/Locked/secret.txt", "Disc/Open/x.txt", "Disc/y.txt"}};
+  ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tree.Path("Disc/Locked").c_str(), 0), 0);
+  const std::string pdf = tree.Path("cover.pdf");
+  ASSERT_EQ(chmod(tree.Path().c_str(), 0777), 0);
+  std::vector<std::string> args = runner;
+  args.insert(args.end(), {TAMBERLO_COVER_EXE, "-L", "2", "-o", pdf, tree.Path("Disc")});
+  const Outcome covered = Run(args);
+  chmod(tree.Path("Disc/Locked").c_str(), 0755);
+  EXPECT_EQ(covered.status, 1);
+  EXPECT_EQ(covered.err,
+            "tamberlo-cover: cannot read " + tree.Path("Disc/Locked") + ": Permission denied\n");
+  EXPECT_EQ(ListingAfterTitles(pdf, "DISC"),
+            (std::vector<std::string>{"LOCKED", "OPEN", "x", "y"}));
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ const char kCoverUsage[] =
     "\n"
     "Exit status: 0 when the cover is written or printed, 2 for a bad command\n"
     "line or input that is not a listing, 1 when the cover cannot be written or\n"
-    "printed.\n";
+    "printed, or when a folder of FOLDER or a damaged disc image could not be\n"
+    "read whole (the cover then holds what could be read).\n";
 
 namespace {
 

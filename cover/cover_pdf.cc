@@ -18,41 +18,65 @@ namespace tamberlo::cover {
 
 namespace {
 
-std::string CannotWrite(const std::string& path, int error) {
+std::string Reason(int error) {
   // A pipe opened with no reader (the only ENXIO of an existing output):
   // nobody will ever take the cover.
-  return "cannot write '" + path + "': " + (error == ENXIO ? "no reader" : std::strerror(error));
+  return error == ENXIO ? "no reader" : std::strerror(error);
 }
+
+// QFile keeps the text of a failed write, not its error number, and the
+// drawing goes on after it, so that errno is long gone when the failure is
+// seen: the number is kept as the write fails.
+class NumberedFile : public QFile {
+ public:
+  int ErrorNumber() const { return error_number_; }
+  bool Flush() {
+    errno = 0;
+    const bool flushed = flush();
+    Keep();
+    return flushed;
+  }
+
+ protected:
+  qint64 writeData(const char* data, qint64 length) override {
+    errno = 0;
+    const qint64 written = QFile::writeData(data, length);
+    Keep();
+    return written;
+  }
+
+ private:
+  void Keep() {
+    if (error_number_ == 0 && error() != NoError) error_number_ = errno;
+  }
+  int error_number_ = 0;
+};
 
 }  // namespace
 
 bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& draw,
-                    std::string& error) {
+                    std::string& error, int* error_number) {
+  const auto fail = [&](int failure, std::string reason) {
+    error = "cannot write '" + path + "': " + std::move(reason);
+    if (error_number) *error_number = failure;
+    return false;
+  };
   ReplacingFile target;
-  if (const int failure = target.Open(path)) {
-    error = CannotWrite(path, failure);
-    return false;
-  }
-  QFile file;
-  if (!file.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-    error = "cannot write '" + path + "': " + file.errorString().toStdString();
-    return false;
-  }
+  if (const int failure = target.Open(path)) return fail(failure, Reason(failure));
+  NumberedFile file;
+  if (!file.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+    return fail(0, file.errorString().toStdString());
   draw(file);
-  if (!file.flush() || file.error() != QFileDevice::NoError) {
-    error = "cannot write '" + path + "': " + file.errorString().toStdString();
-    return false;
-  }
+  if (!file.Flush() || file.error() != QFileDevice::NoError)
+    return fail(file.ErrorNumber(), file.errorString().toStdString());
   file.close();
-  if (const int failure = target.Commit()) {
-    error = CannotWrite(path, failure);
-    return false;
-  }
+  if (const int failure = target.Commit()) return fail(failure, Reason(failure));
   return true;
 }
 
 bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
-                   const std::string& title, Point offset, std::string& error) {
+                   const std::string& title, Point offset, std::string& error,
+                   int* error_number) {
   return WriteReplacing(
       path,
       [&](QFile& file) {
@@ -69,7 +93,7 @@ bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper pap
           sheets.Paint(layout.sheets[i]);
         }
       },
-      error);
+      error, error_number);
 }
 
 CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,

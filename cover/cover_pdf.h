@@ -17,14 +17,17 @@ inline constexpr int kPdfDpi = 1200;
 
 /// Writes through a QFile on a temporary file beside path, which draw fills;
 /// the file takes path's name only when every byte reached it. On failure
-/// returns false with a one-line reason in error.
+/// returns false with a one-line reason in error and, when error_number is
+/// given, the system's error number there (0 when none is known).
 bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& draw,
-                    std::string& error);
+                    std::string& error, int* error_number = nullptr);
 
 /// Every sheet of layout as one page of a PDF on its paper at true scale,
-/// shifted by offset millimetres, with title as the document's title.
+/// shifted by offset millimetres, with title as the document's title. Fails
+/// as WriteReplacing does.
 bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
-                   const std::string& title, Point offset, std::string& error);
+                   const std::string& title, Point offset, std::string& error,
+                   int* error_number = nullptr);
 
 /// The listing laid out for cover_case on paper, measured as the PDF sets
 /// it; the summary on a tray card's back counts kinds as kinds_known says.

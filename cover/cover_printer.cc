@@ -38,29 +38,29 @@ bool PrintCover(const CoverLayout& layout, Paper paper, const std::string& title
 }
 
 bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, Point offset,
-                 const std::string& name, std::string& error) {
+                 const std::string& name, std::string& error, PrintFailure* failure) {
+  const auto fail = [&](PrintFailure kind, std::string reason) {
+    error = std::move(reason);
+    if (failure) *failure = kind;
+    return false;
+  };
   // True scale: the whole sheet is the page, nothing is fitted to the part
   // the printer can reach.
   printer.setFullPage(true);
-  if (!printer.setPageLayout(CoverPageLayout(paper, layout.cover_case))) {
-    error = "the print queue '" + name + "' does not take this paper size";
-    return false;
-  }
+  if (!printer.setPageLayout(CoverPageLayout(paper, layout.cover_case)))
+    return fail(PrintFailure::kPaperSize,
+                "the print queue '" + name + "' does not take this paper size");
   QPainter painter;
-  if (!painter.begin(&printer)) {
-    error = "cannot print to '" + name + "'";
-    return false;
-  }
+  if (!painter.begin(&printer))
+    return fail(PrintFailure::kCannotStart, "cannot print to '" + name + "'");
   CoverPainter sheets(painter);
   sheets.SetOffset(offset);
   for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
     if (i > 0) printer.newPage();
     sheets.Paint(layout.sheets[i]);
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error) {
-    error = "the print queue '" + name + "' refused the job";
-    return false;
-  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    return fail(PrintFailure::kRefused, "the print queue '" + name + "' refused the job");
   return true;
 }
 

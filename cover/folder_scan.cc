@@ -3,6 +3,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "cover_layout/listing_text.h"
+#include "cover_layout/listing_title.h"
+#include "engine/listing_lines.h"
+#include "platform/core/current_folder.h"
 #include "platform/core/strings.h"
 
 namespace tamberlo::cover {
@@ -19,9 +23,12 @@ class CollectingOwner : public ScanOwner {
     woken_ = true;
     wake_.notify_one();
   }
-  void AddLine(const std::string& line, LineKind kind) override {
+  void AddLine(const std::string& line, tamberlo::LineKind kind) override {
     folder_.lines.push_back(line);
     folder_.kinds.push_back(kind);
+  }
+  void FolderUnreadable(const std::string& path, int error) override {
+    folder_.unreadable.emplace_back(path, error);
   }
   void ScanEnded(const std::string&) override {}
 
@@ -45,6 +52,12 @@ class CollectingOwner : public ScanOwner {
 };
 
 }  // namespace
+
+std::string FolderTitle(const std::string& path) {
+  if (path.empty()) return std::string(kUntitled);
+  const std::string name = StartFolderName(path, CurrentFolder());
+  return name.empty() ? std::string(kUntitled) : DisplayText(name);
+}
 
 ScannedFolder ScanFolder(const ScanOptions& options, const std::vector<std::string>& extensions,
                          DirectoryEnumerator* enumerator) {

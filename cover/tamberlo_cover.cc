@@ -57,7 +57,12 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
   }
   char block[64 * 1024];
   std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  // A NUL byte makes it no listing: endless binary data (a device) is not
+  // read to its end.
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.append(block, n);
+    if (std::memchr(block, '\0', n) != nullptr) break;
+  }
   const bool failed = std::ferror(file) != 0;
   const int read_error = errno;
   if (file != stdin) std::fclose(file);
@@ -106,6 +111,8 @@ struct CoverText {
   std::string title;
   std::vector<ListingLine> lines;
   bool kinds_known = false;
+  /// The folders of a scan that could not be read, one line each.
+  std::vector<std::string> unread;
 };
 
 bool IsFolder(const std::string& path) {
@@ -123,15 +130,9 @@ int ReadListing(const CoverArgs& args, CoverText& text) {
   return 0;
 }
 
-// The last name of a folder's path, as the title of its cover.
-std::string FolderName(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return DisplayText(path.substr(path.rfind('/') + 1));
-}
-
 // The folder's listing as tamberlo-list would write it, titled after the
 // start folder: its header line where the walk writes one, which is then not
-// set again, else its name. Where the walk tells no kinds, the lines are
+// set again, else its name; or titled as given. Where the walk tells no kinds, the lines are
 // read like a listing file's, whole, so that the blocks nest as written.
 // A disc image, when given, serves the folders in place of the file system.
 int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* image) {
@@ -143,6 +144,13 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   } catch (const Exception& error) {
     return Fail(kFailed, error.Message());
   }
+  // As tamberlo-list does, the cover holds what could be read, and what
+  // could not is told, never left out without a word.
+  for (const auto& [path, error] : folder.unreadable)
+    text.unread.push_back("cannot read " + path + ": " + std::strerror(error));
+  if (image && !image->Damage().empty())
+    text.unread.push_back("damaged disc image '" + args.listing + "': " + image->Damage());
+  for (const std::string& message : text.unread) Fail(kFailed, message);
   std::string start_header;
   if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {
     KnownListing known = FromKnownKinds(folder.lines, folder.kinds);
@@ -160,8 +168,14 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
     }
   }
   text.title = args.title            ? DisplayText(*args.title)
-               : start_header.empty() ? FolderName(args.listing)
+               : start_header.empty() ? FolderTitle(args.listing)
                                       : start_header;
+  // A title of the user's own leaves the start folder's header on the
+  // cover, as from a listing file, unless it reads the same.
+  if (args.title && !start_header.empty()) {
+    text.lines.insert(text.lines.begin(), {std::move(start_header), LineKind::kHeader});
+    DropTitleLine(text.lines, text.title);
+  }
   return 0;
 }
 
@@ -207,7 +221,7 @@ int MakeCover(const CoverArgs& args, char* program) {
     return Fail(kFailed, error);
   if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
   if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kFailed, error);
-  return 0;
+  return text.unread.empty() ? 0 : kFailed;
 }
 
 }  // namespace

@@ -61,15 +61,18 @@ void SplitLfLines(std::string_view bytes, std::vector<ListingLine>& lines) {
 
 }  // namespace
 
+NotAListing WhyNotAListing(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return NotAListing::kBinary;
+  if (!bytes.empty() && bytes.find('\n') == std::string_view::npos) return NotAListing::kNoLineEnds;
+  return NotAListing::kNo;
+}
+
 bool ParseListing(std::string_view bytes, std::vector<ListingLine>& lines, std::string& error) {
   lines.clear();
-  if (bytes.find('\0') != std::string_view::npos) {
-    error = "not a listing: it holds binary data";
-    return false;
-  }
-  if (!bytes.empty() && bytes.find('\n') == std::string_view::npos) {
-    error = "not a listing: it has no line ends";
-    return false;
+  switch (WhyNotAListing(bytes)) {
+    case NotAListing::kBinary: error = "not a listing: it holds binary data"; return false;
+    case NotAListing::kNoLineEnds: error = "not a listing: it has no line ends"; return false;
+    case NotAListing::kNo: break;
   }
   if (CrLfEnded(bytes)) {
     while (!bytes.empty()) {

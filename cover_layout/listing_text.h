@@ -26,6 +26,11 @@ struct ListingLine {
 /// nothing of a name is dropped.
 std::string DisplayText(std::string_view bytes);
 
+/// Why bytes cannot be a listing: binary data (a NUL byte), or text without
+/// a line end at all. An empty text is a listing without lines.
+enum class NotAListing { kNo, kBinary, kNoLineEnds };
+NotAListing WhyNotAListing(std::string_view bytes);
+
 /// Splits a listing into lines, whose ends are CR LF or, in a listing saved
 /// again by a text editor, LF. Refuses, with a one-line reason in error, text
 /// that is not a listing: binary data, or text without a line end at all.

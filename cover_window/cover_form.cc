@@ -17,6 +17,7 @@
 #include "cover_layout/listing_title.h"
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form_layout.h"
+#include "cover_window/cover_messages.h"
 #include "cover_window/cover_preview.h"
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
@@ -164,7 +165,7 @@ void TCoverForm::OpenListing(const QString& path) {
   CoverListing listing;
   std::string error;
   if (!ReadListingFile(QFile::encodeName(path).toStdString(), listing, error))
-    throw Exception("Не удалось открыть список: " + error);
+    throw Exception("Не удалось открыть список «" + path.toStdString() + "»: " + error);
   SetListing(std::move(listing), false);
 }
 
@@ -241,9 +242,11 @@ void TCoverForm::btnSavePdfClick() {
   const QString path = AskPdfToSave(this, suggested);
   if (path.isEmpty()) return;
   std::string error;
+  int error_number = 0;
   if (!cover::WriteCoverPdf(QFile::encodeName(path).toStdString(), *CurrentLayout(),
-                            settings.paper, settings.title, {}, error))
-    throw Exception("Не удалось сохранить обложку: " + error);
+                            settings.paper, settings.title, {}, error, &error_number))
+    throw Exception("Не удалось сохранить обложку в «" + path.toStdString() +
+                    "»: " + FileFailureReason(error_number, true));
 }
 
 void TCoverForm::btnPrintClick() {
@@ -255,9 +258,14 @@ void TCoverForm::btnPrintClick() {
   printer.setPageLayout(cover::CoverPageLayout(settings.paper, settings.cover_case));
   if (!AskToPrint(printer, this)) return;
   std::string error;
-  if (!cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {},
-                          printer.printerName().toStdString(), error))
-    throw Exception("Не удалось напечатать обложку: " + error);
+  cover::PrintFailure failure = cover::PrintFailure::kNone;
+  const std::string name = printer.printerName().toStdString();
+  if (cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {}, name, error, &failure))
+    return;
+  if (!printer.outputFileName().isEmpty())
+    throw Exception("Не удалось напечатать обложку в файл «" +
+                    printer.outputFileName().toStdString() + "»");
+  throw Exception("Не удалось напечатать обложку: " + PrintFailureReason(failure, name));
 }
 
 }  // namespace tamberlo

@@ -1,20 +1,34 @@
 #include "cover_window/cover_listing.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "cover/folder_scan.h"
 #include "cover_layout/listing_title.h"
 #include "cover_layout/known_kinds.h"
+#include "cover_window/cover_messages.h"
 #include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
 namespace {
 
-std::string FolderName(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder.substr(folder.rfind('/') + 1);
+// The whole file, or enough of it to refuse it: 0, or the error number of
+// the failure. A folder opens but cannot be read (EISDIR).
+int ReadAll(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return errno;
+  char block[64 * 1024];
+  std::size_t n;
+  // A NUL byte makes it no listing: endless binary data (a device) is not
+  // read to its end.
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.append(block, n);
+    if (std::memchr(block, '\0', n) != nullptr) break;
+  }
+  const int failure = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  return failure;
 }
 
 }  // namespace
@@ -31,31 +45,25 @@ CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
   }
   cover::KnownListing known = cover::FromKnownKinds(texts, kinds);
   CoverListing listing;
-  const std::string name = FolderName(folder);
-  listing.title = !known.title.empty() ? std::move(known.title)
-                  : name.empty()       ? std::string(cover::kUntitled)
-                                       : cover::DisplayText(name);
+  listing.title = !known.title.empty() ? std::move(known.title) : cover::FolderTitle(folder);
   listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(known.lines));
   listing.kinds_known = true;
   return listing;
 }
 
 bool ReadListingFile(const std::string& path, CoverListing& listing, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
+  std::string bytes;
+  if (const int failure = ReadAll(path, bytes)) {
+    error = FileFailureReason(failure, false);
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) {
-    error = "cannot read '" + path + "'";
+  if (const cover::NotAListing why = cover::WhyNotAListing(bytes); why != cover::NotAListing::kNo) {
+    error = NotAListingReason(why);
     return false;
   }
   std::vector<cover::ListingLine> lines;
-  if (!cover::ParseListing(bytes, lines, error)) {
-    error = path + ": " + error;
-    return false;
-  }
+  std::string parse_error;
+  cover::ParseListing(bytes, lines, parse_error);
   listing.title = cover::ListingFileTitle(std::nullopt, path);
   cover::DropTitleLine(lines, listing.title);
   listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(lines));

@@ -26,7 +26,7 @@ struct CoverListing {
 CoverListing ListingOfPane(const TMemo& pane, const std::string& folder);
 
 /// A saved listing, titled after its file as tamberlo-cover titles it. On
-/// failure returns false with a one-line reason in error.
+/// failure returns false with the reason, in Russian, in error.
 bool ReadListingFile(const std::string& path, CoverListing& listing, std::string& error);
 
 }  // namespace tamberlo

@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,26 @@ TEST_F(CoverTest, AFolderIsListedAsTheListerListsIt) {
     EXPECT_EQ(PdfInfo(pdf, "Title"), row.title);
     EXPECT_EQ(ListingAfterTitles(pdf, row.title), expected);
   }
+  // A title of the user's own keeps the start folder's header as a line,
+  // as the listing file does, unless it reads the same.
+  const Outcome listed = Run({TAMBERLO_LIST_EXE, tree.Path("Disc")});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::vector<std::string> whole = Shown(listed.out);
+  ASSERT_EQ(whole.front(), "DISC");
+  const std::string pdf = scratch_.Path("titled.pdf");
+  for (const auto& [title, header_kept] : {std::pair{"Мой диск", true}, {"disc", false}}) {
+    SCOPED_TRACE(title);
+    const Outcome folder = Cover({"-t", title, "-o", pdf, tree.Path("Disc")});
+    ASSERT_EQ(folder.status, 0) << folder.err;
+    EXPECT_EQ(ListingAfterTitles(pdf, title),
+              std::vector<std::string>(whole.begin() + (header_kept ? 0 : 1), whole.end()));
+    WriteFile(scratch_.Path("disc.txt"), listed.out);
+    const Outcome file = Cover({"-t", title, "-o", pdf, scratch_.Path("disc.txt")});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(ListingAfterTitles(pdf, title),
+              std::vector<std::string>(whole.begin() + (header_kept ? 0 : 1), whole.end()));
+  }
+
   // The scan options list a folder; a listing is not one.
   WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
   const Outcome mixed = Cover({"-L", "2", scratch_.Path("disc.txt")});
@@ -121,6 +143,20 @@ TEST_F(CoverTest, AFolderIsListedAsTheListerListsIt) {
   EXPECT_EQ(bad_level.status, 2);
   EXPECT_EQ(bad_level.err, "tamberlo-cover: option '-L' needs a 32-bit integer, not 'x'\n"
                            "Try 'tamberlo-cover --help'.\n");
+}
+
+// Without its header line the cover is titled after the folder the path
+// names, as the walk names it, whatever "." and ".." the path is written with.
+TEST_F(CoverTest, AFolderWithoutItsHeaderIsTitledAfterTheFolderItsPathNames) {
+  TempTree tree{{"Disc/Music/track01.mp3", "Disc/Video/clip.avi", "Disc/readme.txt"}};
+  const std::string pdf = scratch_.Path("folder.pdf");
+  for (const std::string& path : {tree.Path("Disc"), tree.Path("Disc/."), tree.Path("Disc//"),
+                                 tree.Path("Disc/Music/.."), tree.Path("Disc/./Music/../")}) {
+    SCOPED_TRACE(path);
+    const Outcome covered = Cover({"-R", "-o", pdf, path});
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    EXPECT_EQ(PdfInfo(pdf, "Title"), "Disc");
+  }
 }
 
 TEST_F(CoverTest, ALongListingGoesOnInBookletPagesAndLosesNoLine) {
@@ -414,6 +450,12 @@ TEST_F(CoverTest, WhatIsNotAListingIsRefusedWithExitTwo) {
     EXPECT_EQ(piped.status, 2);
     EXPECT_EQ(piped.err, "tamberlo-cover: standard input: " + row.message + "\n");
   }
+  // Endless binary data is refused at its first NUL, not read to its end.
+  const Outcome endless = Cover({"-o", scratch_.Path("out.pdf"), "/dev/zero"});
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.err, "tamberlo-cover: /dev/zero: not a listing: it holds binary data\n");
+  const Outcome endless_piped = Cover({"-o", scratch_.Path("out.pdf")}, "/dev/zero");
+  EXPECT_EQ(endless_piped.status, 2);
   EXPECT_EQ(ScratchFiles(), (std::vector<std::string>{"bad.txt", "file"}));
 }
 
@@ -633,6 +675,46 @@ TEST_F(CoverTest, ADiscImageIsCoveredUnderItsVolumeLabel) {
   EXPECT_EQ(PdfInfo(pdf, "Title"), "MYDISC");
   EXPECT_EQ(ListingAfterTitles(pdf, "MYDISC"),
             (std::vector<std::string>{"МУЗЫКА", "песня", "ПУСТО", "readme"}));
+
+  // Cut right after the root folder's sector, the image has lost its
+  // folders: no cover that silently lacks them.
+  std::ifstream in(iso, std::ios::binary);
+  unsigned char root[4];
+  in.seekg(16 * 2048 + 156 + 2);
+  in.read(reinterpret_cast<char*>(root), 4);
+  const long root_sector = root[0] | root[1] << 8 | root[2] << 16 | long{root[3]} << 24;
+  ASSERT_EQ(truncate(iso.c_str(), (root_sector + 1) * 2048), 0);
+  const Outcome damaged = Cover({"-L", "2", "-o", pdf, iso});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.err.rfind("tamberlo-cover: damaged disc image '" + iso + "': ", 0), 0u)
+      << damaged.err;
+  EXPECT_EQ(damaged.err.find('\n'), damaged.err.size() - 1) << damaged.err;
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "MYDISC");
+}
+
+// Root reads every folder, so the cover program runs as nobody there; a
+// folder with mode 000 then cannot be read. The cover holds the rest, as
+// tamberlo-list lists it, and names the folder it could not read.
+TEST_F(CoverTest, AnUnreadableFolderIsNamedAndMakesTheExitStatusOne) {
+  std::vector<std::string> runner;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    runner = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+  }
+  TempTree tree{{"Disc/Locked/secret.txt", "Disc/Open/x.txt", "Disc/y.txt"}};
+  ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tree.Path("Disc/Locked").c_str(), 0), 0);
+  const std::string pdf = tree.Path("cover.pdf");
+  ASSERT_EQ(chmod(tree.Path().c_str(), 0777), 0);
+  std::vector<std::string> args = runner;
+  args.insert(args.end(), {TAMBERLO_COVER_EXE, "-L", "2", "-o", pdf, tree.Path("Disc")});
+  const Outcome covered = Run(args);
+  chmod(tree.Path("Disc/Locked").c_str(), 0755);
+  EXPECT_EQ(covered.status, 1);
+  EXPECT_EQ(covered.err,
+            "tamberlo-cover: cannot read " + tree.Path("Disc/Locked") + ": Permission denied\n");
+  EXPECT_EQ(ListingAfterTitles(pdf, "DISC"),
+            (std::vector<std::string>{"LOCKED", "OPEN", "x", "y"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and what a screen reader reads of it.
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,17 +328,44 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
   SetPrintDialogHookForTesting([](QPrinter&) { return false; });
   QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
   QVERIFY(!QFile::exists(printed));
+
+  // Printed to a file that cannot be made, the failure is told in Russian.
+  const QString unmade = temp_.filePath(QStringLiteral("no such folder/printed.pdf"));
+  SetPrintDialogHookForTesting([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(unmade);
+    return true;
+  });
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].text,
+           QStringLiteral("Не удалось напечатать обложку в файл «%1».").arg(unmade));
 }
 
 void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
   TCoverForm* cover = OpenFromMenu();
-  const QString path = temp_.filePath(QStringLiteral("no such folder/cover.pdf"));
-  SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
-  QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
-  QCOMPARE(messages_.size(), std::size_t{1});
-  QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
-  QVERIFY(messages_[0].text.startsWith(QStringLiteral("Не удалось сохранить обложку: ")));
-  QVERIFY(!QFile::exists(path));
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("plain.txt"));
+  QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+  // Each failure told in Russian, the system's reason too.
+  const std::pair<QString, QString> rows[] = {
+      {folder.filePath(QStringLiteral("no such folder/cover.pdf")), QStringLiteral("нет такой папки")},
+      {file + QStringLiteral("/cover.pdf"), QStringLiteral("часть пути — не папка")},
+      {folder.path(), QStringLiteral("это папка, а не файл")},
+      {QStringLiteral("/dev/full"), QStringLiteral("на диске нет места")},
+  };
+  for (const auto& [path, reason] : rows) {
+    messages_.clear();
+    SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
+    QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
+    QCOMPARE(messages_[0].text,
+             QStringLiteral("Не удалось сохранить обложку в «%1»: %2.").arg(path, reason));
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("plain.txt")});
   // Cancelled, nothing is asked of the file system.
   messages_.clear();
   SetFileQuestionHookForTesting([](bool, const QString&) { return QString(); });
@@ -347,13 +375,27 @@ void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
 
 void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
   TCoverForm* cover = OpenFromMenu();
-  const QString binary = WriteListing(QStringLiteral("image.txt"), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10));
-  SetFileQuestionHookForTesting([&](bool, const QString&) { return binary; });
-  QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
-  QCOMPARE(messages_.size(), std::size_t{1});
-  QVERIFY(messages_[0].text.startsWith(QStringLiteral("Не удалось открыть список: ")));
-  QCOMPARE(cover->edtTitle->text(), QStringLiteral("MUSIC"));
-  QVERIFY(cover->PreviewCurrent());
+  const std::pair<QString, QString> rows[] = {
+      {WriteListing(QStringLiteral("image.txt"), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)),
+       QStringLiteral("это не список: в файле двоичные данные")},
+      {WriteListing(QStringLiteral("one line.txt"), "MUSIC"),
+       QStringLiteral("это не список: в файле нет ни одного конца строки")},
+      // Endless binary data, refused at its first NUL.
+      {QStringLiteral("/dev/zero"), QStringLiteral("это не список: в файле двоичные данные")},
+      {temp_.filePath(QStringLiteral("gone.txt")), QStringLiteral("нет такого файла")},
+      {temp_.path(), QStringLiteral("это папка, а не файл")},
+  };
+  for (const auto& [path, reason] : rows) {
+    messages_.clear();
+    SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
+    QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
+    QCOMPARE(messages_[0].text,
+             QStringLiteral("Не удалось открыть список «%1»: %2.").arg(path, reason));
+    QCOMPARE(cover->edtTitle->text(), QStringLiteral("MUSIC"));
+    QVERIFY(cover->PreviewCurrent());
+  }
 }
 
 void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {

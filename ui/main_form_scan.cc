@@ -18,6 +18,9 @@ namespace tamberlo {
 
 namespace {
 
+/// Follows the end-of-scan text when the image read was damaged.
+constexpr char kImageDamaged[] = ". Образ диска повреждён: не удалось прочитать его целиком";
+
 std::string ReasonInRussian(const DiscImageError& error) {
   switch (error.kind) {
     // The system's own text, as for every other file error.
@@ -96,9 +99,14 @@ void TMainForm::AddLine(const std::string& line, LineKind kind) { Memo1->Add(lin
 void TMainForm::ScanEnded(const std::string& status_text) {
   BitBtn2->setEnabled(true);
   BitBtn1->setEnabled(false);
-  StatusBar1->SetSimpleText(QString::fromStdString(status_text));
-  // The worker has ended: nothing reads the image any more.
+  std::string shown = status_text;
+  // The worker has ended, so the image's damage is known and nothing reads
+  // the image any more. A listing that lacks part of the disc is no
+  // finished scan, as with folders that could not be read.
+  if (scan_image_ && !scan_image_->Damage().empty() && shown.starts_with(kScanFinished))
+    shown += kImageDamaged;
   scan_image_.reset();
+  StatusBar1->SetSimpleText(QString::fromStdString(shown));
 }
 
 }  // namespace tamberlo

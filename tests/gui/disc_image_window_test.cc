@@ -66,6 +66,8 @@ class DiscImageWindowTest : public QObject {
   void imageIsChosenInThePickerAndListed();
   void fileThatIsNoImageStartsNoScan_data();
   void fileThatIsNoImageStartsNoScan();
+  void damagedImageIsToldInTheStatusLine_data();
+  void damagedImageIsToldInTheStatusLine();
 
  private:
   QTemporaryDir temp_;
@@ -175,6 +177,51 @@ void DiscImageWindowTest::fileThatIsNoImageStartsNoScan() {
   QCOMPARE(form_->StatusBar1->SimpleText(), QString());
   QVERIFY(form_->SearchThread == nullptr);
   QVERIFY(form_->BitBtn2->isEnabled());
+}
+
+void DiscImageWindowTest::damagedImageIsToldInTheStatusLine_data() {
+  // The root folder's sector, from the primary volume descriptor.
+  QFile image(image_);
+  QVERIFY(image.open(QIODevice::ReadOnly));
+  QVERIFY(image.seek(16 * 2048 + 156 + 2));
+  const QByteArray extent = image.read(4);
+  QCOMPARE(extent.size(), 4);
+  const qint64 root_sector = static_cast<quint8>(extent[0]) | static_cast<quint8>(extent[1]) << 8 |
+                             static_cast<quint8>(extent[2]) << 16 |
+                             qint64{static_cast<quint8>(extent[3])} << 24;
+  QTest::addColumn<qint64>("size");
+  QTest::newRow("cut after the root folder") << (root_sector + 1) * 2048;
+  QTest::newRow("cut after the descriptors") << qint64{20 * 2048};
+}
+
+// A damaged image lists what can be read of it; the status line says that
+// this is not the whole disc, as it does for folders that cannot be read.
+void DiscImageWindowTest::damagedImageIsToldInTheStatusLine() {
+  QFETCH(qint64, size);
+  const QString cut = temp_.path() + "/cut.iso";
+  QFile::remove(cut);
+  QVERIFY(QFile::copy(image_, cut));
+  QVERIFY(QFile::resize(cut, size));
+  form_->edtFolderName->SetFolder(QFile::encodeName(cut));
+  form_->SpinEdit1->SetText("3");
+
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+
+  QCOMPARE(form_->StatusBar1->SimpleText(),
+           QStringLiteral("Выполнение окончено. Образ диска повреждён: не удалось прочитать его целиком"));
+  const Lines pane = PaneLines(*form_);
+  QVERIFY(!pane.isEmpty());
+  QCOMPARE(pane.front(), QStringLiteral("DISC"));
+  QVERIFY(pane.size() < static_cast<qsizetype>(sample_disc::kLevels3.size()));
+  QVERIFY(messages_.empty());
+  QVERIFY(form_->BitBtn2->isEnabled());
+
+  // The next scan, of a whole image, is told as whole.
+  form_->edtFolderName->SetFolder(QFile::encodeName(image_));
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QCOMPARE(form_->StatusBar1->SimpleText(), QStringLiteral("Выполнение окончено"));
 }
 
 }  // namespace tamberlo

@@ -68,6 +68,7 @@ void TMainForm::btnSearchForFilesClick() {
       .Levels = SpinEdit1->Value(),
       .StartFolder = image ? image->StartFolder() : edtFolderName->Folder().toStdString(),
   };
+  listed_folder_ = options.StartFolder;
   try {
     ScanSeams seams = ScanSeamsForTesting;
     if (image) seams.enumerator = image.get();

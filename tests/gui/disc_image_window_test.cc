@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cover_window/cover_form.h"
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -68,6 +69,7 @@ class DiscImageWindowTest : public QObject {
   void fileThatIsNoImageStartsNoScan();
   void damagedImageIsToldInTheStatusLine_data();
   void damagedImageIsToldInTheStatusLine();
+  void coverIsTitledWithTheVolumeLabel();
 
  private:
   QTemporaryDir temp_;
@@ -222,6 +224,20 @@ void DiscImageWindowTest::damagedImageIsToldInTheStatusLine() {
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
   QCOMPARE(form_->StatusBar1->SimpleText(), QStringLiteral("Выполнение окончено"));
+}
+
+// As tamberlo-cover titles an image: with its volume label, not the file's
+// name, also when the listing has no header to take it from.
+void DiscImageWindowTest::coverIsTitledWithTheVolumeLabel() {
+  form_->edtFolderName->SetFolder(QFile::encodeName(image_));
+  form_->CheckBox9->SetChecked(false);
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QCOMPARE(form_->Memo1->Line(0), std::string("MUSIC"));
+
+  form_->CoverDisc1->trigger();
+  QVERIFY(form_->CoverForm);
+  QCOMPARE(form_->CoverForm->edtTitle->text(), QStringLiteral("Disc"));
 }
 
 }  // namespace tamberlo

@@ -19,7 +19,7 @@ namespace tamberlo {
 namespace {
 
 /// Follows the end-of-scan text when the image read was damaged.
-constexpr char kImageDamaged[] = ". Образ диска повреждён: не удалось прочитать его целиком";
+constexpr char kImageDamaged[] = ". Образ диска повреждён, список неполон";
 
 std::string ReasonInRussian(const DiscImageError& error) {
   switch (error.kind) {

@@ -210,8 +210,10 @@ void DiscImageWindowTest::damagedImageIsToldInTheStatusLine() {
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
 
-  QCOMPARE(form_->StatusBar1->SimpleText(),
-           QStringLiteral("Выполнение окончено. Образ диска повреждён: не удалось прочитать его целиком"));
+  const QString told = form_->StatusBar1->SimpleText();
+  QCOMPARE(told, QStringLiteral("Выполнение окончено. Образ диска повреждён, список неполон"));
+  // Read whole, with room to spare for a wider font.
+  QVERIFY(form_->StatusBar1->fontMetrics().horizontalAdvance(told) < form_->StatusBar1->width() * 4 / 5);
   const Lines pane = PaneLines(*form_);
   QVERIFY(!pane.isEmpty());
   QCOMPARE(pane.front(), QStringLiteral("DISC"));

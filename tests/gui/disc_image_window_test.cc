@@ -65,8 +65,8 @@ class DiscImageWindowTest : public QObject {
   void cleanup();
 
   void imageIsChosenInThePickerAndListed();
-  void fileThatIsNoImageStartsNoScan_data();
-  void fileThatIsNoImageStartsNoScan();
+  void fileThatCannotBeReadAsAnImageStartsNoScan_data();
+  void fileThatCannotBeReadAsAnImageStartsNoScan();
   void damagedImageIsToldInTheStatusLine_data();
   void damagedImageIsToldInTheStatusLine();
   void coverIsTitledWithTheVolumeLabel();
@@ -151,21 +151,33 @@ void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
   QVERIFY(messages_.empty());
 }
 
-void DiscImageWindowTest::fileThatIsNoImageStartsNoScan_data() {
+void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("empty .img") << QStringLiteral("a.img") << QByteArray();
-  QTest::newRow("text named .iso") << QStringLiteral("words.iso") << QByteArray(40000, 'x');
+  QTest::addColumn<QString>("reason");
+  const QString not_an_image = QStringLiteral("файл не является образом ISO 9660 или UDF");
+  QTest::newRow("empty .img") << QStringLiteral("a.img") << QByteArray() << not_an_image;
+  QTest::newRow("text named .iso") << QStringLiteral("words.iso") << QByteArray(40000, 'x')
+                                   << not_an_image;
+  // A regular file that not even root may read, in whatever locale.
+  QTest::newRow("unreadable") << QStringLiteral("/proc/sys/vm/drop_caches") << QByteArray()
+                              << QStringLiteral("нет доступа к файлу");
 }
 
-void DiscImageWindowTest::fileThatIsNoImageStartsNoScan() {
+void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
-  const QString path = temp_.path() + '/' + name;
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
+  QFETCH(QString, reason);
+  QString path = name;
+  if (name.startsWith('/')) {
+    if (QFile(path).open(QIODevice::ReadOnly)) QSKIP("the file is readable here");
+  } else {
+    path = temp_.path() + '/' + name;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+  }
   form_->edtFolderName->SetFolder(QFile::encodeName(path));
   form_->Memo1->Add("earlier line");
 
@@ -173,8 +185,7 @@ void DiscImageWindowTest::fileThatIsNoImageStartsNoScan() {
 
   QCOMPARE(messages_.size(), std::size_t{1});
   QVERIFY(messages_.front().kind == ShownMessage::Kind::Error);
-  QCOMPARE(messages_.front().text,
-           QStringLiteral("Не удалось открыть образ диска: файл не является образом ISO 9660 или UDF."));
+  QCOMPARE(messages_.front().text, QStringLiteral("Не удалось открыть образ диска: ") + reason + '.');
   QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
   QCOMPARE(form_->StatusBar1->SimpleText(), QString());
   QVERIFY(form_->SearchThread == nullptr);

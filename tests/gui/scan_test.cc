@@ -108,6 +108,7 @@ class ScanTest : public QObject {
   void closingDuringScan_data();
   void closingDuringScan();
   void coverIsTitledAfterTheScannedFolder();
+  void unreadableFolderIsCountedInTheStatusLine();
 
  private:
   void Start() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
@@ -459,6 +460,20 @@ void ScanTest::coverIsTitledAfterTheScannedFolder() {
   form_->CoverDisc1->trigger();
   QVERIFY(form_->CoverForm);
   QCOMPARE(form_->CoverForm->edtTitle->text(), QStringLiteral("disc"));
+}
+
+// A folder that cannot be read (here one below a regular file, which fails
+// for root too) leaves the listing short: the status line says so.
+void ScanTest::unreadableFolderIsCountedInTheStatusLine() {
+  const QString file = temp_->path() + "/plain";
+  Touch(file);
+  SetFolder(file + "/sub");
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(PaneLines(*form_), (Lines{"SUB", kSeparator}));
+  QCOMPARE(form_->StatusBar1->SimpleText(),
+           QStringLiteral("Выполнение окончено. Не удалось прочитать папок: 1"));
+  QVERIFY(messages_.empty());
 }
 
 }  // namespace tamberlo

@@ -155,6 +155,10 @@ class TMainForm : public QMainWindow, private ScanOwner {
   /// The disc image the running scan reads, if it reads one; released in
   /// the end-of-scan step, when the job's worker has finished.
   std::unique_ptr<DiscImageEnumerator> scan_image_;
+  /// The start folder of the scan whose lines the pane holds (an image's
+  /// ends in its label); empty before the first scan. The folder field may
+  /// name another folder by now.
+  std::string listed_folder_;
 };
 
 /// The application's main window.

@@ -8,8 +8,11 @@ namespace tamberlo {
 
 void TMainForm::CoverDisc1Click() {
   if (!CoverForm) CoverForm = new TCoverForm(this);
-  CoverForm->SetListing(ListingOfPane(*Memo1, edtFolderName->Folder().toStdString()),
-                        SearchThread != nullptr);
+  // Titled after the folder the listing came from, which the field may no
+  // longer name; before any scan, after the field's folder.
+  const std::string folder =
+      listed_folder_.empty() ? edtFolderName->Folder().toStdString() : listed_folder_;
+  CoverForm->SetListing(ListingOfPane(*Memo1, folder), SearchThread != nullptr);
   CoverForm->show();
   CoverForm->raise();
   CoverForm->activateWindow();

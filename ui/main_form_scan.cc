@@ -2,7 +2,8 @@
 // the window.
 #include <QMetaObject>
 #include <QPointer>
-#include <cstring>
+#include <cerrno>
+#include <string>
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/controls.h"
@@ -18,10 +19,27 @@ namespace tamberlo {
 
 namespace {
 
+/// Follows the end-of-scan text when the image read was damaged.
+constexpr char kImageDamaged[] = ". Образ диска повреждён, список неполон";
+
+// The system's own texts follow the locale, and the window speaks Russian
+// in any. A file that stat() found can fail to open for these reasons.
+std::string CannotOpenInRussian(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM: return "нет доступа к файлу";
+    case ENOENT:
+    case ENOTDIR: return "файл не найден";
+    case EMFILE:
+    case ENFILE: return "слишком много открытых файлов";
+    case EIO: return "ошибка чтения";
+    default: return "ошибка ввода-вывода " + std::to_string(code);
+  }
+}
+
 std::string ReasonInRussian(const DiscImageError& error) {
   switch (error.kind) {
-    // The system's own text, as for every other file error.
-    case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
+    case DiscImageError::Kind::kCannotOpen: return CannotOpenInRussian(error.code);
     case DiscImageError::Kind::kNotAnImage: return "файл не является образом ISO 9660 или UDF";
     case DiscImageError::Kind::kUnreadable: return "том UDF не читается";
     case DiscImageError::Kind::kNone: break;
@@ -65,6 +83,7 @@ void TMainForm::btnSearchForFilesClick() {
       .Levels = SpinEdit1->Value(),
       .StartFolder = image ? image->StartFolder() : edtFolderName->Folder().toStdString(),
   };
+  listed_folder_ = options.StartFolder;
   try {
     ScanSeams seams = ScanSeamsForTesting;
     if (image) seams.enumerator = image.get();
@@ -96,9 +115,14 @@ void TMainForm::AddLine(const std::string& line, LineKind kind) { Memo1->Add(lin
 void TMainForm::ScanEnded(const std::string& status_text) {
   BitBtn2->setEnabled(true);
   BitBtn1->setEnabled(false);
-  StatusBar1->SetSimpleText(QString::fromStdString(status_text));
-  // The worker has ended: nothing reads the image any more.
+  std::string shown = status_text;
+  // The worker has ended, so the image's damage is known and nothing reads
+  // the image any more. A listing that lacks part of the disc is no
+  // finished scan, as with folders that could not be read.
+  if (scan_image_ && !scan_image_->Damage().empty() && shown.starts_with(kScanFinished))
+    shown += kImageDamaged;
   scan_image_.reset();
+  StatusBar1->SetSimpleText(QString::fromStdString(shown));
 }
 
 }  // namespace tamberlo

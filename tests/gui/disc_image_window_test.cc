@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cover_window/cover_form.h"
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -64,8 +65,11 @@ class DiscImageWindowTest : public QObject {
   void cleanup();
 
   void imageIsChosenInThePickerAndListed();
-  void fileThatIsNoImageStartsNoScan_data();
-  void fileThatIsNoImageStartsNoScan();
+  void fileThatCannotBeReadAsAnImageStartsNoScan_data();
+  void fileThatCannotBeReadAsAnImageStartsNoScan();
+  void damagedImageIsToldInTheStatusLine_data();
+  void damagedImageIsToldInTheStatusLine();
+  void coverIsTitledWithTheVolumeLabel();
 
  private:
   QTemporaryDir temp_;
@@ -147,21 +151,33 @@ void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
   QVERIFY(messages_.empty());
 }
 
-void DiscImageWindowTest::fileThatIsNoImageStartsNoScan_data() {
+void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("empty .img") << QStringLiteral("a.img") << QByteArray();
-  QTest::newRow("text named .iso") << QStringLiteral("words.iso") << QByteArray(40000, 'x');
+  QTest::addColumn<QString>("reason");
+  const QString not_an_image = QStringLiteral("файл не является образом ISO 9660 или UDF");
+  QTest::newRow("empty .img") << QStringLiteral("a.img") << QByteArray() << not_an_image;
+  QTest::newRow("text named .iso") << QStringLiteral("words.iso") << QByteArray(40000, 'x')
+                                   << not_an_image;
+  // A regular file that not even root may read, in whatever locale.
+  QTest::newRow("unreadable") << QStringLiteral("/proc/sys/vm/drop_caches") << QByteArray()
+                              << QStringLiteral("нет доступа к файлу");
 }
 
-void DiscImageWindowTest::fileThatIsNoImageStartsNoScan() {
+void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
-  const QString path = temp_.path() + '/' + name;
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
+  QFETCH(QString, reason);
+  QString path = name;
+  if (name.startsWith('/')) {
+    if (QFile(path).open(QIODevice::ReadOnly)) QSKIP("the file is readable here");
+  } else {
+    path = temp_.path() + '/' + name;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+  }
   form_->edtFolderName->SetFolder(QFile::encodeName(path));
   form_->Memo1->Add("earlier line");
 
@@ -169,12 +185,72 @@ void DiscImageWindowTest::fileThatIsNoImageStartsNoScan() {
 
   QCOMPARE(messages_.size(), std::size_t{1});
   QVERIFY(messages_.front().kind == ShownMessage::Kind::Error);
-  QCOMPARE(messages_.front().text,
-           QStringLiteral("Не удалось открыть образ диска: файл не является образом ISO 9660 или UDF."));
+  QCOMPARE(messages_.front().text, QStringLiteral("Не удалось открыть образ диска: ") + reason + '.');
   QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
   QCOMPARE(form_->StatusBar1->SimpleText(), QString());
   QVERIFY(form_->SearchThread == nullptr);
   QVERIFY(form_->BitBtn2->isEnabled());
+}
+
+void DiscImageWindowTest::damagedImageIsToldInTheStatusLine_data() {
+  // The root folder's sector, from the primary volume descriptor.
+  QFile image(image_);
+  QVERIFY(image.open(QIODevice::ReadOnly));
+  QVERIFY(image.seek(16 * 2048 + 156 + 2));
+  const QByteArray extent = image.read(4);
+  QCOMPARE(extent.size(), 4);
+  const qint64 root_sector = static_cast<quint8>(extent[0]) | static_cast<quint8>(extent[1]) << 8 |
+                             static_cast<quint8>(extent[2]) << 16 |
+                             qint64{static_cast<quint8>(extent[3])} << 24;
+  QTest::addColumn<qint64>("size");
+  QTest::newRow("cut after the root folder") << (root_sector + 1) * 2048;
+  QTest::newRow("cut after the descriptors") << qint64{20 * 2048};
+}
+
+// A damaged image lists what can be read of it; the status line says that
+// this is not the whole disc, as it does for folders that cannot be read.
+void DiscImageWindowTest::damagedImageIsToldInTheStatusLine() {
+  QFETCH(qint64, size);
+  const QString cut = temp_.path() + "/cut.iso";
+  QFile::remove(cut);
+  QVERIFY(QFile::copy(image_, cut));
+  QVERIFY(QFile::resize(cut, size));
+  form_->edtFolderName->SetFolder(QFile::encodeName(cut));
+  form_->SpinEdit1->SetText("3");
+
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+
+  const QString told = form_->StatusBar1->SimpleText();
+  QCOMPARE(told, QStringLiteral("Выполнение окончено. Образ диска повреждён, список неполон"));
+  // Read whole, with room to spare for a wider font.
+  QVERIFY(form_->StatusBar1->fontMetrics().horizontalAdvance(told) < form_->StatusBar1->width() * 4 / 5);
+  const Lines pane = PaneLines(*form_);
+  QVERIFY(!pane.isEmpty());
+  QCOMPARE(pane.front(), QStringLiteral("DISC"));
+  QVERIFY(pane.size() < static_cast<qsizetype>(sample_disc::kLevels3.size()));
+  QVERIFY(messages_.empty());
+  QVERIFY(form_->BitBtn2->isEnabled());
+
+  // The next scan, of a whole image, is told as whole.
+  form_->edtFolderName->SetFolder(QFile::encodeName(image_));
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QCOMPARE(form_->StatusBar1->SimpleText(), QStringLiteral("Выполнение окончено"));
+}
+
+// As tamberlo-cover titles an image: with its volume label, not the file's
+// name, also when the listing has no header to take it from.
+void DiscImageWindowTest::coverIsTitledWithTheVolumeLabel() {
+  form_->edtFolderName->SetFolder(QFile::encodeName(image_));
+  form_->CheckBox9->SetChecked(false);
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QCOMPARE(form_->Memo1->Line(0), std::string("MUSIC"));
+
+  form_->CoverDisc1->trigger();
+  QVERIFY(form_->CoverForm);
+  QCOMPARE(form_->CoverForm->edtTitle->text(), QStringLiteral("Disc"));
 }
 
 }  // namespace tamberlo

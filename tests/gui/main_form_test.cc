@@ -23,6 +23,7 @@
 
 #include "app/start_up.h"
 #include "box_log.h"
+#include "cover_window/cover_form.h"
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -90,7 +91,8 @@ class MainFormTest : public QObject {
   void applicationSettings();
   void closingDuringAScan_data();
   void closingDuringAScan();
-  void closingTheMainWindowEndsTheLoopWithAboutShown();
+  void closingTheMainWindowEndsTheLoopWithAnotherWindowShown_data();
+  void closingTheMainWindowEndsTheLoopWithAnotherWindowShown();
   void closingEndsTheProgramWhileAFolderReadHangs();
   void hungCloseChild();
 
@@ -315,12 +317,22 @@ void MainFormTest::closingDuringAScan() {
   QVERIFY(log_->boxes.empty());
 }
 
-void MainFormTest::closingTheMainWindowEndsTheLoopWithAboutShown() {
+void MainFormTest::closingTheMainWindowEndsTheLoopWithAnotherWindowShown_data() {
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("About") << "about";
+  QTest::newRow("disc cover") << "cover";
+}
+
+void MainFormTest::closingTheMainWindowEndsTheLoopWithAnotherWindowShown() {
+  QFETCH(QString, shown);
   form_.reset();
   CreateWindows();
   MainForm->show();
-  MainForm->AboutTamberlo1->trigger();
-  QVERIFY(Form1->isVisible());
+  TMenuItem* const item = shown == QLatin1String("about") ? MainForm->AboutTamberlo1 : MainForm->CoverDisc1;
+  item->trigger();
+  QWidget* const other =
+      shown == QLatin1String("about") ? Form1 : static_cast<QWidget*>(MainForm->CoverForm);
+  QVERIFY(other && other->isVisible());
 
   QTimer::singleShot(0, MainForm, [] { MainForm->Close2->trigger(); });
   // A safety net only: the loop ends at once when closing works.

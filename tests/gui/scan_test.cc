@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cover_window/cover_form.h"
 #include "gui_test_main.h"
 #include "test_trees.h"
 #include "platform/core/thread.h"
@@ -106,6 +107,8 @@ class ScanTest : public QObject {
   void failedThreadLeavesWindowIdle();
   void closingDuringScan_data();
   void closingDuringScan();
+  void coverIsTitledAfterTheScannedFolder();
+  void unreadableFolderIsCountedInTheStatusLine();
 
  private:
   void Start() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
@@ -441,6 +444,36 @@ void ScanTest::closingDuringScan() {
   QVERIFY(WaitUntilIdle(*form_));
   QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels1));
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+}
+
+// A listing without its start folder's header takes the cover's title from
+// the folder it was scanned from, whatever the folder field names since.
+void ScanTest::coverIsTitledAfterTheScannedFolder() {
+  const QString other = MakeDisc(temp_->path(), "other");
+  SetFolder(disc_);
+  form_->CheckBox9->SetChecked(false);
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kNoRoot1));
+
+  form_->edtFolderName->SetFolder(QFile::encodeName(other));
+  form_->CoverDisc1->trigger();
+  QVERIFY(form_->CoverForm);
+  QCOMPARE(form_->CoverForm->edtTitle->text(), QStringLiteral("disc"));
+}
+
+// A folder that cannot be read (here one below a regular file, which fails
+// for root too) leaves the listing short: the status line says so.
+void ScanTest::unreadableFolderIsCountedInTheStatusLine() {
+  const QString file = temp_->path() + "/plain";
+  Touch(file);
+  SetFolder(file + "/sub");
+  Start();
+  QVERIFY(WaitUntilIdle(*form_));
+  QCOMPARE(PaneLines(*form_), (Lines{"SUB", kSeparator}));
+  QCOMPARE(form_->StatusBar1->SimpleText(),
+           QStringLiteral("Выполнение окончено. Не удалось прочитать папок: 1"));
+  QVERIFY(messages_.empty());
 }
 
 }  // namespace tamberlo

@@ -37,7 +37,7 @@ inline constexpr Control kBtnSavePdf{.name = "btnSavePdf", .text = "&Сохра�
 inline constexpr Control kBtnPrint{.name = "btnPrint", .text = "&Печать..."};
 inline constexpr Control kBtnClose{.name = "btnClose", .text = "&Закрыть"};
 inline constexpr Control kPreview1{.name = "Preview1", .accessible_name = "Предпросмотр обложки"};
-inline constexpr Control kBtnPrevSheet{.name = "btnPrevSheet", .text = "&Предыдущий лист"};
+inline constexpr Control kBtnPrevSheet{.name = "btnPrevSheet", .text = "П&редыдущий лист"};
 inline constexpr Control kLblSheet{.name = "lblSheet"};
 inline constexpr Control kBtnNextSheet{.name = "btnNextSheet", .text = "С&ледующий лист"};
 

@@ -8,8 +8,10 @@ namespace tamberlo {
 
 void TMainForm::CoverDisc1Click() {
   if (!CoverForm) CoverForm = new TCoverForm(this);
-  CoverForm->SetListing(ListingOfPane(*Memo1, edtFolderName->Folder().toStdString()),
-                        SearchThread != nullptr);
+  // Until a folder is chosen the field holds its prompt, which names no folder.
+  const std::string folder =
+      HoldsFolder(edtFolderName->text()) ? edtFolderName->Folder().toStdString() : std::string();
+  CoverForm->SetListing(ListingOfPane(*Memo1, folder), SearchThread != nullptr);
   CoverForm->show();
   CoverForm->raise();
   CoverForm->activateWindow();

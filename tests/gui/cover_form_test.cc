@@ -97,6 +97,7 @@ class CoverFormTest : public QObject {
   void cleanup();
   void MenuItemOpensTheWindowOverThePanesListing();
   void AnEmptyListingShowsTheTitleAloneAndSaysSo();
+  void WithNoFolderChosenTheCoverIsUntitled();
   void ARunningScanIsSaid();
   void ThePreviewFollowsTheCaseAndThePaper_data();
   void ThePreviewFollowsTheCaseAndThePaper();
@@ -203,6 +204,15 @@ void CoverFormTest::AnEmptyListingShowsTheTitleAloneAndSaysSo() {
   for (const cover::Sheet& sheet : cover->Preview1->Layout()->sheets)
     for (const cover::PlacedRun& run : sheet.runs)
       QVERIFY2(run.line == cover::kTitleRun, run.text.c_str());
+}
+
+void CoverFormTest::WithNoFolderChosenTheCoverIsUntitled() {
+  // The folder field still shows its prompt "Имя папки", which is no folder's name.
+  form_->Memo1->Add("track.mp3", LineKind::kFile);
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  WaitForPreview(cover);
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("Без названия"));
 }
 
 void CoverFormTest::ARunningScanIsSaid() {

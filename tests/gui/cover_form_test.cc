@@ -201,6 +201,9 @@ void CoverFormTest::AnEmptyListingShowsTheTitleAloneAndSaysSo() {
   QCOMPARE(cover->edtTitle->text(), QStringLiteral("empty disc"));
   QVERIFY(cover->lblNote->isVisible());
   QCOMPARE(cover->lblNote->text(), QStringLiteral("Список пуст: на обложке только название."));
+  // A screen reader reads a label by its name: the note itself.
+  QCOMPARE(QAccessible::queryAccessibleInterface(cover->lblNote)->text(QAccessible::Name),
+           cover->lblNote->text());
   for (const cover::Sheet& sheet : cover->Preview1->Layout()->sheets)
     for (const cover::PlacedRun& run : sheet.runs)
       QVERIFY2(run.line == cover::kTitleRun, run.text.c_str());

@@ -31,13 +31,13 @@ inline constexpr Control kLblCase{.name = "lblCase", .text = "&Футляр:"};
 inline constexpr Control kCbCase{.name = "cbCase", .accessible_name = "Футляр"};
 inline constexpr Control kLblPaper{.name = "lblPaper", .text = "&Бумага:"};
 inline constexpr Control kCbPaper{.name = "cbPaper", .accessible_name = "Бумага"};
-inline constexpr Control kLblNote{.name = "lblNote", .accessible_name = "Примечание"};
+inline constexpr Control kLblNote{.name = "lblNote"};
 inline constexpr Control kBtnOpenList{.name = "btnOpenList", .text = "&Открыть список..."};
 inline constexpr Control kBtnSavePdf{.name = "btnSavePdf", .text = "&Сохранить в PDF..."};
 inline constexpr Control kBtnPrint{.name = "btnPrint", .text = "&Печать..."};
 inline constexpr Control kBtnClose{.name = "btnClose", .text = "&Закрыть"};
 inline constexpr Control kPreview1{.name = "Preview1", .accessible_name = "Предпросмотр обложки"};
-inline constexpr Control kBtnPrevSheet{.name = "btnPrevSheet", .text = "&Предыдущий лист"};
+inline constexpr Control kBtnPrevSheet{.name = "btnPrevSheet", .text = "П&редыдущий лист"};
 inline constexpr Control kLblSheet{.name = "lblSheet"};
 inline constexpr Control kBtnNextSheet{.name = "btnNextSheet", .text = "С&ледующий лист"};
 

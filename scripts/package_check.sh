@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it the way a user meets it: lintian,
 # the menu entry, metadata, icons and manual pages it carries, then installs
-# it with apt on THIS machine, runs both installed programs, and removes it
+# it with apt on THIS machine, runs the three installed programs, and removes it
 # again, checking that nothing of it stays behind. Needs root (CI runs it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,6 +67,9 @@ touch "$tree_dir/Disc/readme.txt" "$tree_dir/Disc/Music/track01.mp3"
 printf 'DISC\r\nMUSIC\r\ntrack01\r\n\n\r\r\nreadme\r\n\n\r\r\n' | cmp - "$tree_dir/listing" ||
   fail "unexpected listing from the installed tamberlo-list"
 man -w tamberlo-list >/dev/null || fail "man does not find tamberlo-list"
+# The cover maker draws without a display: a PDF of the listing just made.
+env -u DISPLAY /usr/bin/tamberlo-cover -o "$tree_dir/cover.pdf" "$tree_dir/listing"
+file "$tree_dir/cover.pdf" | grep -q 'PDF document' || fail "the installed tamberlo-cover wrote no PDF"
 bash scripts/smoke_xvfb.sh /usr/bin/tamberlo
 
 echo "== remove"

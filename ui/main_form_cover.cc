@@ -9,9 +9,11 @@ namespace tamberlo {
 void TMainForm::CoverDisc1Click() {
   if (!CoverForm) CoverForm = new TCoverForm(this);
   // Titled after the folder the listing came from, which the field may no
-  // longer name; before any scan, after the field's folder.
-  const std::string folder =
-      listed_folder_.empty() ? edtFolderName->Folder().toStdString() : listed_folder_;
+  // longer name. Before any scan, after the field's folder, unless the field
+  // still holds its prompt, which names no folder.
+  std::string folder = listed_folder_;
+  if (folder.empty() && HoldsFolder(edtFolderName->text()))
+    folder = edtFolderName->Folder().toStdString();
   CoverForm->SetListing(ListingOfPane(*Memo1, folder), SearchThread != nullptr);
   CoverForm->show();
   CoverForm->raise();

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -96,6 +98,7 @@ class CoverFormTest : public QObject {
   void cleanup();
   void MenuItemOpensTheWindowOverThePanesListing();
   void AnEmptyListingShowsTheTitleAloneAndSaysSo();
+  void WithNoFolderChosenTheCoverIsUntitled();
   void ARunningScanIsSaid();
   void ThePreviewFollowsTheCaseAndThePaper_data();
   void ThePreviewFollowsTheCaseAndThePaper();
@@ -105,6 +108,7 @@ class CoverFormTest : public QObject {
   void AnUnwritablePdfIsReportedAndLeavesNoFile();
   void WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing();
   void AScreenReaderReadsEveryControlAndTheSheet();
+  void EveryAccessKeyIsTheOneControlsOwn();
   void TheCommandLineAsksForTheCoverWindowAlone_data();
   void TheCommandLineAsksForTheCoverWindowAlone();
 
@@ -198,9 +202,21 @@ void CoverFormTest::AnEmptyListingShowsTheTitleAloneAndSaysSo() {
   QCOMPARE(cover->edtTitle->text(), QStringLiteral("empty disc"));
   QVERIFY(cover->lblNote->isVisible());
   QCOMPARE(cover->lblNote->text(), QStringLiteral("Список пуст: на обложке только название."));
+  // A screen reader reads a label by its name: the note itself.
+  QCOMPARE(QAccessible::queryAccessibleInterface(cover->lblNote)->text(QAccessible::Name),
+           cover->lblNote->text());
   for (const cover::Sheet& sheet : cover->Preview1->Layout()->sheets)
     for (const cover::PlacedRun& run : sheet.runs)
       QVERIFY2(run.line == cover::kTitleRun, run.text.c_str());
+}
+
+void CoverFormTest::WithNoFolderChosenTheCoverIsUntitled() {
+  // The folder field still shows its prompt "Имя папки", which is no folder's name.
+  form_->Memo1->Add("track.mp3", LineKind::kFile);
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  WaitForPreview(cover);
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("Без названия"));
 }
 
 void CoverFormTest::ARunningScanIsSaid() {
@@ -453,6 +469,43 @@ void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {
   QTest::mouseClick(cover->btnNextSheet, Qt::LeftButton);
   QCOMPARE(preview->text(QAccessible::Description), QStringLiteral("Лист 2 из %1").arg(sheets));
   QVERIFY(cover->btnPrevSheet->isEnabled());
+}
+
+void CoverFormTest::EveryAccessKeyIsTheOneControlsOwn() {
+  // Booklet sheets, so that both sheet buttons can take their keys.
+  form_->edtFolderName->SetFolder("/media/long");
+  for (int i = 0; i < 600; ++i) form_->Memo1->Add("song " + std::to_string(i));
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  WaitForPreview(cover);
+  QVERIFY(QTest::qWaitForWindowExposed(cover));
+  QTest::mouseClick(cover->btnNextSheet, Qt::LeftButton);
+  QVERIFY(cover->btnPrevSheet->isEnabled());
+
+  // Two controls with one key would take turns at the focus, and neither be pressed.
+  QMap<QKeySequence, QString> owners;
+  for (QWidget* widget : cover->findChildren<QWidget*>()) {
+    QString caption;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    if (key.isEmpty()) continue;
+    QVERIFY2(!owners.contains(key), qPrintable(owners.value(key) + QStringLiteral(" / ") + caption));
+    owners.insert(key, caption);
+  }
+  QVERIFY(owners.size() >= 9);
+
+  // Alt+П prints.
+  bool asked = false;
+  SetPrintDialogHookForTesting([&](QPrinter&) {
+    asked = true;
+    return false;
+  });
+  cover->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(cover));
+  QTest::sendKeyEvent(QTest::Click, cover, Qt::Key(u'П'), QStringLiteral("п"), Qt::AltModifier);
+  // An access key clicks as the mouse would, once the button has shown itself pressed.
+  QTRY_VERIFY(asked);
 }
 
 void CoverFormTest::TheCommandLineAsksForTheCoverWindowAlone_data() {

@@ -161,6 +161,13 @@ void TCoverForm::SetListing(CoverListing listing, bool still_scanning) {
   Relayout();
 }
 
+void TCoverForm::ScanFinished(CoverListing listing) {
+  if (!still_scanning_) return;
+  const std::string shown_title = edtTitle->text().toStdString();
+  if (shown_title != listing_.title) listing.title = shown_title;
+  SetListing(std::move(listing), false);
+}
+
 void TCoverForm::OpenListing(const QString& path) {
   CoverListing listing;
   std::string error;

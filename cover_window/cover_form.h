@@ -30,6 +30,10 @@ class TCoverForm : public QWidget {
   /// Shows listing, its title in the title field; still_scanning says that
   /// the listing may grow after this.
   void SetListing(CoverListing listing, bool still_scanning);
+  /// The scan that the shown listing was waiting on has ended: shows its
+  /// whole listing, keeping a title the user typed meanwhile. A listing
+  /// opened from a file since then stays.
+  void ScanFinished(CoverListing listing);
   /// Shows a saved listing; one that cannot be read is reported and the
   /// window keeps what it showed.
   void OpenListing(const QString& path);

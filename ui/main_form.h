@@ -140,6 +140,12 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void AddLine(const std::string& line, LineKind kind) override;
   void ScanEnded(const std::string& status_text) override;
 
+  /// Gives an open cover window that waits on the ended scan the whole
+  /// listing (main_form_cover.cc).
+  void CoverScanEnded();
+  /// The folder the pane's listing is titled after on a cover.
+  std::string CoverFolder() const;
+
   /// Adds the extension to the filter list (checked) or removes the first item holding it.
   void ToggleExtension(const std::string& extension, bool checked);
 

@@ -6,18 +6,25 @@
 
 namespace tamberlo {
 
+std::string TMainForm::CoverFolder() const {
+  // The folder the listing came from, which the field may no longer name.
+  // Before any scan, the field's folder, unless the field still holds its
+  // prompt, which names no folder.
+  if (!listed_folder_.empty()) return listed_folder_;
+  if (HoldsFolder(edtFolderName->text())) return edtFolderName->Folder().toStdString();
+  return {};
+}
+
 void TMainForm::CoverDisc1Click() {
   if (!CoverForm) CoverForm = new TCoverForm(this);
-  // Titled after the folder the listing came from, which the field may no
-  // longer name. Before any scan, after the field's folder, unless the field
-  // still holds its prompt, which names no folder.
-  std::string folder = listed_folder_;
-  if (folder.empty() && HoldsFolder(edtFolderName->text()))
-    folder = edtFolderName->Folder().toStdString();
-  CoverForm->SetListing(ListingOfPane(*Memo1, folder), SearchThread != nullptr);
+  CoverForm->SetListing(ListingOfPane(*Memo1, CoverFolder()), SearchThread != nullptr);
   CoverForm->show();
   CoverForm->raise();
   CoverForm->activateWindow();
+}
+
+void TMainForm::CoverScanEnded() {
+  if (CoverForm) CoverForm->ScanFinished(ListingOfPane(*Memo1, CoverFolder()));
 }
 
 }  // namespace tamberlo

@@ -123,6 +123,7 @@ void TMainForm::ScanEnded(const std::string& status_text) {
     shown += kImageDamaged;
   scan_image_.reset();
   StatusBar1->SetSimpleText(QString::fromStdString(shown));
+  CoverScanEnded();
 }
 
 }  // namespace tamberlo

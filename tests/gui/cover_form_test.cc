@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +91,26 @@ QStringList RoundedWords(const QString& boxes) {
   return words;
 }
 
+/// An enumeration whose first folder read waits until the test opens it, so
+/// the window can be looked at while the scan runs.
+class GatedEnumerator : public DirectoryEnumerator {
+ public:
+  int FindFirst(FolderRead& folder, int attr, TSearchRec& rec) override {
+    if (!held_.exchange(true)) {
+      reached_.set_value();
+      gate_.get_future().wait();
+    }
+    return DirectoryEnumerator::FindFirst(folder, attr, rec);
+  }
+  void WaitUntilHeld() { reached_.get_future().wait(); }
+  void Open() { gate_.set_value(); }
+
+ private:
+  std::atomic<bool> held_{false};
+  std::promise<void> reached_;
+  std::promise<void> gate_;
+};
+
 }  // namespace
 
 class CoverFormTest : public QObject {
@@ -100,6 +123,7 @@ class CoverFormTest : public QObject {
   void AnEmptyListingShowsTheTitleAloneAndSaysSo();
   void WithNoFolderChosenTheCoverIsUntitled();
   void ARunningScanIsSaid();
+  void TheWholeListingFollowsWhenTheScanEnds();
   void ThePreviewFollowsTheCaseAndThePaper_data();
   void ThePreviewFollowsTheCaseAndThePaper();
   void DvdOnLetterIsRefusedAsTheProgramRefusesIt();
@@ -232,6 +256,45 @@ void CoverFormTest::ARunningScanIsSaid() {
            QStringLiteral("Список ещё составляется: на обложке то, что в нём есть сейчас."));
   cover.SetListing(listing, false);
   QVERIFY(!cover.lblNote->isVisible());
+}
+
+void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
+  const QString disc = temp_.filePath(QStringLiteral("Disc"));
+  QVERIFY(QDir().mkpath(disc));
+  for (const QString& name : {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}) {
+    QFile file(disc + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  GatedEnumerator gated;
+  form_->ScanSeamsForTesting.enumerator = &gated;
+  form_->edtFolderName->SetFolder(QFile::encodeName(disc));
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  gated.WaitUntilHeld();
+
+  form_->CoverDisc1->trigger();
+  TCoverForm* cover = form_->CoverForm;
+  QVERIFY(cover);
+  WaitForPreview(cover);
+  QVERIFY(cover->lblNote->text().startsWith(QStringLiteral("Список ещё составляется")));
+  cover->edtTitle->setText(QStringLiteral("Мой диск"));
+
+  gated.Open();
+  QTRY_VERIFY_WITH_TIMEOUT(form_->SearchThread == nullptr, 20000);
+  WaitForPreview(cover);
+  QVERIFY(!cover->lblNote->isVisible());
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("Мой диск"));
+  std::vector<std::string> names;
+  for (const cover::ListingLine& line : *cover->Settings().lines) names.push_back(line.text);
+  QVERIFY(std::find(names.begin(), names.end(), "a") != names.end());
+  QVERIFY(std::find(names.begin(), names.end(), "b") != names.end());
+
+  // A listing opened from a file is no longer the scan's to replace.
+  form_->ScanSeamsForTesting.enumerator = nullptr;
+  const QString saved = WriteListing(QStringLiteral("saved.txt"), "other.mp3\r\n\n\r");
+  cover->OpenListing(saved);
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(form_->SearchThread == nullptr, 20000);
+  QCOMPARE(cover->Settings().lines->front().text, std::string("other.mp3"));
 }
 
 void CoverFormTest::ThePreviewFollowsTheCaseAndThePaper_data() {

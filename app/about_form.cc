@@ -9,6 +9,7 @@
 
 #include "app/app_resources.h"
 #include "app/jpeg_image.h"
+#include "platform/gui/window_accessible.h"
 #include "platform/gui/window_font.h"
 
 namespace tamberlo {
@@ -36,6 +37,7 @@ TForm1::TForm1(QWidget* parent) : TForm1(EmbeddedPicture(), parent) {}
 TForm1::TForm1(QByteArray picture, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
+  ReadAsWindow("tamberlo::TForm1");
   setWindowTitle(QStringLiteral("О Tamberlo..."));
   setFixedSize(kClientSize);
   // Closing hides the window and leaves it alive; an open About window must
@@ -64,6 +66,7 @@ QByteArray TForm1::EmbeddedPicture() {
 void TForm1::createImage(QByteArray picture) {
   Image1 = new TJpegImage(std::move(picture), this);
   Image1->setGeometry(kImage1Rect);
+  Image1->setAccessibleName(QStringLiteral("Фотография астронавта"));
 }
 
 void TForm1::createMemo() {

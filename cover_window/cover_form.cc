@@ -1,7 +1,5 @@
 #include "cover_window/cover_form.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +20,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/window_accessible.h"
 #include "platform/gui/window_font.h"
 
 namespace tamberlo {
@@ -63,19 +62,10 @@ QString FileNameOf(const std::string& title) {
   return name.isEmpty() ? Text(cover::kUntitled.data()) : name;
 }
 
-// A plain widget reads as a filler; this one is a window of its own, which
-// a screen reader lists among the program's windows by its title.
-QAccessibleInterface* FormAccessible(const QString& key, QObject* object) {
-  if (key == QLatin1String("tamberlo::TCoverForm") && object->isWidgetType())
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-  return nullptr;
-}
-
 }  // namespace
 
 TCoverForm::TCoverForm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  static const bool installed = (QAccessible::installFactory(FormAccessible), true);
-  (void)installed;
+  ReadAsWindow("tamberlo::TCoverForm");
   setObjectName(QStringLiteral("CoverForm"));
   setWindowTitle(Text(def::kCaption));
   setFont(WindowFont());

@@ -3,6 +3,7 @@
 // window beside the main window: shown without being modal, one window
 // however often it is asked for, hidden on close, back where it was left,
 // and no reason for the program to go on once the main window has closed.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -94,6 +95,13 @@ class AboutFormTest : public QObject {
 
     QCOMPARE(form.Image1->geometry(), QRect(8, 8, 481, 481));
     QCOMPARE(form.Memo1->geometry(), QRect(496, 8, 201, 257));
+
+    // A screen reader lists it among the windows by its title, and names the picture.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("О Tamberlo..."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Image1)->text(QAccessible::Name),
+             QStringLiteral("Фотография астронавта"));
     QVERIFY(!form.Memo1->isEnabled());
     QVERIFY(form.Memo1->isReadOnly());
     QCOMPARE(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

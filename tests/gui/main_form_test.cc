@@ -63,7 +63,8 @@ class HangingEnumerator : public DirectoryEnumerator {
   std::promise<void> never_;
 };
 
-/// Set in the copy of this program that closingEndsTheProgramWhileAFolderReadHangs runs.
+/// Set, to the folder it scans, in the copy of this program that
+/// closingEndsTheProgramWhileAFolderReadHangs runs.
 constexpr char kHungCloseChild[] = "TAMBERLO_TEST_HUNG_CLOSE_CHILD";
 
 QWidgetList VisibleWindows() {
@@ -350,9 +351,12 @@ void MainFormTest::closingTheMainWindowEndsTheLoopWithAnotherWindowShown() {
 // program ends within about a second all the same. The program under test
 // is a copy of this one, running hungCloseChild.
 void MainFormTest::closingEndsTheProgramWhileAFolderReadHangs() {
+  // The folder is made here: the child ends without removing anything.
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kHungCloseChild, "1");
+  environment.insert(kHungCloseChild, root.path());
   child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(), {"hungCloseChild"});
   QVERIFY(child.waitForStarted());
@@ -374,10 +378,8 @@ void MainFormTest::hungCloseChild() {
   if (qEnvironmentVariableIsEmpty(kHungCloseChild))
     QSKIP("the program that closingEndsTheProgramWhileAFolderReadHangs runs");
   static HangingEnumerator hanging;  // outlives the worker that is never released
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
   form_->ScanSeamsForTesting.enumerator = &hanging;
-  form_->edtFolderName->setText(root.path());
+  form_->edtFolderName->setText(qEnvironmentVariable(kHungCloseChild));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QVERIFY(form_->SearchThread);
   hanging.WaitUntilHeld();

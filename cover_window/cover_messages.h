@@ -7,12 +7,9 @@
 
 #include "cover/cover_printer.h"
 #include "cover_layout/listing_text.h"
+#include "platform/core/file_failure_reason.h"
 
 namespace tamberlo {
-
-/// Why a file could not be read (writing false) or written, from the
-/// system's error number; 0 for a failure the system gave no number for.
-std::string FileFailureReason(int error_number, bool writing);
 
 /// Why bytes read from a file are not a listing.
 std::string NotAListingReason(cover::NotAListing why);

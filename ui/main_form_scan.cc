@@ -2,10 +2,10 @@
 // the window.
 #include <QMetaObject>
 #include <QPointer>
-#include <cerrno>
 #include <string>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/file_failure_reason.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/picker/folder_picker.h"
@@ -22,24 +22,9 @@ namespace {
 /// Follows the end-of-scan text when the image read was damaged.
 constexpr char kImageDamaged[] = ". Образ диска повреждён, список неполон";
 
-// The system's own texts follow the locale, and the window speaks Russian
-// in any. A file that stat() found can fail to open for these reasons.
-std::string CannotOpenInRussian(int code) {
-  switch (code) {
-    case EACCES:
-    case EPERM: return "нет доступа к файлу";
-    case ENOENT:
-    case ENOTDIR: return "файл не найден";
-    case EMFILE:
-    case ENFILE: return "слишком много открытых файлов";
-    case EIO: return "ошибка чтения";
-    default: return "ошибка ввода-вывода " + std::to_string(code);
-  }
-}
-
 std::string ReasonInRussian(const DiscImageError& error) {
   switch (error.kind) {
-    case DiscImageError::Kind::kCannotOpen: return CannotOpenInRussian(error.code);
+    case DiscImageError::Kind::kCannotOpen: return FileFailureReason(error.code, false);
     case DiscImageError::Kind::kNotAnImage: return "файл не является образом ISO 9660 или UDF";
     case DiscImageError::Kind::kUnreadable: return "том UDF не читается";
     case DiscImageError::Kind::kNone: break;

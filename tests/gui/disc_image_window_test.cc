@@ -161,7 +161,7 @@ void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan_data() {
                                    << not_an_image;
   // A regular file that not even root may read, in whatever locale.
   QTest::newRow("unreadable") << QStringLiteral("/proc/sys/vm/drop_caches") << QByteArray()
-                              << QStringLiteral("нет доступа к файлу");
+                              << QStringLiteral("нет доступа");
 }
 
 void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan() {

@@ -16,21 +16,10 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cover=${1:-}
+source "$repo/bench/release_program.sh"
+cover=$(release_program cover_bench cover/tamberlo-cover "${1:-}")
 rounds=${2:-5}
 
-if [[ -z $cover ]]; then
-  for cache in "$repo"/build*/CMakeCache.txt; do
-    [[ -f $cache ]] || continue
-    grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" || continue
-    candidate=$(dirname "$cache")/cover/tamberlo-cover
-    if [[ -x $candidate ]]; then cover=$candidate; break; fi
-  done
-fi
-if [[ -z $cover || ! -x $cover ]]; then
-  echo "cover_bench: no Release tamberlo-cover found; pass its path" >&2
-  exit 2
-fi
 [[ -x /usr/bin/time ]] || { echo "cover_bench: needs GNU time (/usr/bin/time)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tamberlo-cover-bench.XXXXXX")

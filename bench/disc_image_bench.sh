@@ -16,8 +16,8 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-source "$repo/bench/release_lister.sh"
-lister=$(release_lister disc_image_bench "${1:-}")
+source "$repo/bench/release_program.sh"
+lister=$(release_program disc_image_bench cli/tamberlo-list "${1:-}")
 rounds=${2:-7}
 for tool in bsdtar xorriso genisoimage; do
   command -v $tool >/dev/null || { echo "disc_image_bench: needs $tool" >&2; exit 2; }

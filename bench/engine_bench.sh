@@ -17,8 +17,8 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-source "$repo/bench/release_lister.sh"
-lister=$(release_lister engine_bench "${1:-}")
+source "$repo/bench/release_program.sh"
+lister=$(release_program engine_bench cli/tamberlo-list "${1:-}")
 rounds=${2:-7}
 cold_rounds=${COLD_ROUNDS:-3}
 command -v tree >/dev/null || { echo "engine_bench: needs the 'tree' program" >&2; exit 2; }

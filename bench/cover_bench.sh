@@ -17,6 +17,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/bench/release_program.sh"
+source "$repo/bench/measure.sh"
 cover=$(release_program cover_bench cover/tamberlo-cover "${1:-}")
 rounds=${2:-5}
 
@@ -49,7 +50,6 @@ make_listing() {
   }'
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "cover program:   $cover"
 echo "rounds:          $rounds"

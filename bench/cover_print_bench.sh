@@ -15,6 +15,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/bench/measure.sh"
 build=${1:?usage: bench/cover_print_bench.sh path/to/build [rounds]}
 rounds=${2:-3}
 cover=$build/cover/tamberlo-cover
@@ -30,7 +31,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tamberlo-cover-print-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
 
 echo "build:           $build"

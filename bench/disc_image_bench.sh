@@ -17,6 +17,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/bench/release_program.sh"
+source "$repo/bench/measure.sh"
 lister=$(release_program disc_image_bench cli/tamberlo-list "${1:-}")
 rounds=${2:-7}
 for tool in bsdtar xorriso genisoimage; do
@@ -41,24 +42,6 @@ if [[ ! -f $work/.complete ]]; then
   touch "$work/.complete"
 fi
 entries=$(find "$tree_dir" -mindepth 1 | wc -l)
-
-now_ns() { date +%s%N; }
-time_ms() {
-  local start end
-  start=$(now_ns)
-  "$@" >/dev/null
-  end=$(now_ns)
-  echo $(((end - start) / 1000000))
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
-peak_kb() {
-  if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
-  else
-    echo "unknown (install GNU time)"
-  fi
-}
 
 echo "tree:   $tree_dir ($entries entries)"
 echo "lister: $lister"

@@ -18,6 +18,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/bench/release_program.sh"
+source "$repo/bench/measure.sh"
 lister=$(release_program engine_bench cli/tamberlo-list "${1:-}")
 rounds=${2:-7}
 cold_rounds=${COLD_ROUNDS:-3}
@@ -27,17 +28,6 @@ tree_dir=$("$repo/bench/bench_tree.sh")
 flat_dir=$("$repo/bench/bench_tree.sh" flat)
 entries=$(find "$tree_dir" -mindepth 1 ! -name .complete | wc -l)
 
-now_ns() { date +%s%N; }
-# Runs "$@" once with standard output discarded; prints its wall time in ms.
-time_ms() {
-  local start end
-  start=$(now_ns)
-  "$@" >/dev/null
-  end=$(now_ns)
-  echo $(((end - start) / 1000000))
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
 run_lister() { "$lister" -L 255 "$tree_dir"; }
@@ -68,14 +58,6 @@ report() {
   echo "$label lister / find:  $(median "${r_find[@]}") (median of ${#r_find[@]} pairs: ${r_find[*]})"
   echo "$label lister / ls -R: $(median "${r_ls[@]}") (median of ${#r_ls[@]} pairs: ${r_ls[*]})"
   echo "$label lister / tree:  $(ratio "$(median "${lister_ms[@]}")" "$(median "${tree_ms[@]}")")"
-}
-
-peak_kb() {
-  if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
-  else
-    echo "unknown (install GNU time)"
-  fi
 }
 
 echo "tree:            $tree_dir ($entries entries)"

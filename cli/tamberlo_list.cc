@@ -61,15 +61,6 @@ void OnStopSignal(int signal) {
 
 void OnStopGraceOver(int) { _exit(kSignalled + stop_signal); }
 
-/// text with each control character shown as "?": a name may hold any byte,
-/// and on standard error a line break would split the message and an escape
-/// sequence would act on the terminal.
-std::string Printable(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
-}
-
 /// Drains the job on this thread whenever the worker or a stop signal wakes it.
 class ListerOwner : public ScanOwner {
  public:

@@ -28,6 +28,7 @@
 #include "platform/core/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/replacing_file.h"
+#include "platform/core/strings.h"
 #include "platform/core/version.h"
 
 namespace tamberlo::cover {
@@ -38,7 +39,7 @@ constexpr int kFailed = 1;
 constexpr int kPreviewDpi = 150;
 
 int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tamberlo-cover: %s\n", message.c_str());
+  std::fprintf(stderr, "tamberlo-cover: %s\n", Printable(message).c_str());
   return status;
 }
 
@@ -231,8 +232,11 @@ int main(int argc, char** argv) {
   using namespace tamberlo::cover;
   CoverArgs args;
   std::string error;
-  if (!ParseCoverArgs(argc, argv, args, error))
-    return Fail(kBadInput, error + "\nTry 'tamberlo-cover --help'.");
+  if (!ParseCoverArgs(argc, argv, args, error)) {
+    Fail(kBadInput, error);
+    std::fputs("Try 'tamberlo-cover --help'.\n", stderr);
+    return kBadInput;
+  }
   if (args.help) {
     std::fputs(kCoverUsage, stdout);
     return 0;

@@ -34,4 +34,10 @@ std::string ListText(const std::vector<std::string>& items) {
   return text;
 }
 
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 }  // namespace tamberlo

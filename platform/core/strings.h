@@ -29,4 +29,9 @@ inline constexpr std::string_view kLineBreak = kListingLineEnd;
 /// too; empty for an empty list.
 std::string ListText(const std::vector<std::string>& items);
 
+/// text with each control character shown as "?", for a message on a
+/// terminal: a name may hold any byte, and a line break would split the
+/// message and an escape sequence would act on the terminal.
+std::string Printable(std::string text);
+
 }  // namespace tamberlo

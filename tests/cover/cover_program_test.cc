@@ -503,6 +503,9 @@ TEST_F(CoverTest, ABadCommandLineExitsTwoWithOneLineNamingTheProblem) {
        "(--paper a4 or --paper legal)",
        false},
       {{missing}, "cannot read '" + missing + "': No such file or directory", false},
+      // A name's control characters do not reach the terminal.
+      {{missing + "\x1b[31m\nred"}, "cannot read '" + missing + "?[31m?red': No such file or directory",
+       false},
   };
   for (const Row& row : rows) {
     const Outcome outcome = Cover(row.args);

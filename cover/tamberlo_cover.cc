@@ -20,6 +20,7 @@
 #include "cover/cover_pdf.h"
 #include "cover/cover_printer.h"
 #include "cover/folder_scan.h"
+#include "cover/listing_bytes.h"
 #include "cover_layout/cover_layout.h"
 #include "cover_layout/known_kinds.h"
 #include "cover_layout/listing_text.h"
@@ -56,18 +57,9 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
     error = "cannot read '" + path + "': " + std::strerror(errno);
     return false;
   }
-  char block[64 * 1024];
-  std::size_t n;
-  // A NUL byte makes it no listing: endless binary data (a device) is not
-  // read to its end.
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.append(block, n);
-    if (std::memchr(block, '\0', n) != nullptr) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int read_error = errno;
+  const int read_error = ReadListingBytes(file, bytes);
   if (file != stdin) std::fclose(file);
-  if (failed) {
+  if (read_error != 0) {
     error = "cannot read '" + (path.empty() ? std::string("standard input") : path) +
             "': " + std::strerror(read_error);
     return false;
@@ -133,8 +125,9 @@ int ReadListing(const CoverArgs& args, CoverText& text) {
 
 // The folder's listing as tamberlo-list would write it, titled after the
 // start folder: its header line where the walk writes one, which is then not
-// set again, else its name; or titled as given. Where the walk tells no kinds, the lines are
-// read like a listing file's, whole, so that the blocks nest as written.
+// set again, else its name; or titled as given. Where the walk tells no
+// kinds, the lines are read like a listing file's, whole, so that the blocks
+// nest as written.
 // A disc image, when given, serves the folders in place of the file system.
 int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* image) {
   ScanOptions options = args.scan.options;

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "cover/folder_scan.h"
+#include "cover/listing_bytes.h"
 #include "cover_layout/listing_title.h"
 #include "cover_layout/known_kinds.h"
 #include "cover_window/cover_messages.h"
@@ -18,15 +18,7 @@ namespace {
 int ReadAll(const std::string& path, std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return errno;
-  char block[64 * 1024];
-  std::size_t n;
-  // A NUL byte makes it no listing: endless binary data (a device) is not
-  // read to its end.
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.append(block, n);
-    if (std::memchr(block, '\0', n) != nullptr) break;
-  }
-  const int failure = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  const int failure = cover::ReadListingBytes(file, bytes);
   std::fclose(file);
   return failure;
 }

@@ -20,7 +20,7 @@
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "engine/search_thread.h"
-#include "platform/core/disc_image_enumerator.h"
+#include "disc_image/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 

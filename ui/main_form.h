@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/search_thread.h"
-#include "platform/core/disc_image_enumerator.h"
+#include "disc_image/disc_image_enumerator.h"
 
 class QAction;
 class QGroupBox;

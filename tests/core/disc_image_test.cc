@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/disc_tree.h"
-#include "platform/core/volume_descriptors.h"
+#include "disc_image/disc_tree.h"
+#include "disc_image/volume_descriptors.h"
 #include "tests/core/disc_images.h"
 #include "tests/core/temp_tree.h"
 

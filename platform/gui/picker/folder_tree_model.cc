@@ -18,7 +18,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/core/disc_image.h"
+#include "disc_image/disc_image.h"
 #include "platform/core/find_files.h"
 #include "platform/core/path_delim.h"
 

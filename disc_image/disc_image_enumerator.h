@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/disc_image.h"
+#include "disc_image/disc_image.h"
 #include "platform/core/find_files.h"
 
 namespace tamberlo {

@@ -1,4 +1,4 @@
-#include "platform/core/volume_descriptors.h"
+#include "disc_image/volume_descriptors.h"
 
 #include <unistd.h>
 

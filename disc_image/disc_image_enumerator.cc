@@ -1,4 +1,4 @@
-#include "platform/core/disc_image_enumerator.h"
+#include "disc_image/disc_image_enumerator.h"
 
 #include <cerrno>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/disc_tree.h"
+#include "disc_image/disc_tree.h"
 
 struct udfread;
 

@@ -1,4 +1,4 @@
-#include "platform/core/udf_volume.h"
+#include "disc_image/udf_volume.h"
 
 #include <sys/stat.h>
 #include <udfread/blockinput.h>

@@ -1,4 +1,4 @@
-#include "platform/core/disc_tree.h"
+#include "disc_image/disc_tree.h"
 
 #include <algorithm>
 #include <cstring>

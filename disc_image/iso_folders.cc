@@ -1,4 +1,4 @@
-#include "platform/core/iso_folders.h"
+#include "disc_image/iso_folders.h"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/core/disc_tree.h"
+#include "disc_image/disc_tree.h"
 
 namespace tamberlo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/disc_tree.h"
+#include "disc_image/disc_tree.h"
 
 namespace tamberlo {
 

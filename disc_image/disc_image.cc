@@ -1,4 +1,4 @@
-#include "platform/core/disc_image.h"
+#include "disc_image/disc_image.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/core/iso_folders.h"
+#include "disc_image/iso_folders.h"
 #include "platform/core/path_delim.h"
-#include "platform/core/udf_volume.h"
-#include "platform/core/volume_descriptors.h"
+#include "disc_image/udf_volume.h"
+#include "disc_image/volume_descriptors.h"
 
 namespace tamberlo {
 namespace {

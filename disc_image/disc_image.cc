@@ -101,9 +101,9 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageErr
   return image;
 }
 
-DiscRead DiscImage::ReadFolders() {
+DiscRead DiscImage::ReadFolders(bool with_info) {
   DiscRead read;
-  read.damage = udf_ ? udf_->ReadFolders(read.tree) : ReadIsoFolders(fd_, read.tree);
+  read.damage = udf_ ? udf_->ReadFolders(read.tree, with_info) : ReadIsoFolders(fd_, read.tree);
   udf_.reset();
   return read;
 }

@@ -63,8 +63,9 @@ class DiscImage {
   /// Reads every folder of the volume: UDF where the image has it (a UDF
   /// bridge lists its UDF names, not the short ISO 9660 ones), else ISO 9660
   /// with Rock Ridge, else Joliet, else the plain names. Only directory
-  /// records are read, never file data; call once.
-  DiscRead ReadFolders();
+  /// records are read, never file data; call once. with_info asks for the
+  /// files' sizes too where they cost a look at each file (UDF).
+  DiscRead ReadFolders(bool with_info = false);
 
  private:
   DiscImage(std::string path, int fd);

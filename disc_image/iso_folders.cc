@@ -87,7 +87,9 @@ std::string ReadIsoFolders(int fd, DiscTree& tree) {
     if (status == ARCHIVE_WARN && damage.empty()) damage = ErrorOf(reader.get());
     const char* path = archive_entry_pathname(entry);
     if (path != nullptr && SplitPath(path, names) && !names.empty())
-      tree.Add(names, archive_entry_filetype(entry) == AE_IFDIR);
+      tree.Add(names, archive_entry_filetype(entry) == AE_IFDIR,
+               {archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1,
+                archive_entry_mtime(entry), true});
     if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) {
       if (damage.empty()) damage = ErrorOf(reader.get());
       break;

@@ -29,6 +29,7 @@ struct FolderWalk {
   /// More means folders read again as their own descendants, a loop that
   /// would otherwise grow the tree until memory runs out, and the read stops.
   const std::unordered_set<std::uint32_t>& blocks_read;
+  bool with_info;
   std::string damage;
 
   void Note(const char* problem) {
@@ -54,7 +55,15 @@ void FolderWalk::Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth
     for (char& c : name)
       if (c == '/') c = '_';
     const bool folder = entry.d_type == UDF_DT_DIR;
-    const DiscTree::FolderIndex added = tree.AddEntry(into, name, folder);
+    EntryInfo info;
+    if (with_info && !folder) {
+      if (UDFFILE* file = udfread_file_openat(dir, entry.d_name)) {
+        info.size = udfread_file_size(file);
+        info.known = info.size >= 0;
+        udfread_file_close(file);
+      }
+    }
+    const DiscTree::FolderIndex added = tree.AddEntry(into, name, folder, info);
     if (!folder) continue;
     if (depth >= kDeepestFolder) {
       Note("folders nested deeper than a path can go");
@@ -129,10 +138,10 @@ std::string UdfVolume::Label() const {
   return id == nullptr ? std::string() : std::string(id);
 }
 
-std::string UdfVolume::ReadFolders(DiscTree& tree) {
+std::string UdfVolume::ReadFolders(DiscTree& tree, bool with_info) {
   UDFDIR* root = udfread_opendir(udf_, "/");
   if (root == nullptr) return "the root folder cannot be read";
-  FolderWalk walk{tree, input_->blocks_read, {}};
+  FolderWalk walk{tree, input_->blocks_read, with_info, {}};
   walk.Read(root, DiscTree::kRoot, 1);
   udfread_closedir(root);
   return walk.damage;

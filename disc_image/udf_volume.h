@@ -23,8 +23,9 @@ class UdfVolume {
   /// The volume identifier; may be empty.
   std::string Label() const;
   /// Adds every entry below the root to tree. Returns what could not be read
-  /// as one English line, or "" when everything could.
-  std::string ReadFolders(DiscTree& tree);
+  /// as one English line, or "" when everything could. with_info adds each
+  /// file's size, which costs a look at the file; the library gives no time.
+  std::string ReadFolders(DiscTree& tree, bool with_info);
 
  private:
   struct Input;

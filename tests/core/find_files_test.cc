@@ -126,6 +126,33 @@ TEST(FindFilesTest, OneReadServesEveryMaskAsTheOracleSays) {
   }
 }
 
+// Entries held in memory keep their own info through the sort into yield
+// order, and only when asked for.
+TEST(FindFilesTest, GivenEntriesKeepTheirInfoInYieldOrder) {
+  const GivenEntry given[] = {
+      {"b", false, {2, 20, true}},
+      {"A", true, {1, 10, true}},
+      {".h", false, {}},
+      {"a", false, {3, 30, true}},
+  };
+  for (const bool with_info : {false, true}) {
+    SCOPED_TRACE(with_info);
+    FolderRead folder("held");
+    folder.with_info = with_info;
+    ASSERT_EQ(FillFolderRead(folder, 0, given, std::size(given)), 0);
+    std::vector<std::pair<std::string, EntryInfo>> seen;
+    TSearchRec rec;
+    for (int r = FindFirst(folder, faDirectory | faHidden, rec); r == 0; r = FindNext(rec))
+      seen.emplace_back(rec.Name, rec.Info);
+    const auto info = [with_info](EntryInfo known) { return with_info ? known : EntryInfo{}; };
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, EntryInfo>>{
+                        {".h", {}},
+                        {"A", info({1, 10, true})},
+                        {"a", info({3, 30, true})},
+                        {"b", info({2, 20, true})}}));
+  }
+}
+
 TEST(FindFilesTest, ExhaustedEnumerationStaysExhausted) {
   TempTree tree({"only"});
   FolderRead folder(tree.Path());

@@ -17,7 +17,8 @@ ListingLineSink::ListingLineSink(const ScanOptions& options, Output& output)
 // their headers to say where their files belong.
 void ListingLineSink::FolderBegin(const std::string& name, const EntryInfo&, bool start) {
   if (!files_only_ && (include_root_ || !start))
-    output_.Line(OneLine(UpperCase(name)), start ? LineKind::kStartHeader : LineKind::kFolderHeader);
+    output_.Line(OneLine(UpperCase(name)),
+                 start ? LineKind::kStartHeader : LineKind::kFolderHeader);
 }
 
 void ListingLineSink::BeforeFolderRead() { output_.BeforeFolderRead(); }

@@ -55,7 +55,9 @@ void Walker::Run(const std::function<bool()>& stop_requested) {
        options_.Levels, Reached::kStart);
 }
 
-bool Walker::Stopped() { return stop_requested_ != nullptr && *stop_requested_ && (*stop_requested_)(); }
+bool Walker::Stopped() {
+  return stop_requested_ != nullptr && *stop_requested_ && (*stop_requested_)();
+}
 
 void Walker::Walk(FolderRead& folder, const std::string& name, const EntryInfo& info,
                   std::int32_t levels, Reached reached) {
@@ -78,7 +80,8 @@ void Walker::Walk(FolderRead& folder, const std::string& name, const EntryInfo& 
         if (!(entry.Attr & faDirectory) || IsDotEntry(entry.Name)) continue;
         const bool link = (entry.Attr & faSymLink) != 0;
         FolderRead subfolder(folder, entry.Name, link);
-        Walk(subfolder, entry.Name, entry.Info, remaining, link ? Reached::kLink : Reached::kSubfolder);
+        Walk(subfolder, entry.Name, entry.Info, remaining,
+             link ? Reached::kLink : Reached::kSubfolder);
       }
     }
   } catch (...) {

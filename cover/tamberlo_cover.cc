@@ -80,7 +80,7 @@ struct CoverText {
   std::vector<std::string> unread;
 };
 
-// The same words as the lister's for a file, in English on a terminal.
+// Why the bytes are no listing, in the program's own English.
 std::string NotAListingInEnglish(NotAListing why) {
   switch (why) {
     case NotAListing::kBinary: return "not a listing: it holds binary data";

@@ -14,6 +14,8 @@ std::string ReasonInEnglish(const DiscDamage& damage) {
              " bytes read)";
     case Reason::kTooManyEntries: return "folders hold more entries than the image has room for";
     case Reason::kTooDeep: return "folders nested deeper than a path can go";
+    case Reason::kRepeatedEntries: return "its records lead back to entries already read";
+    case Reason::kRecordLoop: return "its Rock Ridge records continue into themselves";
   }
   return "";
 }

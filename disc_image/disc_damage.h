@@ -24,6 +24,10 @@ struct DiscDamage {
     kTooManyEntries,
     /// Folders nested deeper than a path can go.
     kTooDeep,
+    /// The same entry read twice: records that lead back to themselves.
+    kRepeatedEntries,
+    /// Rock Ridge records that continue into themselves; they were skipped.
+    kRecordLoop,
   };
   /// The first fault met while reading the folders.
   Reason reason = Reason::kNone;

@@ -9,6 +9,7 @@
 #include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
 #include "platform/core/path_delim.h"
+#include "disc_image/udf_label.h"
 #include "disc_image/udf_volume.h"
 #include "disc_image/volume_descriptors.h"
 
@@ -87,9 +88,12 @@ std::unique_ptr<DiscImage> DiscImage::Open(std::string path, std::unique_ptr<Ima
   std::string label;
   if (descriptors.udf) {
     image->udf_ = UdfVolume::Open(*image->guard_);
-    if (image->udf_) label = image->udf_->Label();
+    // The label a desktop shows, else the volume identifier.
+    if (image->udf_) label = AsName(UdfLogicalVolumeId(*image->source_));
+    if (image->udf_ && label.empty()) label = image->udf_->Label();
     image->udf_unreadable_ = !image->udf_;
   }
+  image->udf_unreadable_ = image->udf_unreadable_ || descriptors.udf_without_anchor;
   if (!image->udf_ && !descriptors.iso9660) {
     using Kind = DiscImageError::Kind;
     error = {descriptors.udf ? Kind::kUnreadable : Kind::kNotAnImage, 0};

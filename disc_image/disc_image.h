@@ -69,8 +69,10 @@ class DiscImage {
   DiscImage& operator=(const DiscImage&) = delete;
 
   const std::string& Path() const { return path_; }
-  /// The name the disc takes in a listing: its volume label, else the
-  /// image's file name without ".iso"; never empty, never holding "/".
+  /// The name the disc takes in a listing: the label a desktop mounts it
+  /// under (a UDF volume's logical volume identifier, else its volume
+  /// identifier; else the ISO 9660 label), else the fallback name; never
+  /// empty, never holding "/".
   const std::string& Label() const { return label_; }
   /// Reads every folder of the volume: UDF where the image has it (a UDF
   /// bridge lists its UDF names, not the short ISO 9660 ones), else ISO 9660

@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
+
+#include "disc_image/rock_ridge_loops.h"
 
 namespace tamberlo {
 namespace {
@@ -62,14 +66,20 @@ struct Reader {
   GuardedSource& image;
   std::uint64_t position = 0;
   std::vector<unsigned char> block = std::vector<unsigned char>(kReadBlock);
+  /// Rock Ridge continuation loops defused so far.
+  std::size_t loops = 0;
 
   static la_ssize_t Read(archive* reader, void* self, const void** buffer) {
     Reader& r = *static_cast<Reader*>(self);
-    const std::int64_t got = r.image.ReadAt(r.position, r.block.data(), r.block.size());
+    // Each read ends at a block's end, so that no entry in a block is split
+    // between two reads, where the loop check could not see it whole.
+    const std::size_t wanted = kReadBlock - r.position % kLogicalSector;
+    const std::int64_t got = r.image.ReadAt(r.position, r.block.data(), wanted);
     if (got < 0) {
       archive_set_error(reader, errno, "read error");
       return -1;
     }
+    r.loops += DefuseContinuationLoops(r.block.data(), static_cast<std::size_t>(got), r.position);
     r.position += static_cast<std::uint64_t>(got);
     *buffer = r.block.data();
     return got;
@@ -117,6 +127,7 @@ DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
     fault = Reason::kUnreadableRecords;
   } else {
     std::vector<std::string_view> names;
+    std::unordered_set<std::string> seen;
     archive_entry* entry = nullptr;
     for (;;) {
       const int status = archive_read_next_header(reader.get(), &entry);
@@ -133,7 +144,15 @@ DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
         break;
       }
       const char* path = archive_entry_pathname(entry);
-      if (path != nullptr && SplitPath(path, names) && !names.empty())
+      if (path == nullptr) continue;
+      // No path is on a disc twice: libarchive handing one back again is
+      // going round the same records (a file whose data starts at sector 0
+      // does that), and would for ever.
+      if (!seen.emplace(path).second) {
+        fault = Reason::kRepeatedEntries;
+        break;
+      }
+      if (SplitPath(path, names) && !names.empty())
         tree.Add(names, archive_entry_filetype(entry) == AE_IFDIR);
       if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) {
         if (fault == Reason::kNone) fault = Reason::kUnreadableRecords;
@@ -143,6 +162,7 @@ DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
   }
   if (image.StopAsked()) return Reason::kNone;
   if (image.OverBudget()) return Reason::kReadTooMuch;
+  if (fault == Reason::kNone && source.loops > 0) return Reason::kRecordLoop;
   return fault;
 }
 

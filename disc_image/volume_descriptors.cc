@@ -130,6 +130,7 @@ VolumeDescriptors ReadVolumeDescriptors(ImageSource& image) {
   // Without its anchor libudfread cannot read the volume, and says so on
   // standard error; such an image is read as the ISO 9660 volume it may be.
   found.udf = udf_named && ReadSector(image, kUdfAnchor, sector) && IsAnchor(sector);
+  found.udf_without_anchor = udf_named && !found.udf;
   return found;
 }
 

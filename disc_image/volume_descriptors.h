@@ -16,6 +16,9 @@ struct VolumeDescriptors {
   /// The volume recognition sequence names a UDF volume (NSR02 or NSR03)
   /// and its anchor is in sector 256, where every image has one.
   bool udf = false;
+  /// The recognition sequence names a UDF volume whose anchor is missing or
+  /// damaged: no reader can find its folders.
+  bool udf_without_anchor = false;
   /// The primary descriptor's volume identifier up to any zero byte,
   /// trailing blanks dropped.
   std::string iso_label;

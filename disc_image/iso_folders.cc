@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -60,6 +61,24 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& names) {
   return true;
 }
 
+// Some mastering tools write the root's record in a volume descriptor
+// longer than the 34 bytes the descriptor has room for; libarchive 3.6
+// refuses such a volume where other readers take the first 34 bytes, as
+// this does for the bytes libarchive is given.
+void TrimRootRecords(unsigned char* bytes, std::size_t n, std::uint64_t at) {
+  constexpr std::uint64_t kFirst = 16 * kLogicalSector, kLast = 80 * kLogicalSector;
+  constexpr std::size_t kRootRecordAt = 156;
+  constexpr unsigned char kRootRecordSize = 34;
+  const std::uint64_t next_sector = (at + kLogicalSector - 1) / kLogicalSector * kLogicalSector;
+  std::uint64_t start = std::max(kFirst, next_sector);
+  for (; start < kLast && start + kLogicalSector <= at + n; start += kLogicalSector) {
+    unsigned char* descriptor = bytes + (start - at);
+    if ((descriptor[0] == 1 || descriptor[0] == 2) &&
+        std::memcmp(descriptor + 1, "CD001", 5) == 0 && descriptor[kRootRecordAt] > kRootRecordSize)
+      descriptor[kRootRecordAt] = kRootRecordSize;
+  }
+}
+
 // libarchive reads the image through these, so that every byte it reads
 // passes the guard, and file data is skipped by seeking, never read.
 struct Reader {
@@ -79,6 +98,7 @@ struct Reader {
       archive_set_error(reader, errno, "read error");
       return -1;
     }
+    TrimRootRecords(r.block.data(), static_cast<std::size_t>(got), r.position);
     r.loops += DefuseContinuationLoops(r.block.data(), static_cast<std::size_t>(got), r.position);
     r.position += static_cast<std::uint64_t>(got);
     *buffer = r.block.data();

@@ -33,7 +33,8 @@ std::size_t DefuseContinuationLoops(unsigned char* bytes, std::size_t n, std::ui
     if (found == nullptr || end - found < static_cast<std::ptrdiff_t>(kEntrySize)) break;
     bool consistent = false;
     const std::uint64_t block = BothByteOrders(found + kBlockAt, consistent);
-    const std::uint64_t own_block = (at + static_cast<std::uint64_t>(found - bytes)) / kLogicalSector;
+    const std::uint64_t own_block =
+        (at + static_cast<std::uint64_t>(found - bytes)) / kLogicalSector;
     if (consistent && block == own_block) {
       // Still two capitals, so that the entries after it are read on.
       found[0] = 'X';

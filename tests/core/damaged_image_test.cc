@@ -172,6 +172,19 @@ TEST_F(DamagedImageTest, HostileIsoImagesListWhatTheirRecordsHoldAndExit1) {
   }
 }
 
+// A root record that claims more than the descriptor's 34 bytes for it is
+// read as the 34 bytes it has, as other readers do.
+TEST_F(DamagedImageTest, LongRootRecordInTheDescriptorIsRead) {
+  std::string bytes = Make(ImageKind::kRockRidgeJoliet, "Root", {{"f.txt", 1}});
+  ASSERT_EQ(bytes[16 * kSector + 156], 34);
+  bytes[16 * kSector + 156] = 36;
+  const std::string image = scratch_.Path("root.iso");
+  WriteFile(image, bytes);
+  const Outcome listed = List(image);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "ROOT\r\nf.txt\r\n\n\r\r\n");
+}
+
 TEST_F(DamagedImageTest, UdfHeaderIsTheLogicalVolumeIdentifierElseTheVolumeIdentifier) {
   const std::string made = Make(ImageKind::kUdfBridge, "Made", {{"f.txt", 1}});
   struct Row {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -147,7 +148,7 @@ DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
     fault = Reason::kUnreadableRecords;
   } else {
     std::vector<std::string_view> names;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::size_t> seen;
     archive_entry* entry = nullptr;
     for (;;) {
       const int status = archive_read_next_header(reader.get(), &entry);
@@ -168,7 +169,9 @@ DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
       // No path is on a disc twice: libarchive handing one back again is
       // going round the same records (a file whose data starts at sector 0
       // does that), and would for ever.
-      if (!seen.emplace(path).second) {
+      // Paths are kept as 64-bit hashes, which cost a fraction of the
+      // paths' memory; two paths of one image sharing one is not to be met.
+      if (!seen.insert(std::hash<std::string_view>{}(path)).second) {
         fault = Reason::kRepeatedEntries;
         break;
       }

@@ -99,6 +99,14 @@ class DamagedImageTest : public ::testing::Test {
                       scratch_.Path("out"), scratch_.Path("err"));
   }
 
+  /// Lists bytes as changed by damage, written to image.
+  Outcome ListDamaged(std::string bytes, const std::function<void(std::string&)>& damage,
+                      const std::string& image) {
+    damage(bytes);
+    WriteFile(image, bytes);
+    return List(image);
+  }
+
   /// Writes the files below folder label (name -> size in bytes) and an
   /// image of them; returns the image's bytes.
   std::string Make(ImageKind kind, const std::string& label,
@@ -161,11 +169,8 @@ TEST_F(DamagedImageTest, HostileIsoImagesListWhatTheirRecordsHoldAndExit1) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string bytes = intact;
-    c.damage(bytes);
     const std::string image = scratch_.Path("damaged.iso");
-    WriteFile(image, bytes);
-    const Outcome listed = List(image);
+    const Outcome listed = ListDamaged(intact, c.damage, image);
     EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(listed.out, c.out.empty() ? expected.out : c.out);
     EXPECT_EQ(listed.err, "tamberlo-list: damaged disc image '" + image + "': " + c.said + "\n");
@@ -239,11 +244,8 @@ TEST_F(DamagedImageTest, DamagedUdfSideFallsBackToIsoNamesAndSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string bytes = made;
-    c.damage(bytes);
     const std::string image = scratch_.Path("half.iso");
-    WriteFile(image, bytes);
-    const Outcome listed = List(image);
+    const Outcome listed = ListDamaged(made, c.damage, image);
     EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(listed.out, "BOTH\r\nA_LONG_F.TXT\r\n\n\r\r\n");
     EXPECT_TRUE(listed.err.ends_with(

@@ -43,7 +43,9 @@ void Signal(int fd) {
 /// Drains the job on this thread whenever the worker or a stop signal wakes it.
 class ListerOwner : public ScanOwner {
  public:
-  explicit ListerOwner(ListingWriter& writer) : writer_(writer) {}
+  /// image, when given, is the disc image the scan reads.
+  ListerOwner(ListingWriter& writer, DiscImageEnumerator* image)
+      : writer_(writer), image_(image) {}
 
   void WakeUp(TSearchThread&) override { Signal(wake_fd); }
   void AddLine(const std::string& line, LineKind) override { writer_.AddLine(line); }
@@ -90,6 +92,7 @@ class ListerOwner : public ScanOwner {
       }
       if (StopSignal() != 0 && !stop_sent) {
         job->Terminate();
+        if (image_) image_->Stop();
         stop_sent = true;
       }
       if (DrainScan(job)) return true;
@@ -101,6 +104,7 @@ class ListerOwner : public ScanOwner {
 
  private:
   ListingWriter& writer_;
+  DiscImageEnumerator* image_;
   int wait_error_ = 0;
   int unreadable_ = 0;
 };
@@ -111,7 +115,7 @@ int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   if (wake_fd < 0) return Fail(kExitFailed, std::strerror(errno));
   HandleStopSignals(wake_fd);
   ListingWriter writer(STDOUT_FILENO);
-  ListerOwner owner(writer);
+  ListerOwner owner(writer, image);
   std::unique_ptr<TSearchThread> job;
   BlockStopSignals(true);
   try {
@@ -129,9 +133,9 @@ int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   if (!ended)
     return Fail(kExitFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
   if (StopSignal() != 0) return ExitAfterSignal(StopSignal());
-  if (image && !image->Damage().empty())
-    return Fail(kExitFailed,
-                "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
+  if (image && image->Damage().Any())
+    return Fail(kExitFailed, "damaged disc image '" + args.options.StartFolder +
+                                 "': " + DescribeInEnglish(image->Damage()));
   return owner.Unreadable() > 0 ? kExitFailed : kExitSucceeded;
 }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "disc_image/image_source.h"
 
 namespace tamberlo {
 
@@ -13,19 +16,25 @@ struct VolumeDescriptors {
   /// The volume recognition sequence names a UDF volume (NSR02 or NSR03)
   /// and its anchor is in sector 256, where every image has one.
   bool udf = false;
+  /// The recognition sequence names a UDF volume whose anchor is missing or
+  /// damaged: no reader can find its folders.
+  bool udf_without_anchor = false;
   /// The primary descriptor's volume identifier up to any zero byte,
   /// trailing blanks dropped.
   std::string iso_label;
   /// The Joliet descriptor's volume identifier as UTF-8, trailing blanks
   /// dropped; empty when there is no Joliet descriptor.
   std::string joliet_label;
+  /// The size the primary descriptor gives the volume, in bytes; 0 when
+  /// there is none.
+  std::uint64_t declared_size = 0;
 };
 
-/// Reads the descriptors of the image open as fd, from sector 16 on, until
-/// the recognition sequence ends, an unknown descriptor comes or the file
-/// does. Only fixed-size sectors are read; nothing the image says is used as
-/// an offset or a size.
-VolumeDescriptors ReadVolumeDescriptors(int fd);
+/// Reads the descriptors of image, from sector 16 on, until the recognition
+/// sequence ends, an unknown descriptor comes or the image does. Only
+/// fixed-size sectors are read; nothing the image says is used as an offset
+/// or a size.
+VolumeDescriptors ReadVolumeDescriptors(ImageSource& image);
 
 /// The label a desktop mounts the ISO 9660 volume under: the Joliet label
 /// when there is one, which keeps letter case and non-Latin letters, made

@@ -81,6 +81,8 @@ void TMainForm::btnSearchForFilesClick() {
 
 void TMainForm::BitBtn1Click() {
   if (SearchThread) SearchThread->Terminate();
+  // An image is read whole on the worker before the walk sees a folder.
+  if (scan_image_) scan_image_->Stop();
 }
 
 void TMainForm::WakeUp(TSearchThread& job) {
@@ -100,7 +102,7 @@ void TMainForm::ScanEnded(const ScanOutcome& outcome) {
   BitBtn1->setEnabled(false);
   // The worker has ended, so the image's damage is known and nothing reads
   // the image any more.
-  const bool damaged = scan_image_ && !scan_image_->Damage().empty();
+  const bool damaged = scan_image_ && scan_image_->Damage().Any();
   scan_image_.reset();
   StatusBar1->SetSimpleText(QString::fromStdString(ScanStatusText(outcome, damaged)));
   CoverScanEnded();

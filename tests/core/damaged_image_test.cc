@@ -376,7 +376,7 @@ TEST_F(DamagedImageTest, StopAskedEndsTheReadWithoutDamage) {
       std::unique_ptr<DiscImage> disc = DiscImage::Open(image, error);
       ASSERT_TRUE(disc);
       const std::atomic<bool> stop{stop_asked};
-      const DiscRead read = disc->ReadFolders(&stop);
+      const DiscRead read = disc->ReadFolders(false, &stop);
       EXPECT_EQ(read.stopped, stop_asked);
       EXPECT_FALSE(read.damage.Any());
       EXPECT_EQ(read.tree.EntryCount(), stop_asked ? 0u : 3u);

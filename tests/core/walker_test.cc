@@ -218,7 +218,7 @@ TEST_F(WalkerTest, DiscImagesGiveTheirFilesSizesAndWhatTimesTheyHold) {
     for (const std::string& event : sink.events)
       if (event.starts_with("file ")) files.push_back(event);
     EXPECT_EQ(files, row.expected);
-    EXPECT_EQ(enumerator->Damage(), "");
+    EXPECT_FALSE(enumerator->Damage().Any());
   }
 }
 

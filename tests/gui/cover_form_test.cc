@@ -17,12 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gated_enumerator.h"
 #include "gui_test_main.h"
 #include "app/cover_start.h"
 #include "cover_window/cover_dialogs.h"
@@ -90,26 +89,6 @@ QStringList RoundedWords(const QString& boxes) {
                  .arg(match.captured(3));
   return words;
 }
-
-/// An enumeration whose first folder read waits until the test opens it, so
-/// the window can be looked at while the scan runs.
-class GatedEnumerator : public DirectoryEnumerator {
- public:
-  int FindFirst(FolderRead& folder, int attr, TSearchRec& rec) override {
-    if (!held_.exchange(true)) {
-      reached_.set_value();
-      gate_.get_future().wait();
-    }
-    return DirectoryEnumerator::FindFirst(folder, attr, rec);
-  }
-  void WaitUntilHeld() { reached_.get_future().wait(); }
-  void Open() { gate_.set_value(); }
-
- private:
-  std::atomic<bool> held_{false};
-  std::promise<void> reached_;
-  std::promise<void> gate_;
-};
 
 }  // namespace
 
@@ -265,8 +244,9 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
     QFile file(disc + QLatin1Char('/') + name);
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
-  GatedEnumerator gated;
-  form_->ScanSeamsForTesting.enumerator = &gated;
+  GatedEnumerator gated;  // holds the first folder read only
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &gated}});
+  form_->show();
   form_->edtFolderName->SetFolder(QFile::encodeName(disc));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   gated.WaitUntilHeld();
@@ -279,7 +259,7 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
   cover->edtTitle->setText(QStringLiteral("Мой диск"));
 
   gated.Open();
-  QTRY_VERIFY_WITH_TIMEOUT(form_->SearchThread == nullptr, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Scanning(), 20000);
   WaitForPreview(cover);
   QVERIFY(!cover->lblNote->isVisible());
   QCOMPARE(cover->edtTitle->text(), QStringLiteral("Мой диск"));
@@ -289,11 +269,10 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
   QVERIFY(std::find(names.begin(), names.end(), "b") != names.end());
 
   // A listing opened from a file is no longer the scan's to replace.
-  form_->ScanSeamsForTesting.enumerator = nullptr;
   const QString saved = WriteListing(QStringLiteral("saved.txt"), "other.mp3\r\n\n\r");
   cover->OpenListing(saved);
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(form_->SearchThread == nullptr, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Scanning(), 20000);
   QCOMPARE(cover->Settings().lines->front().text, std::string("other.mp3"));
 }
 

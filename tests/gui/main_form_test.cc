@@ -304,7 +304,7 @@ void MainFormTest::closingDuringAScan() {
   form_->edtFolderName->setText(root.path());
   form_->SpinEdit1->SetText(QStringLiteral("255"));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(form_->SearchThread);
+  QTRY_VERIFY(form_->SearchThread);
 
   if (how == QLatin1String("menu"))
     form_->Close2->trigger();
@@ -378,10 +378,11 @@ void MainFormTest::hungCloseChild() {
   if (qEnvironmentVariableIsEmpty(kHungCloseChild))
     QSKIP("the program that closingEndsTheProgramWhileAFolderReadHangs runs");
   static HangingEnumerator hanging;  // outlives the worker that is never released
-  form_->ScanSeamsForTesting.enumerator = &hanging;
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &hanging}});
+  form_->show();
   form_->edtFolderName->setText(qEnvironmentVariable(kHungCloseChild));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(form_->SearchThread);
+  QTRY_VERIFY(form_->SearchThread);
   hanging.WaitUntilHeld();
   std::puts("closing");
   std::fflush(stdout);

@@ -242,8 +242,9 @@ class SpinEditTest : public QObject {
   }
 
   void decimalSeparatorFollowsTheLocale() {
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
     LevelWindow level;
     level.FocusEdit();
     level.Edit()->clear();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "cover/cover_page.h"
 #include "cover/cover_pdf.h"
@@ -257,8 +258,20 @@ void TCoverForm::btnPrintClick() {
   std::string error;
   cover::PrintFailure failure = cover::PrintFailure::kNone;
   const std::string name = printer.printerName().toStdString();
-  if (cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {}, name, error, &failure))
-    return;
+  // The dialog offers the queues there were when it opened. A queue removed
+  // since turns the printer into a PDF writer with no file, which Qt paints
+  // into nothing without a word; one removed while the sheets are painted
+  // takes the job nowhere either. So the queue is looked for on both sides
+  // of the hand-over.
+  const bool to_queue = printer.outputFileName().isEmpty();
+  const auto queue_gone = [&] {
+    return to_queue && (printer.outputFormat() != QPrinter::NativeFormat ||
+                        QPrinterInfo::printerInfo(printer.printerName()).isNull());
+  };
+  const bool printed = !queue_gone() &&
+                       cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {}, name, error, &failure);
+  if (queue_gone()) throw Exception("Не удалось напечатать обложку: " + GoneQueueReason(name));
+  if (printed) return;
   if (!printer.outputFileName().isEmpty())
     throw Exception("Не удалось напечатать обложку в файл «" +
                     printer.outputFileName().toStdString() + "»");

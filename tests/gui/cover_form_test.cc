@@ -23,6 +23,7 @@
 
 #include "gated_enumerator.h"
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "app/cover_start.h"
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form.h"
@@ -249,6 +250,7 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
   form_->show();
   form_->edtFolderName->SetFolder(QFile::encodeName(disc));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(WaitForScanJob(*form_));
   gated.WaitUntilHeld();
 
   form_->CoverDisc1->trigger();
@@ -398,6 +400,18 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].text,
            QStringLiteral("Не удалось напечатать обложку в файл «%1».").arg(unmade));
+
+  // A queue chosen in the dialog and removed before the cover reaches it.
+  messages_.clear();
+  SetPrintDialogHookForTesting([](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(QStringLiteral("TamberloGoneQueue"));
+    return true;
+  });
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].text,
+           QStringLiteral("Не удалось напечатать обложку: выбранного принтера больше нет."));
 }
 
 void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {

@@ -692,6 +692,8 @@ void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
   Seen seen;
   WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    // The job is made once the start check answers, still inside the picker's loop.
+    static_cast<void>(QTest::qWaitFor([&] { return !form.Scanning(); }));
     shown_while_open = shown.size();
     Press(picker, QDialogButtonBox::Cancel);
   });

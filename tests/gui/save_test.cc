@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/picker/file_kind_icons.h"
@@ -466,7 +467,7 @@ void SaveTest::saveDuringScanWritesLinesPresentThen() {
   form_->edtFolderName->setText(tree);
   form_->SpinEdit1->SetText(QStringLiteral("3"));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QTRY_VERIFY(form_->SearchThread != nullptr);
+  QVERIFY(WaitForScanJob(*form_));
 
   const QString path = temp_.filePath("during-scan.txt");
   std::size_t lines_when_opened = 0;

@@ -20,6 +20,7 @@
 #include "cover_window/cover_form.h"
 #include "gated_enumerator.h"
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "test_trees.h"
 #include "platform/core/thread.h"
 #include "platform/gui/application.h"
@@ -490,8 +491,7 @@ void ScanTest::closingDuringScan() {
   form_->SpinEdit1->SetText("255");
   Start();
   QVERIFY(IsScanning(*form_));
-  while (!form_->SearchThread && form_->Scanning()) QCoreApplication::processEvents();
-  QVERIFY(form_->SearchThread);
+  QVERIFY(WaitForScanJob(*form_));
   if (when != CloseWhen::LinesQueued) QVERIFY(WaitForFirstLine(*form_));
   if (when == CloseWhen::WakeUpTaken) {
     // The window answers the wake-ups of a moment; it goes while more are

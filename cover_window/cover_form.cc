@@ -80,7 +80,9 @@ TCoverForm::TCoverForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   SetListing(CoverListing{.title = std::string(cover::kUntitled)}, false);
 }
 
-TCoverForm::~TCoverForm() = default;
+TCoverForm::~TCoverForm() {
+  if (listing_read_) listing_read_->Cancel();
+}
 
 QWidget* TCoverForm::createSettings() {
   auto* panel = new QWidget(this);
@@ -159,12 +161,26 @@ void TCoverForm::ScanFinished(CoverListing listing) {
   SetListing(std::move(listing), false);
 }
 
+// A FIFO whose writer takes its time, or a file on a hung mount, must not
+// hold the window: the file is read on a worker, and the window may close
+// meanwhile.
 void TCoverForm::OpenListing(const QString& path) {
-  CoverListing listing;
-  std::string error;
-  if (!ReadListingFile(QFile::encodeName(path).toStdString(), listing, error))
-    throw Exception("Не удалось открыть список «" + path.toStdString() + "»: " + error);
-  SetListing(std::move(listing), false);
+  if (listing_read_) listing_read_->Cancel();
+  listing_read_ = nullptr;
+  const std::string file = QFile::encodeName(path).toStdString();
+  listing_read_ = DetachedCall<ListingRead>::Start(
+      *this,
+      [file] {
+        ListingRead read;
+        read.read = ReadListingFile(file, read.listing, read.error);
+        return read;
+      },
+      [this, shown = path.toStdString()](ListingRead read) {
+        listing_read_ = nullptr;
+        if (!read.read)
+          throw Exception("Не удалось открыть список «" + shown + "»: " + read.error);
+        SetListing(std::move(read.listing), false);
+      });
 }
 
 CoverRequest TCoverForm::Settings() const {

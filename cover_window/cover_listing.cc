@@ -1,5 +1,8 @@
 #include "cover_window/cover_listing.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -14,10 +17,24 @@ namespace tamberlo {
 namespace {
 
 // The whole file, or enough of it to refuse it: 0, or the error number of
-// the failure. A folder opens but cannot be read (EISDIR).
+// the failure. A folder opens but cannot be read (EISDIR). A FIFO is opened
+// without waiting for a writer; with none, it reads as empty.
 int ReadAll(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return errno;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // Reads wait again, as a writer that has come may still be writing.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
   const int failure = cover::ReadListingBytes(file, bytes);
   std::fclose(file);
   return failure;

@@ -51,8 +51,8 @@ void TMainForm::btnSearchForFilesClick() {
   BitBtn2->setEnabled(false);
   std::string path = options.StartFolder;
   try {
-    start_check_ = PendingStartCheck::Ask(
-        *this, seams_.start_check, std::move(path),
+    start_check_ = PendingStartCheck::Start(
+        *this, [check = seams_.start_check, path = std::move(path)] { return check(path); },
         [this, options = std::move(options), filter_text = ListBox1->Text()](StartCheckResult result) {
           StartChecked(std::move(result), options, filter_text);
         });

@@ -1,16 +1,15 @@
 // The check that tells a disc image from a folder before a scan starts. It
 // asks the file system about the field's path, which on a mount that no
-// longer answers blocks for as long as the mount hangs, so it runs on a
-// worker of its own that nobody ever waits for.
+// longer answers blocks for as long as the mount hangs, so the window makes
+// it as a detached call (platform/gui/detached_call.h).
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "disc_image/disc_image_enumerator.h"
+#include "platform/gui/detached_call.h"
 
 namespace tamberlo {
 
@@ -30,34 +29,6 @@ using StartChecker = std::function<StartCheckResult(const std::string& path)>;
 /// anything else is left to the scan as a folder.
 StartCheckResult CheckStartPath(const std::string& path);
 
-/// One check under way. Its answer comes to the receiver's thread by a
-/// queued call, unless the check was cancelled or the receiver has gone.
-class PendingStartCheck {
- public:
-  using Answered = std::function<void(StartCheckResult result)>;
-
-  /// Starts checking path on a new worker thread. Throws EThread when no
-  /// thread can be started.
-  static std::shared_ptr<PendingStartCheck> Ask(QObject& receiver, StartChecker checker,
-                                                std::string path, Answered answered);
-
-  /// Receiver's thread: the answer never comes. The worker may still be in
-  /// the checker; it drops its result when it returns.
-  void Cancel();
-
-  explicit PendingStartCheck(QObject& receiver) : receiver_(&receiver) {}
-
- private:
-  /// Worker: queues the answer to the receiver, if it still waits for one.
-  static void Deliver(const std::shared_ptr<PendingStartCheck>& pending, StartCheckResult result,
-                      Answered answered);
-
-  std::mutex mutex_;
-  /// Cleared by Cancel; guarded by mutex_, so the receiver cannot go while
-  /// the worker queues the answer to it.
-  QObject* receiver_;
-  /// Receiver's thread only: set by Cancel, read by the queued answer.
-  bool cancelled_ = false;
-};
+using PendingStartCheck = DetachedCall<StartCheckResult>;
 
 }  // namespace tamberlo

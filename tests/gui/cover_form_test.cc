@@ -2,6 +2,10 @@
 // window's menu over the pane's listing, its preview following the case and
 // the paper, its PDF set beside tamberlo-cover's, its printing at true scale,
 // and what a screen reader reads of it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -273,6 +277,7 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
   // A listing opened from a file is no longer the scan's to replace.
   const QString saved = WriteListing(QStringLiteral("saved.txt"), "other.mp3\r\n\n\r");
   cover->OpenListing(saved);
+  QTRY_VERIFY(!cover->ListingPending());
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!form_->Scanning(), 20000);
   QCOMPARE(cover->Settings().lines->front().text, std::string("other.mp3"));
@@ -345,6 +350,7 @@ void CoverFormTest::SavedPdfIsTheCoverProgramsPdf() {
     return saved;
   });
   QTest::mouseClick(cover.btnOpenList, Qt::LeftButton);
+  QTRY_VERIFY(!cover.ListingPending());
   QCOMPARE(cover.edtTitle->text(), QStringLiteral("Мой диск"));
   cover.cbCase->setCurrentIndex(1);
   cover.cbPaper->setCurrentIndex(2);
@@ -447,6 +453,8 @@ void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
 
 void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
   TCoverForm* cover = OpenFromMenu();
+  const QString fifo = temp_.filePath(QStringLiteral("pipe.txt"));
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
   const std::pair<QString, QString> rows[] = {
       {WriteListing(QStringLiteral("image.txt"), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)),
        QStringLiteral("это не список: в файле двоичные данные")},
@@ -461,6 +469,7 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
     messages_.clear();
     SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
     QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+    QTRY_VERIFY(!cover->ListingPending());
     QCOMPARE(messages_.size(), std::size_t{1});
     QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
     QCOMPARE(messages_[0].text,
@@ -468,6 +477,30 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
     QCOMPARE(cover->edtTitle->text(), QStringLiteral("MUSIC"));
     QVERIFY(cover->PreviewCurrent());
   }
+
+  // A FIFO with no writer is opened without waiting for one and reads as
+  // an empty listing.
+  messages_.clear();
+  SetFileQuestionHookForTesting([&](bool, const QString&) { return fifo; });
+  QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+  QTRY_VERIFY(!cover->ListingPending());
+  QVERIFY(messages_.empty());
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("pipe"));
+  QVERIFY(cover->Settings().lines->empty());
+
+  // A writer that keeps the FIFO open and writes nothing: the window still
+  // answers and closes, and the read that ends later comes to nothing.
+  const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+  QVERIFY(writer >= 0);
+  QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+  QTest::qWait(50);
+  QVERIFY(cover->ListingPending());
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("pipe"));
+  form_.reset();
+  QVERIFY(::write(writer, "LATE\r\n", 6) == 6);
+  ::close(writer);
+  QTest::qWait(100);
+  QVERIFY(messages_.empty());
 }
 
 void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "disc_image/disc_image.h"
 #include "platform/core/exceptions.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
@@ -27,7 +28,9 @@ constexpr char kImageDamaged[] = ". Образ диска повреждён, с
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
   const QPointer<TMainForm> self(this);
-  const std::optional<QByteArray> folder = BrowseForFolder(QStringLiteral("Browse For Folder"));
+  // Disc images are offered beside the folders, told by their names.
+  const std::optional<QByteArray> folder =
+      BrowseForFolder(QStringLiteral("Browse For Folder"), FileSystemFolders(HasDiscImageName));
   if (self && folder) edtFolderName->SetFolder(*folder);
 }
 

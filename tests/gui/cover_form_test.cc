@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -407,7 +408,11 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
   QCOMPARE(messages_[0].text,
            QStringLiteral("Не удалось напечатать обложку в файл «%1».").arg(unmade));
 
-  // A queue chosen in the dialog and removed before the cover reaches it.
+  // A queue chosen in the dialog and removed before the cover reaches it:
+  // Qt then falls back to a PDF with no file. Where a print server has
+  // queues, Qt takes one of them instead, and the job would really print.
+  if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    QSKIP("a print server with queues answers here");
   messages_.clear();
   SetPrintDialogHookForTesting([](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::NativeFormat);

@@ -12,10 +12,16 @@ Result<ListingFile, ListingFileFailure> ListingFromFile(const std::string& path,
                                                         const std::optional<std::string>& given) {
   std::FILE* file = path.empty() ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Failed<ListingFileFailure>{{.read_error = errno}};
+  auto listing = ListingFromStream(file, path, given);
+  if (file != stdin) std::fclose(file);
+  return listing;
+}
+
+Result<ListingFile, ListingFileFailure> ListingFromStream(std::FILE* file, const std::string& path,
+                                                          const std::optional<std::string>& given) {
   std::string bytes;
   // A folder opens but cannot be read (EISDIR).
   const int read_error = ReadListingBytes(file, bytes);
-  if (file != stdin) std::fclose(file);
   if (read_error != 0) return Failed<ListingFileFailure>{{.read_error = read_error}};
   ListingFile listing;
   std::string not_read;

@@ -3,6 +3,7 @@
 // each of which words a failure in its own language.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,5 +30,8 @@ struct ListingFileFailure {
 /// dropped when it is a header that reads as the title.
 Result<ListingFile, ListingFileFailure> ListingFromFile(const std::string& path,
                                                         const std::optional<std::string>& given);
+/// The same from a stream already open on path (read to its end, not closed).
+Result<ListingFile, ListingFileFailure> ListingFromStream(std::FILE* file, const std::string& path,
+                                                          const std::optional<std::string>& given);
 
 }  // namespace tamberlo::cover

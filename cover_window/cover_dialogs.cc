@@ -4,7 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "platform/gui/picker/file_kind_icons.h"
+#include "platform/gui/file_dialog_setup.h"
 
 namespace tamberlo {
 namespace {
@@ -19,15 +19,12 @@ std::function<bool(QPrinter&)>& PrintHook() {
   return hook;
 }
 
-// Qt's own widget dialog, as for the listing: it speaks Russian through
-// qtbase_ru, and with the kind-only icons it never reads a file it lists.
+// Qt's own widget dialog, set up as for the listing.
 QString AskFile(QWidget* parent, bool save, const QString& suggested) {
   if (FileHook()) return FileHook()(save, suggested);
   QFileDialog dialog(parent);
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  SetUpFileDialog(dialog);
   dialog.setWindowModality(Qt::ApplicationModal);
-  dialog.setIconProvider(FileKindIconProvider());
-  dialog.setSizeGripEnabled(true);
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "cover/cover_page.h"
 #include "cover/cover_pdf.h"
@@ -79,7 +80,9 @@ TCoverForm::TCoverForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   SetListing(CoverListing{.title = std::string(cover::kUntitled)}, false);
 }
 
-TCoverForm::~TCoverForm() = default;
+TCoverForm::~TCoverForm() {
+  if (listing_read_) listing_read_->Cancel();
+}
 
 QWidget* TCoverForm::createSettings() {
   auto* panel = new QWidget(this);
@@ -158,12 +161,26 @@ void TCoverForm::ScanFinished(CoverListing listing) {
   SetListing(std::move(listing), false);
 }
 
+// A FIFO whose writer takes its time, or a file on a hung mount, must not
+// hold the window: the file is read on a worker, and the window may close
+// meanwhile.
 void TCoverForm::OpenListing(const QString& path) {
-  CoverListing listing;
-  std::string error;
-  if (!ReadListingFile(QFile::encodeName(path).toStdString(), listing, error))
-    throw Exception("Не удалось открыть список «" + path.toStdString() + "»: " + error);
-  SetListing(std::move(listing), false);
+  if (listing_read_) listing_read_->Cancel();
+  listing_read_ = nullptr;
+  const std::string file = QFile::encodeName(path).toStdString();
+  listing_read_ = DetachedCall<ListingRead>::Start(
+      *this,
+      [file] {
+        ListingRead read;
+        read.read = ReadListingFile(file, read.listing, read.error);
+        return read;
+      },
+      [this, shown = path.toStdString()](ListingRead read) {
+        listing_read_ = nullptr;
+        if (!read.read)
+          throw Exception("Не удалось открыть список «" + shown + "»: " + read.error);
+        SetListing(std::move(read.listing), false);
+      });
 }
 
 CoverRequest TCoverForm::Settings() const {
@@ -257,8 +274,20 @@ void TCoverForm::btnPrintClick() {
   std::string error;
   cover::PrintFailure failure = cover::PrintFailure::kNone;
   const std::string name = printer.printerName().toStdString();
-  if (cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {}, name, error, &failure))
-    return;
+  // The dialog offers the queues there were when it opened. A queue removed
+  // since turns the printer into a PDF writer with no file, which Qt paints
+  // into nothing without a word; one removed while the sheets are painted
+  // takes the job nowhere either. So the queue is looked for on both sides
+  // of the hand-over.
+  const bool to_queue = printer.outputFileName().isEmpty();
+  const auto queue_gone = [&] {
+    return to_queue && (printer.outputFormat() != QPrinter::NativeFormat ||
+                        QPrinterInfo::printerInfo(printer.printerName()).isNull());
+  };
+  const bool printed = !queue_gone() &&
+                       cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {}, name, error, &failure);
+  if (queue_gone()) throw Exception("Не удалось напечатать обложку: " + GoneQueueReason(name));
+  if (printed) return;
   if (!printer.outputFileName().isEmpty())
     throw Exception("Не удалось напечатать обложку в файл «" +
                     printer.outputFileName().toStdString() + "»");

@@ -11,6 +11,7 @@
 
 #include "cover_window/cover_layout_job.h"
 #include "cover_window/cover_listing.h"
+#include "platform/gui/detached_call.h"
 
 class QComboBox;
 class QLabel;
@@ -34,9 +35,11 @@ class TCoverForm : public QWidget {
   /// whole listing, keeping a title the user typed meanwhile. A listing
   /// opened from a file since then stays.
   void ScanFinished(CoverListing listing);
-  /// Shows a saved listing; one that cannot be read is reported and the
-  /// window keeps what it showed.
+  /// Reads a saved listing off the GUI thread and shows it once read; one
+  /// that cannot be read is reported and the window keeps what it showed.
   void OpenListing(const QString& path);
+  /// A listing file asked for by OpenListing has not been read yet.
+  bool ListingPending() const { return listing_read_ != nullptr; }
 
   // Handlers.
   void btnOpenListClick();
@@ -81,7 +84,16 @@ class TCoverForm : public QWidget {
   /// else one made now.
   std::shared_ptr<const cover::CoverLayout> CurrentLayout();
 
+  /// What reading a listing file gave: the listing, or why there is none.
+  struct ListingRead {
+    bool read = false;
+    CoverListing listing;
+    std::string error;  ///< why not, in Russian, when not read
+  };
+
   CoverListing listing_;
+  /// The listing file being read, if one is; a newer one cancels it.
+  std::shared_ptr<DetachedCall<ListingRead>> listing_read_;
   bool still_scanning_ = false;
   CoverLayoutJob* job_ = nullptr;
   unsigned generation_ = 0;        ///< counts the settings asked for

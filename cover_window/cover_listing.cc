@@ -1,5 +1,11 @@
 #include "cover_window/cover_listing.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include "cover/folder_scan.h"
 #include "cover/listing_file.h"
 #include "cover_layout/listing_title.h"
@@ -8,6 +14,27 @@
 #include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
+namespace {
+
+// The file open for reading, or null with errno set. A FIFO is opened
+// without waiting for a writer; with none, it reads as empty.
+std::FILE* OpenWithoutWaiting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // Reads wait again, as a writer that has come may still be writing.
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* file = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0
+                        ? nullptr
+                        : ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+}  // namespace
 
 // The one place that reads the pane: each line with the kind the walk told.
 CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
@@ -28,7 +55,13 @@ CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
 }
 
 bool ReadListingFile(const std::string& path, CoverListing& listing, std::string& error) {
-  auto file = cover::ListingFromFile(path, std::nullopt);
+  std::FILE* stream = OpenWithoutWaiting(path);
+  if (stream == nullptr) {
+    error = FileFailureReason(errno, false);
+    return false;
+  }
+  auto file = cover::ListingFromStream(stream, path, std::nullopt);
+  std::fclose(stream);
   if (!file) {
     error = file.why().read_error != 0 ? FileFailureReason(file.why().read_error, false)
                                        : NotAListingReason(file.why().not_a_listing);

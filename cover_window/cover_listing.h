@@ -26,7 +26,8 @@ struct CoverListing {
 CoverListing ListingOfPane(const TMemo& pane, const std::string& folder);
 
 /// A saved listing, titled after its file as tamberlo-cover titles it. On
-/// failure returns false with the reason, in Russian, in error.
+/// failure returns false with the reason, in Russian, in error. May wait
+/// for as long as the file's writer or mount does: call it off the GUI thread.
 bool ReadListingFile(const std::string& path, CoverListing& listing, std::string& error);
 
 }  // namespace tamberlo

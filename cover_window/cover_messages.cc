@@ -11,6 +11,11 @@ std::string NotAListingReason(cover::NotAListing why) {
   return "это не список";
 }
 
+std::string GoneQueueReason(const std::string& printer_name) {
+  if (printer_name.empty()) return "выбранного принтера больше нет";
+  return "принтера «" + printer_name + "» больше нет";
+}
+
 std::string PrintFailureReason(cover::PrintFailure failure, const std::string& printer_name) {
   if (printer_name.empty()) return "принтер не выбран";
   const std::string printer = "принтер «" + printer_name + "»";

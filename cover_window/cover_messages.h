@@ -14,6 +14,10 @@ namespace tamberlo {
 /// Why bytes read from a file are not a listing.
 std::string NotAListingReason(cover::NotAListing why);
 
+/// The print queue chosen in the print dialog is gone by the time it prints
+/// (its name may be lost with it).
+std::string GoneQueueReason(const std::string& printer_name);
+
 /// Why a printer named printer_name did not print the cover.
 std::string PrintFailureReason(cover::PrintFailure failure, const std::string& printer_name);
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -28,6 +29,7 @@
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
+#include "platform/gui/tool_panel.h"
 #include "platform/gui/window_font.h"
 #include "ui/main_form_layout.h"
 
@@ -109,7 +111,8 @@ void UseButtonFace(QWidget* widget) {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
+    : QMainWindow(parent), seams_(std::move(seams)) {
   InitUiImages();
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(Text(def::kCaption));
@@ -168,6 +171,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+  if (start_check_) start_check_->Cancel();
   // The worker must be gone before the controls it feeds.
   if (SearchThread) {
     SearchThread->Abandon();
@@ -176,9 +180,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::createToolbar() {
-  Panel1 = Placed(new QFrame(Client), def::kPanel1);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setLineWidth(1);
+  Panel1 = Placed(new TToolPanel(Client), def::kPanel1);
   BitBtn2 = NewBitBtn(def::kBitBtn2, Panel1);
   BitBtn1 = NewBitBtn(def::kBitBtn1, Panel1);
   BitBtn1->setEnabled(false);
@@ -323,6 +325,8 @@ void TMainForm::Close2Click() { close(); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
+  // A start check held by a hung mount is not waited for: its answer is dropped.
+  CancelStart();
   if (!SearchThread) return;
   // The worker stops at its next folder; one held in a read that never
   // returns would hold the program open for ever. Saves run on this thread

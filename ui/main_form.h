@@ -11,6 +11,7 @@
 
 #include "engine/search_thread.h"
 #include "disc_image/disc_image_enumerator.h"
+#include "ui/start_check.h"
 
 class QAction;
 class QGroupBox;
@@ -36,10 +37,20 @@ class TSaveDialog;
 class TSpinEdit;
 class TStatusBar;
 
+/// What the window reaches the outside world through: the real things by
+/// default, stand-ins in tests.
+struct MainFormSeams {
+  /// Tells a disc image from a folder before a scan starts; runs on a worker.
+  StartChecker start_check = CheckStartPath;
+  /// The seams of every scan job the window starts; an image's own
+  /// enumeration takes the place of this enumerator.
+  ScanSeams scan;
+};
+
 class TMainForm : public QMainWindow, private ScanOwner {
   Q_OBJECT
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  explicit TMainForm(MainFormSeams seams = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // Handlers, each bound as the window definition tables.
@@ -68,8 +79,9 @@ class TMainForm : public QMainWindow, private ScanOwner {
 
   /// The scan started last; empty while idle.
   std::unique_ptr<TSearchThread> SearchThread;
-  /// Tests: the seams of every scan job this window starts.
-  ScanSeams ScanSeamsForTesting;
+  /// True from the start button until the scan has ended or the start was
+  /// given up; SearchThread is still empty while the start check runs.
+  bool Scanning() const { return SearchThread || start_check_; }
 
   // Controls, named as in the window definition.
   QWidget* Client = nullptr;  ///< the 556 x 453 client area below the menu bar
@@ -146,6 +158,13 @@ class TMainForm : public QMainWindow, private ScanOwner {
   /// The folder the pane's listing is titled after on a cover.
   std::string CoverFolder() const;
 
+  /// The start check's answer: starts the scan, or gives the start up.
+  void StartChecked(StartCheckResult result, ScanOptions options, const std::string& filter_text);
+  /// Gives up a start whose check has not answered; the scan never starts.
+  void CancelStart();
+  /// The buttons back as they are while no scan runs.
+  void ShowIdle();
+
   /// Adds the extension to the filter list (checked) or removes the first item holding it.
   void ToggleExtension(const std::string& extension, bool checked);
 
@@ -158,6 +177,12 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void createMenus();
   void bindHandlers();
 
+  const MainFormSeams seams_;
+  /// The start check under way, if one is; see StartPending.
+  std::shared_ptr<PendingStartCheck> start_check_;
+  /// The status line's text before the start button, restored when the
+  /// start check finds a file that is no disc image.
+  QString status_before_start_;
   /// The disc image the running scan reads, if it reads one; released in
   /// the end-of-scan step, when the job's worker has finished.
   std::unique_ptr<DiscImageEnumerator> scan_image_;

@@ -17,7 +17,7 @@ std::string TMainForm::CoverFolder() const {
 
 void TMainForm::CoverDisc1Click() {
   if (!CoverForm) CoverForm = new TCoverForm(this);
-  CoverForm->SetListing(ListingOfPane(*Memo1, CoverFolder()), SearchThread != nullptr);
+  CoverForm->SetListing(ListingOfPane(*Memo1, CoverFolder()), Scanning());
   CoverForm->show();
   CoverForm->raise();
   CoverForm->activateWindow();

@@ -3,9 +3,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <string>
+#include <utility>
 
+#include "disc_image/disc_image.h"
 #include "platform/core/exceptions.h"
-#include "platform/gui/file_failure_reason.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/picker/folder_picker.h"
@@ -18,59 +19,62 @@
 
 namespace tamberlo {
 
-namespace {
-
-std::string ReasonInRussian(const DiscImageError& error) {
-  switch (error.kind) {
-    case DiscImageError::Kind::kCannotOpen: return FileFailureReason(error.code, false);
-    case DiscImageError::Kind::kNotAnImage: return "файл не является образом ISO 9660 или UDF";
-    case DiscImageError::Kind::kUnreadable: return "том UDF не читается";
-    case DiscImageError::Kind::kNone: break;
-  }
-  return "";
-}
-
-// A field naming a regular file names a disc image. Only its descriptors are
-// read here; its folders are read by the scan's worker. Throws, for the
-// default error box, when the file cannot be read as an image.
-std::unique_ptr<DiscImageEnumerator> OpenImage(const std::string& path) {
-  if (!IsRegularFile(path)) return nullptr;
-  DiscImageError error;
-  std::unique_ptr<DiscImage> image = DiscImage::Open(path, error);
-  if (!image) throw Exception("Не удалось открыть образ диска: " + ReasonInRussian(error));
-  return std::make_unique<DiscImageEnumerator>(std::move(image));
-}
-
-}  // namespace
-
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
   const QPointer<TMainForm> self(this);
-  const std::optional<QByteArray> folder = BrowseForFolder(QStringLiteral("Browse For Folder"));
+  // Disc images are offered beside the folders, told by their names.
+  const std::optional<QByteArray> folder =
+      BrowseForFolder(QStringLiteral("Browse For Folder"), FileSystemFolders(HasDiscImageName));
   if (self && folder) edtFolderName->SetFolder(*folder);
 }
 
+// The start path may lie on a mount that no longer answers: it is looked at
+// on a worker, and the scan starts when that answers. The options are read
+// now, as the user pressed the button.
 void TMainForm::btnSearchForFilesClick() {
-  if (!HoldsFolder(edtFolderName->text())) return;
-  std::unique_ptr<DiscImageEnumerator> image = OpenImage(edtFolderName->Folder().toStdString());
-  StatusBar1->SetSimpleText(QStringLiteral("Выполнение начато..."));
-  Memo1->Clear();
-  BitBtn1->setEnabled(true);
-  BitBtn2->setEnabled(false);
-  const ScanOptions options{
+  if (!HoldsFolder(edtFolderName->text()) || start_check_ || SearchThread) return;
+  ScanOptions options{
       .FoldersOnly = CheckBox1->Checked(),
       .FilesOnly = CheckBox2->Checked(),
       .IncludeRoot = CheckBox9->Checked(),
       .StripExtensions = CheckBox10->Checked(),
       .AllFiles = RadioButton1->Checked(),
       .Levels = SpinEdit1->Value(),
-      .StartFolder = image ? image->StartFolder() : edtFolderName->Folder().toStdString(),
+      .StartFolder = edtFolderName->Folder().toStdString(),
   };
+  status_before_start_ = StatusBar1->SimpleText();
+  StatusBar1->SetSimpleText(QStringLiteral("Выполнение начато..."));
+  BitBtn1->setEnabled(true);
+  BitBtn2->setEnabled(false);
+  std::string path = options.StartFolder;
+  try {
+    start_check_ = PendingStartCheck::Start(
+        *this, [check = seams_.start_check, path = std::move(path)] { return check(path); },
+        [this, options = std::move(options), filter_text = ListBox1->Text()](StartCheckResult result) {
+          StartChecked(std::move(result), options, filter_text);
+        });
+  } catch (const EThread&) {
+    StatusBar1->SetSimpleText(status_before_start_);
+    ShowIdle();
+    throw;
+  }
+}
+
+void TMainForm::StartChecked(StartCheckResult result, ScanOptions options, const std::string& filter_text) {
+  start_check_ = nullptr;
+  if (!result.error.empty()) {
+    StatusBar1->SetSimpleText(status_before_start_);
+    ShowIdle();
+    throw Exception(result.error);
+  }
+  std::unique_ptr<DiscImageEnumerator> image = std::move(result.image);
+  if (image) options.StartFolder = image->StartFolder();
+  Memo1->Clear();
   listed_folder_ = options.StartFolder;
   try {
-    ScanSeams seams = ScanSeamsForTesting;
+    ScanSeams seams = seams_.scan;
     if (image) seams.enumerator = image.get();
-    SearchThread = TSearchThread::Create(options, ListBox1->Text(), *this, seams);
+    SearchThread = TSearchThread::Create(options, filter_text, *this, seams);
     scan_image_ = std::move(image);
   } catch (const EThread&) {
     // No job exists, so no job will run the end-of-scan step: run it here.
@@ -79,7 +83,22 @@ void TMainForm::btnSearchForFilesClick() {
   }
 }
 
+void TMainForm::CancelStart() {
+  if (!start_check_) return;
+  start_check_->Cancel();
+  start_check_ = nullptr;
+  StatusBar1->SetSimpleText(
+      QString::fromStdString(ScanStatusText({ScanOutcome::End::kInterrupted}, false)));
+  ShowIdle();
+}
+
+void TMainForm::ShowIdle() {
+  BitBtn2->setEnabled(true);
+  BitBtn1->setEnabled(false);
+}
+
 void TMainForm::BitBtn1Click() {
+  CancelStart();
   if (SearchThread) SearchThread->Terminate();
   // An image is read whole on the worker before the walk sees a folder.
   if (scan_image_) scan_image_->Stop();
@@ -98,8 +117,7 @@ void TMainForm::WakeUp(TSearchThread& job) {
 void TMainForm::AddLine(const std::string& line, LineKind kind) { Memo1->Add(line, kind); }
 
 void TMainForm::ScanEnded(const ScanOutcome& outcome) {
-  BitBtn2->setEnabled(true);
-  BitBtn1->setEnabled(false);
+  ShowIdle();
   // The worker has ended, so the image's damage is known and nothing reads
   // the image any more.
   const bool damaged = scan_image_ && scan_image_->Damage().Any();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <utility>
@@ -46,8 +47,10 @@ void ShowHeldError(std::exception_ptr error) {
 
 // The class library's own texts (dialog buttons, the file dialog, the edit
 // fields' context menus) in Russian whatever the user's locale, like the
-// program's own texts and like the platform the program was made for.
+// program's own texts and like the platform the program was made for; and
+// numbers, sizes and dates worded in Russian too.
 void InstallRussianTranslation(QApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   auto* translator = new QTranslator(&app);
   if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator);

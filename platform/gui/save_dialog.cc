@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "platform/gui/picker/file_kind_icons.h"
+#include "platform/gui/file_dialog_setup.h"
 
 namespace tamberlo {
 
@@ -47,15 +47,11 @@ bool TSaveDialog::Execute() {
   // modality is the application's, so the About window is blocked too.
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setWindowModality(Qt::ApplicationModal);
+  // Qt's own dialog asks, in the application's language, before an existing
+  // file is replaced; "No" returns to the dialog.
+  SetUpFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // Qt's own dialog: a platform theme's native one would ignore the icon
-  // provider below. It asks, in the application's language, before an
-  // existing file is replaced; "No" returns to the dialog.
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setSizeGripEnabled(true);
-  // Types and icons from an entry's kind: Qt's own would read the files.
-  dialog.setIconProvider(FileKindIconProvider());
   dialog.setDefaultSuffix(DefaultExt);
   const QStringList filters = NameFilters(Filter);
   if (!filters.isEmpty()) {

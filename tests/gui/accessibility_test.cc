@@ -139,7 +139,9 @@ class AccessibilityTest : public QObject {
   void paneTextIsTheListing();
   void caretAndSelectionFollowKeysAndMouse();
   void scanAnnouncesLinesInBatchesAndClearRemovesThem();
+  void clearingALongListingAnnouncesItInPieces_data();
   void clearingALongListingAnnouncesItInPieces();
+  void toolbarPanelReadsAsANamedToolBar();
   void spinBoxValueFollowsTypingSteppingAndSetting();
   void statusLineKeepsItsNameAndAnnouncesItsText();
 
@@ -148,7 +150,7 @@ class AccessibilityTest : public QObject {
     form_->edtFolderName->setText(disc_);
     form_->SpinEdit1->SetText(levels);
     QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([this] { return form_->SearchThread == nullptr; }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return !form_->Scanning(); }, 60000));
     // The last batch's lines are announced once the drain that brought them is over.
     QCoreApplication::processEvents();
   }
@@ -301,9 +303,22 @@ void AccessibilityTest::scanAnnouncesLinesInBatchesAndClearRemovesThem() {
 // A listing of several pieces' worth goes in removals of at most 64K
 // characters, each at offset 0, that together are the whole old text; the
 // lines added after the last announcement were never heard and go unsaid.
+void AccessibilityTest::clearingALongListingAnnouncesItInPieces_data() {
+  QTest::addColumn<QByteArray>("first");
+  QTest::addColumn<QByteArray>("name");
+  QTest::newRow("plain names") << QByteArray("track") << QByteArray("track ");
+  // A character outside the BMP is two UTF-16 units; the first line puts one
+  // across the first piece's end.
+  QTest::newRow("a four-byte character at a piece's end")
+      << QByteArray(64 * 1024 - 1, 'a') + "\xF0\x9F\x8E\xB5" << QByteArray("\xF0\x9F\x8E\xB5 ");
+}
+
 void AccessibilityTest::clearingALongListingAnnouncesItInPieces() {
+  QFETCH(QByteArray, first);
+  QFETCH(QByteArray, name);
   TMemo* pane = form_->Memo1;
-  for (int i = 0; i < 20000; ++i) pane->Add(i % 9 == 8 ? "\n\r" : "track " + std::to_string(i));
+  pane->Add(first.toStdString());
+  for (int i = 1; i < 20000; ++i) pane->Add(i % 9 == 8 ? "\n\r" : name.toStdString() + std::to_string(i));
   QVERIFY(QTest::qWaitFor([&] { return !EventsOf(pane, QAccessible::TextInserted).empty(); }));
   const QString whole = TextOf(pane)->text(0, -1);
   QVERIFY(whole.size() > 2 * 64 * 1024);
@@ -316,10 +331,20 @@ void AccessibilityTest::clearingALongListingAnnouncesItInPieces() {
   for (const Heard& removal : removals) {
     QCOMPARE(removal.position, 0);
     QVERIFY(removal.removed.size() <= 64 * 1024);
+    QVERIFY(!removal.removed.isEmpty());
+    QVERIFY2(!removal.removed.back().isHighSurrogate() && !removal.removed.front().isLowSurrogate(),
+             "a piece ends at a character's end");
     heard += removal.removed;
   }
   QCOMPARE(heard, whole);
   QCOMPARE(TextOf(pane)->characterCount(), 0);
+}
+
+void AccessibilityTest::toolbarPanelReadsAsANamedToolBar() {
+  QAccessibleInterface* panel = Accessible(form_->Panel1);
+  QCOMPARE(panel->role(), QAccessible::ToolBar);
+  QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Панель инструментов"));
+  QCOMPARE(panel->childCount(), 4);
 }
 
 void AccessibilityTest::spinBoxValueFollowsTypingSteppingAndSetting() {
@@ -400,7 +425,7 @@ void AccessibilityTest::statusLineKeepsItsNameAndAnnouncesItsText() {
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([this] { return form_->Memo1->Count() > 0; }, 60000));
   QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([this] { return form_->SearchThread == nullptr; }, 60000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->Scanning(); }, 60000));
   QCOMPARE(line->text(QAccessible::Value), kStopped);
   updates = EventsOf(status, QAccessible::TextUpdated);
   QCOMPARE(updates.size(), std::size_t{2});

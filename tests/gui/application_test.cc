@@ -1,14 +1,20 @@
 // The application object: the default error handler, message boxes, the
 // way errors leave event handlers, and the class library's texts in Russian.
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -132,6 +138,43 @@ class ApplicationTest : public QObject {
       QVERIFY2(IsRussian(action->text()), qPrintable(action->text()));
     }
     QVERIFY(captions >= 6);  // undo, redo, cut, copy, paste, delete, select all
+  }
+
+  // Run under LC_ALL=C: the save dialog still words a file's size and date
+  // as the Russian interface does.
+  void fileDialogWordsSizesAndDatesInRussian() {
+    QVERIFY(QLocale::system().language() != QLocale::Russian);
+    QCOMPARE(QLocale().language(), QLocale::Russian);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("list.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(84, 'x'));
+    file.close();
+
+    QString size, date;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = OpenDialog<QFileDialog>();
+      if (!dialog) return;
+      auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel());
+      const auto cell = [&](int column) {
+        const QModelIndex source = files->index(path);
+        return dialog->proxyModel()->mapFromSource(source.siblingAtColumn(column)).data().toString();
+      };
+      // Empty cells, and so a failure below, if the row never comes.
+      static_cast<void>(QTest::qWaitFor([&] { return files->index(path).isValid() && !cell(1).isEmpty(); }, 10000));
+      size = cell(1);
+      date = cell(3);
+      dialog->reject();
+    });
+    tamberlo::TSaveDialog save(nullptr);
+    save.InitialDir = folder.path();
+    QVERIFY(!save.Execute());
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QCOMPARE(size, russian.formattedDataSize(84));
+    QVERIFY2(!size.contains("byte"), qPrintable(size));
+    QCOMPARE(date, russian.toString(QFileInfo(path).lastModified(), QLocale::ShortFormat));
   }
 
   void errorBoxTextAddsFullStopAfterLaterCharacters_data() {

@@ -2,6 +2,10 @@
 // window's menu over the pane's listing, its preview following the case and
 // the paper, its PDF set beside tamberlo-cover's, its printing at true scale,
 // and what a screen reader reads of it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -12,18 +16,19 @@
 #include <QMap>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gated_enumerator.h"
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "app/cover_start.h"
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form.h"
@@ -90,26 +95,6 @@ QStringList RoundedWords(const QString& boxes) {
                  .arg(match.captured(3));
   return words;
 }
-
-/// An enumeration whose first folder read waits until the test opens it, so
-/// the window can be looked at while the scan runs.
-class GatedEnumerator : public DirectoryEnumerator {
- public:
-  int FindFirst(FolderRead& folder, int attr, TSearchRec& rec) override {
-    if (!held_.exchange(true)) {
-      reached_.set_value();
-      gate_.get_future().wait();
-    }
-    return DirectoryEnumerator::FindFirst(folder, attr, rec);
-  }
-  void WaitUntilHeld() { reached_.get_future().wait(); }
-  void Open() { gate_.set_value(); }
-
- private:
-  std::atomic<bool> held_{false};
-  std::promise<void> reached_;
-  std::promise<void> gate_;
-};
 
 }  // namespace
 
@@ -265,10 +250,12 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
     QFile file(disc + QLatin1Char('/') + name);
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
-  GatedEnumerator gated;
-  form_->ScanSeamsForTesting.enumerator = &gated;
+  GatedEnumerator gated;  // holds the first folder read only
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &gated}});
+  form_->show();
   form_->edtFolderName->SetFolder(QFile::encodeName(disc));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(WaitForScanJob(*form_));
   gated.WaitUntilHeld();
 
   form_->CoverDisc1->trigger();
@@ -279,7 +266,7 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
   cover->edtTitle->setText(QStringLiteral("Мой диск"));
 
   gated.Open();
-  QTRY_VERIFY_WITH_TIMEOUT(form_->SearchThread == nullptr, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Scanning(), 20000);
   WaitForPreview(cover);
   QVERIFY(!cover->lblNote->isVisible());
   QCOMPARE(cover->edtTitle->text(), QStringLiteral("Мой диск"));
@@ -289,11 +276,11 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
   QVERIFY(std::find(names.begin(), names.end(), "b") != names.end());
 
   // A listing opened from a file is no longer the scan's to replace.
-  form_->ScanSeamsForTesting.enumerator = nullptr;
   const QString saved = WriteListing(QStringLiteral("saved.txt"), "other.mp3\r\n\n\r");
   cover->OpenListing(saved);
+  QTRY_VERIFY(!cover->ListingPending());
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(form_->SearchThread == nullptr, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Scanning(), 20000);
   QCOMPARE(cover->Settings().lines->front().text, std::string("other.mp3"));
 }
 
@@ -364,6 +351,7 @@ void CoverFormTest::SavedPdfIsTheCoverProgramsPdf() {
     return saved;
   });
   QTest::mouseClick(cover.btnOpenList, Qt::LeftButton);
+  QTRY_VERIFY(!cover.ListingPending());
   QCOMPARE(cover.edtTitle->text(), QStringLiteral("Мой диск"));
   cover.cbCase->setCurrentIndex(1);
   cover.cbPaper->setCurrentIndex(2);
@@ -419,6 +407,22 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].text,
            QStringLiteral("Не удалось напечатать обложку в файл «%1».").arg(unmade));
+
+  // A queue chosen in the dialog and removed before the cover reaches it:
+  // Qt then falls back to a PDF with no file. Where a print server has
+  // queues, Qt takes one of them instead, and the job would really print.
+  if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    QSKIP("a print server with queues answers here");
+  messages_.clear();
+  SetPrintDialogHookForTesting([](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(QStringLiteral("TamberloGoneQueue"));
+    return true;
+  });
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].text,
+           QStringLiteral("Не удалось напечатать обложку: выбранного принтера больше нет."));
 }
 
 void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
@@ -454,6 +458,8 @@ void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
 
 void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
   TCoverForm* cover = OpenFromMenu();
+  const QString fifo = temp_.filePath(QStringLiteral("pipe.txt"));
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
   const std::pair<QString, QString> rows[] = {
       {WriteListing(QStringLiteral("image.txt"), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)),
        QStringLiteral("это не список: в файле двоичные данные")},
@@ -468,6 +474,7 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
     messages_.clear();
     SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
     QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+    QTRY_VERIFY(!cover->ListingPending());
     QCOMPARE(messages_.size(), std::size_t{1});
     QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
     QCOMPARE(messages_[0].text,
@@ -475,6 +482,30 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
     QCOMPARE(cover->edtTitle->text(), QStringLiteral("MUSIC"));
     QVERIFY(cover->PreviewCurrent());
   }
+
+  // A FIFO with no writer is opened without waiting for one and reads as
+  // an empty listing.
+  messages_.clear();
+  SetFileQuestionHookForTesting([&](bool, const QString&) { return fifo; });
+  QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+  QTRY_VERIFY(!cover->ListingPending());
+  QVERIFY(messages_.empty());
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("pipe"));
+  QVERIFY(cover->Settings().lines->empty());
+
+  // A writer that keeps the FIFO open and writes nothing: the window still
+  // answers and closes, and the read that ends later comes to nothing.
+  const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+  QVERIFY(writer >= 0);
+  QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
+  QTest::qWait(50);
+  QVERIFY(cover->ListingPending());
+  QCOMPARE(cover->edtTitle->text(), QStringLiteral("pipe"));
+  form_.reset();
+  QVERIFY(::write(writer, "LATE\r\n", 6) == 6);
+  ::close(writer);
+  QTest::qWait(100);
+  QVERIFY(messages_.empty());
 }
 
 void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {

@@ -145,7 +145,7 @@ void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
 
   form_->SpinEdit1->SetText("3");
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QVERIFY(QTest::qWaitFor([&] { return !form_->Scanning(); }, 60000));
   QCOMPARE(PaneLines(*form_), ToLines(sample_disc::kLevels3));
   QCOMPARE(form_->StatusBar1->SimpleText(), QStringLiteral("Выполнение окончено"));
   QVERIFY(messages_.empty());
@@ -182,13 +182,14 @@ void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan() {
   form_->Memo1->Add("earlier line");
 
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !form_->Scanning(); }, 60000));
 
   QCOMPARE(messages_.size(), std::size_t{1});
   QVERIFY(messages_.front().kind == ShownMessage::Kind::Error);
   QCOMPARE(messages_.front().text, QStringLiteral("Не удалось открыть образ диска: ") + reason + '.');
   QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
   QCOMPARE(form_->StatusBar1->SimpleText(), QString());
-  QVERIFY(form_->SearchThread == nullptr);
+  QVERIFY(!form_->Scanning());
   QVERIFY(form_->BitBtn2->isEnabled());
 }
 
@@ -219,7 +220,7 @@ void DiscImageWindowTest::damagedImageIsToldInTheStatusLine() {
   form_->SpinEdit1->SetText("3");
 
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QVERIFY(QTest::qWaitFor([&] { return !form_->Scanning(); }, 60000));
 
   const QString told = form_->StatusBar1->SimpleText();
   QCOMPARE(told, QStringLiteral("Выполнение окончено. Образ диска повреждён, список неполон"));
@@ -235,7 +236,7 @@ void DiscImageWindowTest::damagedImageIsToldInTheStatusLine() {
   // The next scan, of a whole image, is told as whole.
   form_->edtFolderName->SetFolder(QFile::encodeName(image_));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QVERIFY(QTest::qWaitFor([&] { return !form_->Scanning(); }, 60000));
   QCOMPARE(form_->StatusBar1->SimpleText(), QStringLiteral("Выполнение окончено"));
 }
 
@@ -245,7 +246,7 @@ void DiscImageWindowTest::coverIsTitledWithTheVolumeLabel() {
   form_->edtFolderName->SetFolder(QFile::encodeName(image_));
   form_->CheckBox9->SetChecked(false);
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([&] { return form_->SearchThread == nullptr; }, 60000));
+  QVERIFY(QTest::qWaitFor([&] { return !form_->Scanning(); }, 60000));
   QCOMPARE(form_->Memo1->Line(0), std::string("MUSIC"));
 
   form_->CoverDisc1->trigger();

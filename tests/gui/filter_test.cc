@@ -319,7 +319,7 @@ void FilterTest::filteredScanKeepsListedExtensions() {
   form_->edtFolderName->setText(disc);
 
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([this] { return form_->SearchThread == nullptr; }, 60000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->Scanning(); }, 60000));
 
   Texts lines;
   for (std::size_t i = 0; i < form_->Memo1->Count(); ++i)

@@ -626,19 +626,20 @@ void FolderPickerTest::hungFolderNeverBlocksTheTree() {
     bool open = false;
   };
   const auto gate = std::make_shared<Gate>();
-  SetFolderListerForTesting([gate](const QByteArray& path) -> std::vector<QByteArray> {
+  const FolderSource source = [gate](const QByteArray& path) -> FolderListing {
     if (path == "/hung") {
       std::unique_lock<std::mutex> lock(gate->mutex);
       gate->opened.wait(lock, [&] { return gate->open; });
-      return {"late"};
+      return {{"late"}, {}};
     }
-    if (path == "/quick") return {"a", "b"};
+    if (path == "/quick") return {{"a", "b"}, {}};
     return {};
-  });
+  };
   using Kind = FolderPlace::Kind;
   TFolderTreeModel model(QStringLiteral("Компьютер"), {{Kind::Volume, "/hung", "hung"},
                                                        {Kind::Volume, "/quick", "quick"},
-                                                       {Kind::Volume, "/empty", "empty"}});
+                                                       {Kind::Volume, "/empty", "empty"}},
+                         source);
   const QModelIndex top = model.Top();
   const QModelIndex hung = model.index(0, 0, top), quick = model.index(1, 0, top),
                     empty = model.index(2, 0, top);
@@ -675,7 +676,6 @@ void FolderPickerTest::hungFolderNeverBlocksTheTree() {
   QVERIFY(QTest::qWaitFor([&] { return !model.Pending(hung); }));
   QCOMPARE(names(hung), QStringList{"late"});
   QCOMPARE(model.PathOf(model.index(0, 0, hung)), QByteArray("/hung/late"));
-  SetFolderListerForTesting({});
 }
 
 // A handler started while the picker is open is an outermost one: its error
@@ -692,6 +692,8 @@ void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
   Seen seen;
   WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    // The job is made once the start check answers, still inside the picker's loop.
+    static_cast<void>(QTest::qWaitFor([&] { return !form.Scanning(); }));
     shown_while_open = shown.size();
     Press(picker, QDialogButtonBox::Cancel);
   });

@@ -25,6 +25,7 @@
 #include "box_log.h"
 #include "cover_window/cover_form.h"
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
@@ -304,7 +305,7 @@ void MainFormTest::closingDuringAScan() {
   form_->edtFolderName->setText(root.path());
   form_->SpinEdit1->SetText(QStringLiteral("255"));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(form_->SearchThread);
+  QVERIFY(WaitForScanJob(*form_));
 
   if (how == QLatin1String("menu"))
     form_->Close2->trigger();
@@ -378,10 +379,11 @@ void MainFormTest::hungCloseChild() {
   if (qEnvironmentVariableIsEmpty(kHungCloseChild))
     QSKIP("the program that closingEndsTheProgramWhileAFolderReadHangs runs");
   static HangingEnumerator hanging;  // outlives the worker that is never released
-  form_->ScanSeamsForTesting.enumerator = &hanging;
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &hanging}});
+  form_->show();
   form_->edtFolderName->setText(qEnvironmentVariable(kHungCloseChild));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(form_->SearchThread);
+  QVERIFY(WaitForScanJob(*form_));
   hanging.WaitUntilHeld();
   std::puts("closing");
   std::fflush(stdout);

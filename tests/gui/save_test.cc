@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/picker/file_kind_icons.h"
@@ -466,7 +467,7 @@ void SaveTest::saveDuringScanWritesLinesPresentThen() {
   form_->edtFolderName->setText(tree);
   form_->SpinEdit1->SetText(QStringLiteral("3"));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-  QVERIFY(form_->SearchThread != nullptr);
+  QVERIFY(WaitForScanJob(*form_));
 
   const QString path = temp_.filePath("during-scan.txt");
   std::size_t lines_when_opened = 0;
@@ -474,14 +475,14 @@ void SaveTest::saveDuringScanWritesLinesPresentThen() {
     lines_when_opened = form_->Memo1->Count();
     // The dialog's own event loop lets the window take in more lines.
     (void)QTest::qWaitFor(
-        [&] { return form_->Memo1->Count() > lines_when_opened + 10 || !form_->SearchThread; }, 30000);
+        [&] { return form_->Memo1->Count() > lines_when_opened + 10 || !form_->Scanning(); }, 30000);
     dialog.FileName = path;
     return true;
   });
   QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
   const QByteArray listing_at_return = QByteArray::fromStdString(form_->Memo1->Text());
 
-  QVERIFY(QTest::qWaitFor([this] { return form_->SearchThread == nullptr; }, 120000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->Scanning(); }, 120000));
   QCOMPARE(ReadBytes(path), listing_at_return);
   QVERIFY(form_->Memo1->Count() > lines_when_opened);
   QVERIFY(messages_.empty());

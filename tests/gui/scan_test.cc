@@ -10,13 +10,17 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cover_window/cover_form.h"
+#include "gated_enumerator.h"
 #include "gui_test_main.h"
+#include "scan_job_wait.h"
 #include "test_trees.h"
 #include "platform/core/thread.h"
 #include "platform/gui/application.h"
@@ -61,22 +65,23 @@ Lines PaneLines(const TMainForm& form) {
 }
 
 bool IsIdle(const TMainForm& form) {
-  return form.SearchThread == nullptr && form.BitBtn2->isEnabled() && !form.BitBtn1->isEnabled();
+  return !form.Scanning() && form.BitBtn2->isEnabled() && !form.BitBtn1->isEnabled();
 }
 
 bool IsScanning(const TMainForm& form) {
-  return form.SearchThread != nullptr && !form.BitBtn2->isEnabled() && form.BitBtn1->isEnabled();
+  return form.Scanning() && !form.BitBtn2->isEnabled() && form.BitBtn1->isEnabled();
 }
 
 bool WaitUntilIdle(const TMainForm& form) {
-  return QTest::qWaitFor([&form] { return form.SearchThread == nullptr; }, 120000);
+  return QTest::qWaitFor([&form] { return !form.Scanning(); }, 120000);
 }
 
 // Runs the event loop without sleeping until the pane holds a line, so that
 // the caller acts while the walk has barely begun.
 bool WaitForFirstLine(const TMainForm& form) {
   QDeadlineTimer deadline(60000);
-  while (form.Memo1->Count() == 0 && form.SearchThread && !deadline.hasExpired())
+  // The pane keeps the last listing until the new scan has started.
+  while ((!form.SearchThread || form.Memo1->Count() == 0) && form.Scanning() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   return form.Memo1->Count() > 0;
 }
@@ -106,6 +111,8 @@ class ScanTest : public QObject {
   void stopKeepsLinesWrittenBeforeIt_data();
   void stopKeepsLinesWrittenBeforeIt();
   void failedThreadLeavesWindowIdle();
+  void hungStartCheckNeverHoldsTheWindow_data();
+  void hungStartCheckNeverHoldsTheWindow();
   void closingDuringScan_data();
   void closingDuringScan();
   void coverIsTitledAfterTheScannedFolder();
@@ -223,7 +230,6 @@ void ScanTest::scanFillsPaneAndEndsIdle() {
   Start();
   QCOMPARE(form_->StatusBar1->SimpleText(), kStarted);
   QVERIFY(IsScanning(*form_));
-  QCOMPARE(form_->Memo1->Count(), std::size_t{0});
 
   QVERIFY(WaitUntilIdle(*form_));
   QCOMPARE(PaneLines(*form_), expected);
@@ -289,14 +295,17 @@ void ScanTest::jobGetsEveryControlsValue() {
        {false, false, true, true, true, 1, ""}},
   };
   for (const Case& c : cases) {
-    auto form = std::make_unique<TMainForm>();
+    // Held at its first folder, the job is there to be looked at.
+    GatedEnumerator gated;
+    auto form = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &gated}});
     form->show();
     form->edtFolderName->setText(disc_);
     c.setup(*form);
     if (QTest::currentTestFailed()) QFAIL(c.name);
     QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    QVERIFY2(QTest::qWaitFor([&] { return form->SearchThread != nullptr; }), c.name);
+    gated.WaitUntilHeld();
     const TSearchThread* job = form->SearchThread.get();
-    QVERIFY2(job != nullptr, c.name);
     const Expected& e = c.expected;
     QVERIFY2(job->Options.FoldersOnly == e.FoldersOnly, c.name);
     QVERIFY2(job->Options.FilesOnly == e.FilesOnly, c.name);
@@ -306,6 +315,7 @@ void ScanTest::jobGetsEveryControlsValue() {
     QVERIFY2(job->Options.Levels == e.Levels, c.name);
     QVERIFY2(job->FilterText == e.FilterText, c.name);
     QVERIFY2(job->Options.StartFolder == disc_.toStdString(), c.name);
+    gated.Open();
     QVERIFY2(WaitUntilIdle(*form), c.name);
   }
   QVERIFY(messages_.empty());
@@ -399,6 +409,7 @@ void ScanTest::failedThreadLeavesWindowIdle() {
 
   Start();
 
+  QVERIFY(WaitUntilIdle(*form_));
   QVERIFY(IsIdle(*form_));
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
   QCOMPARE(form_->Memo1->Count(), std::size_t{0});
@@ -413,6 +424,59 @@ void ScanTest::failedThreadLeavesWindowIdle() {
   QVERIFY(WaitUntilIdle(*form_));
   QCOMPARE(form_->Memo1->Count(), std::size_t{6});
   QCOMPARE(form_->StatusBar1->SimpleText(), kFinished);
+}
+
+void ScanTest::hungStartCheckNeverHoldsTheWindow_data() {
+  QTest::addColumn<bool>("close");
+  QTest::newRow("stop") << false;
+  QTest::newRow("close") << true;
+}
+
+// The start path on a mount that does not answer: the start check never
+// returns while the window lives. The window stays idle-able: "Стоп" gives
+// the start up, closing does not wait, and a late answer is dropped.
+void ScanTest::hungStartCheckNeverHoldsTheWindow() {
+  QFETCH(bool, close);
+  auto gate = std::make_shared<std::promise<void>>();
+  std::shared_future<void> opened = gate->get_future().share();
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.start_check = [opened, asked](const std::string& path) {
+    ++*asked;
+    opened.wait();
+    StartCheckResult found = CheckStartPath(path);
+    ++*asked;
+    return found;
+  }, .scan = {}});
+  form_->show();
+  SetFolder(disc_);
+  form_->Memo1->Add("earlier line");
+
+  Start();
+  QVERIFY(IsScanning(*form_));
+  QCOMPARE(form_->StatusBar1->SimpleText(), kStarted);
+  QVERIFY(QTest::qWaitFor([&] { return asked->load() == 1; }));
+  QTest::qWait(50);
+  QVERIFY(form_->SearchThread == nullptr);
+  QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
+
+  if (close) {
+    QVERIFY(form_->close());
+    form_.reset();
+  } else {
+    Stop();
+    QVERIFY(IsIdle(*form_));
+    QCOMPARE(form_->StatusBar1->SimpleText(), kStopped);
+  }
+  // The mount answers after all: nothing comes of the start given up.
+  gate->set_value();
+  QVERIFY(QTest::qWaitFor([&] { return asked->load() == 2; }));
+  QTest::qWait(50);
+  if (!close) {
+    QVERIFY(IsIdle(*form_));
+    QCOMPARE(PaneLines(*form_), Lines{"earlier line"});
+    QCOMPARE(form_->StatusBar1->SimpleText(), kStopped);
+  }
+  QVERIFY(messages_.empty());
 }
 
 void ScanTest::closingDuringScan_data() {
@@ -430,6 +494,7 @@ void ScanTest::closingDuringScan() {
   form_->SpinEdit1->SetText("255");
   Start();
   QVERIFY(IsScanning(*form_));
+  QVERIFY(WaitForScanJob(*form_));
   if (when != CloseWhen::LinesQueued) QVERIFY(WaitForFirstLine(*form_));
   if (when == CloseWhen::WakeUpTaken) {
     // The window answers the wake-ups of a moment; it goes while more are

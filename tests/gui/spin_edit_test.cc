@@ -158,7 +158,7 @@ class SpinEditTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
     QTest::newRow("digits and signs") << "+12-3" << "+12-3" << 0;
-    QTest::newRow("decimal separator of the locale") << "1.5" << "1.5" << 0;
+    QTest::newRow("decimal separator of the locale") << "1,5" << "1,5" << 0;  // Russian, as the interface
     QTest::newRow("letters") << "1a2B" << "12" << 2;
     QTest::newRow("space and other signs") << " 1$x*" << "1" << 4;
     QTest::newRow("Cyrillic") << "5д" << "5" << 1;
@@ -242,8 +242,9 @@ class SpinEditTest : public QObject {
   }
 
   void decimalSeparatorFollowsTheLocale() {
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
     LevelWindow level;
     level.FocusEdit();
     level.Edit()->clear();

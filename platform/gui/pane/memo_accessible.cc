@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "platform/gui/accessible_events.h"
 
@@ -141,11 +142,15 @@ void MemoAnnounce::Removing(TMemo& memo, std::size_t rows) {
   const MemoModel& model = memo.Model();
   const int end = model.OffsetOf(MemoPos{rows, 0});
   for (int done = 0; done < end;) {
-    const int piece = std::min(end - done, kRemovedPiece);
-    QAccessibleTextRemoveEvent event(&memo, 0, model.ShownText(done, done + piece));
+    QString piece = model.ShownText(done, done + std::min(end - done, kRemovedPiece));
+    // Offsets count UTF-16 units: a character outside the BMP, a surrogate
+    // pair, goes whole into the next piece rather than split between two.
+    if (piece.size() > 1 && piece.back().isHighSurrogate()) piece.chop(1);
+    const int length = static_cast<int>(piece.size());
+    QAccessibleTextRemoveEvent event(&memo, 0, std::move(piece));
     event.setCursorPosition(0);
     Send(event);
-    done += piece;
+    done += length;
   }
 }
 

@@ -29,7 +29,8 @@ TFolderPickerDialog*& OpenPicker() {
 
 }  // namespace
 
-TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, QWidget* parent)
+TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, FolderSource source,
+                                         QWidget* parent)
     : QDialog(parent) {
   setObjectName("FolderPicker");
   // The caption the system's own folder picker carries.
@@ -41,7 +42,8 @@ TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, QWidget* pa
   auto* label = new QLabel(instruction, this);
   label->setWordWrap(true);
 
-  model_ = new TFolderTreeModel(QStringLiteral("Компьютер"), FolderPlaces(), this);
+  if (!source) source = FileSystemFolders({});
+  model_ = new TFolderTreeModel(QStringLiteral("Компьютер"), FolderPlaces(), std::move(source), this);
 
   tree_ = new QTreeView(this);
   tree_->setModel(model_);
@@ -72,7 +74,7 @@ std::optional<QByteArray> TFolderPickerDialog::ChosenFolder() const {
   return path;
 }
 
-std::optional<QByteArray> BrowseForFolder(const QString& instruction) {
+std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSource source) {
   if (TestAnswer()) return TestAnswer()();
 
   // One picker at a time: the main window stays usable while it is open, and
@@ -82,7 +84,7 @@ std::optional<QByteArray> BrowseForFolder(const QString& instruction) {
     open->activateWindow();
     return std::nullopt;
   }
-  TFolderPickerDialog picker(instruction);
+  TFolderPickerDialog picker(instruction, std::move(source));
   OpenPicker() = &picker;
   const auto forget = qScopeGuard([] { OpenPicker() = nullptr; });
   // A local loop rather than exec(): exec() would make the picker modal to the

@@ -10,11 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "platform/gui/picker/folder_tree_model.h"
+
 class QTreeView;
 
 namespace tamberlo {
 
-class TFolderTreeModel;
 
 /// The tree starts at an item standing for the computer, opened to show the
 /// places below it; it shows folders only and leaves hidden ones (names
@@ -22,7 +23,9 @@ class TFolderTreeModel;
 class TFolderPickerDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TFolderPickerDialog(const QString& instruction, QWidget* parent = nullptr);
+  /// source lists the tree's folders; empty, the file system's without images.
+  explicit TFolderPickerDialog(const QString& instruction, FolderSource source = {},
+                               QWidget* parent = nullptr);
 
   /// The selected folder's absolute path in the file system's bytes (no
   /// trailing "/" but for "/" itself); nothing when no folder with a path is
@@ -41,7 +44,8 @@ class TFolderPickerDialog : public QDialog {
 /// the chosen folder's path (the file system's bytes) after OK, nothing after
 /// Cancel, after closing the window, or after OK without a folder chosen.
 /// While one is open, raises it and returns nothing at once.
-std::optional<QByteArray> BrowseForFolder(const QString& instruction);
+/// source lists the tree's folders, as for TFolderPickerDialog.
+std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSource source = {});
 
 /// Tests: while set, BrowseForFolder shows nothing and returns what the
 /// answer returns. An empty function restores the real picker.

@@ -18,18 +18,12 @@
 #include <thread>
 #include <utility>
 
-#include "disc_image/disc_image.h"
 #include "platform/core/find_files.h"
 #include "platform/core/path_delim.h"
 
 namespace tamberlo {
 
 namespace {
-
-std::function<std::vector<QByteArray>(const QByteArray&)>& FolderLister() {
-  static std::function<std::vector<QByteArray>(const QByteArray&)> lister;
-  return lister;
-}
 
 std::function<std::vector<MountedVolume>()>& VolumeSource() {
   static std::function<std::vector<MountedVolume>()> source;
@@ -51,7 +45,7 @@ QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
 // its disc images, told by their names, go to images in the same order.
 // Only the folder itself is opened; its entries are told apart by their
 // type, so no file in it is ever opened or read.
-FolderListing Subfolders(const QByteArray& folder) {
+FolderListing Subfolders(const QByteArray& folder, const ImageNameRule& is_image) {
   FolderListing listing;
   std::vector<QByteArray>& names = listing.folders;
   std::vector<QByteArray>& images = listing.images;
@@ -62,7 +56,7 @@ FolderListing Subfolders(const QByteArray& folder) {
     const std::string& name = find.Rec().Name;
     if ((find.Rec().Attr & faDirectory) && name != "." && name != "..")
       names.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
-    else if (!(find.Rec().Attr & faDirectory) && HasDiscImageName(name))
+    else if (!(find.Rec().Attr & faDirectory) && is_image && is_image(name))
       images.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
   } while (find.Next());
   return listing;
@@ -119,8 +113,8 @@ void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> sou
   VolumeSource() = std::move(source);
 }
 
-void SetFolderListerForTesting(std::function<std::vector<QByteArray>(const QByteArray&)> lister) {
-  FolderLister() = std::move(lister);
+FolderSource FileSystemFolders(ImageNameRule is_image) {
+  return [is_image = std::move(is_image)](const QByteArray& folder) { return Subfolders(folder, is_image); };
 }
 
 std::vector<FolderPlace> FolderPlaces() {
@@ -164,8 +158,9 @@ struct TFolderTreeModel::Node {
   }
 };
 
-TFolderTreeModel::TFolderTreeModel(QString top_label, std::vector<FolderPlace> places, QObject* parent)
-    : QAbstractItemModel(parent), invisible_root_(std::make_unique<Node>()) {
+TFolderTreeModel::TFolderTreeModel(QString top_label, std::vector<FolderPlace> places,
+                                   FolderSource source, QObject* parent)
+    : QAbstractItemModel(parent), source_(std::move(source)), invisible_root_(std::make_unique<Node>()) {
   invisible_root_->listed = true;
   Node* top = invisible_root_->Add(Node::Kind::Top, QByteArray(), std::move(top_label));
   top->listed = true;
@@ -251,9 +246,7 @@ void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
 bool TFolderTreeModel::Pending(const QModelIndex& index) const { return NodeOf(index)->pending; }
 
 void TFolderTreeModel::StartListing(Node* node) {
-  std::function<FolderListing(const QByteArray&)> list = Subfolders;
-  if (const auto& folders_only = FolderLister())
-    list = [folders_only](const QByteArray& path) { return FolderListing{folders_only(path), {}}; };
+  FolderSource list = source_;
   // The answer comes back through the application object, which outlives
   // every model; a model gone by then takes no answer. A thread left waiting
   // on a hung mount ends with the process.
@@ -311,10 +304,7 @@ QModelIndex TFolderTreeModel::IndexOf(const QByteArray& path) {
     for (const QByteArray& name : path.mid(base.size()).split(PathDelim)) {
       if (name.isEmpty()) continue;
       // Going to a folder by its path lists the folders on the way at once.
-      if (!node->listed) {
-        const std::function<std::vector<QByteArray>(const QByteArray&)>& list = FolderLister();
-        Listed(node, list ? FolderListing{list(node->path), {}} : Subfolders(node->path));
-      }
+      if (!node->listed) Listed(node, source_(node->path));
       const QByteArray wanted = ChildPath(node->path, name);
       Node* next = nullptr;
       for (const auto& child : node->children)

@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tamberlo {
@@ -52,9 +53,16 @@ std::vector<MountedVolume> MountedVolumes();
 /// system, within the same second. An empty function restores the system.
 void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source);
 
-/// Tests: while set, folders are listed by the lister (on the listing
-/// thread) in place of the file system. An empty function restores it.
-void SetFolderListerForTesting(std::function<std::vector<QByteArray>(const QByteArray&)> lister);
+/// Where the tree gets a folder's listing from; called off the GUI thread,
+/// and it may block for as long as the folder's mount does.
+using FolderSource = std::function<FolderListing(const QByteArray& path)>;
+
+/// Tells a disc image by its name alone, without reading it.
+using ImageNameRule = std::function<bool(std::string_view name)>;
+
+/// The file system's folders; files that is_image names go to the images
+/// (none when it is empty).
+FolderSource FileSystemFolders(ImageNameRule is_image);
 
 /// Home, the desktop folder when it exists, every mounted volume, then "/".
 std::vector<FolderPlace> FolderPlaces();
@@ -62,7 +70,8 @@ std::vector<FolderPlace> FolderPlaces();
 class TFolderTreeModel : public QAbstractItemModel {
   Q_OBJECT
  public:
-  TFolderTreeModel(QString top_label, std::vector<FolderPlace> places, QObject* parent = nullptr);
+  TFolderTreeModel(QString top_label, std::vector<FolderPlace> places, FolderSource source,
+                   QObject* parent = nullptr);
   ~TFolderTreeModel() override;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -82,7 +91,8 @@ class TFolderTreeModel : public QAbstractItemModel {
   /// The folder's path as the file system's bytes; empty for the top item.
   QByteArray PathOf(const QModelIndex& index) const;
   /// The item of the folder at path, below the first place that holds it,
-  /// listing the folders on the way; invalid when there is none.
+  /// listing the folders on the way on this thread (tests only: a folder on
+  /// a hung mount blocks it); invalid when there is none.
   QModelIndex IndexOf(const QByteArray& path);
 
  private:
@@ -94,6 +104,7 @@ class TFolderTreeModel : public QAbstractItemModel {
   /// Puts the folder's subfolders in place of its "…" item, once.
   void Listed(Node* node, const FolderListing& listing);
 
+  const FolderSource source_;
   std::unique_ptr<Node> invisible_root_;
 };
 

@@ -114,7 +114,7 @@ void ExpectNoHeaderEndsAColumn(const std::vector<ListingLine>& lines, const Cove
     if (lines[i].kind != LineKind::kHeader || lines[i + 1].kind == LineKind::kSeparator) continue;
     ++headers;
     EXPECT_EQ(runs[i + 1]->origin.x, runs[i]->origin.x) << i;
-    EXPECT_EQ(runs[i + 1]->origin.y, runs[i]->origin.y + runs[i]->box_height) << i;
+    EXPECT_NEAR(runs[i + 1]->origin.y, runs[i]->origin.y + runs[i]->box_height, 1e-9) << i;
   }
   EXPECT_EQ(headers > 0, lines.size() > 1 && lines[0].kind == LineKind::kHeader);
 }
@@ -464,7 +464,7 @@ TEST(CoverCasesTest, PiecesMarksAndFoldsStandWhereEachCaseNeedsThem) {
 TEST(CoverCasesTest, ALabelThatCannotHoldTheListingGoesOnInBookletPages) {
   const std::vector<ListingLine> lines = Listing(300);
   const CoverLayout label = LayOutCover(lines, "DISC", {CoverCase::kLabel, Paper::kA4, ""}, kMeasure);
-  EXPECT_EQ(label.size_pt, kSmallestSize);
+  EXPECT_EQ(label.size_pt, kSmallestLabelSize);
   EXPECT_GT(label.booklet_pages, 0);
   EXPECT_EQ(label.sheets.size(), 1u + (label.booklet_pages + 1) / 2);
   ExpectEveryLineOnce(lines, label);

@@ -1,6 +1,6 @@
 // ListingPour: the listing handed to a flow one place at a time, by the rules
 // every case keeps: a separator is a small gap, a header never ends a column
-// apart from the line it heads, and a block that goes on in a new column (or
+// apart from the lines it heads, and a block that goes on in a new column (or
 // a new area) starts it with its header set again. A pour can be copied, to
 // try a flow out and go back.
 #pragma once
@@ -25,6 +25,9 @@ struct Slot {
 constexpr double kSeparatorShare = 0.5;
 
 enum class PourStep { kPlaced, kAreaFull, kDone };
+
+/// A header keeps at most this many lines after it with it.
+constexpr std::size_t kLongestKeep = 4;
 
 class ListingPour {
  public:
@@ -67,10 +70,18 @@ class ListingPour {
       fresh_ = false;
       return PourStep::kPlaced;
     }
-    const bool heads = kind == LineKind::kHeader && next_ + 1 < lines.size() &&
-                       lines[next_ + 1].kind != LineKind::kSeparator;
-    const double keep_width = heads ? std::max(width, width_(Slot{next_ + 1, false})) : width;
-    if (!flow.PlaceLine(h, heads ? 2 * h : h, width, keep_width)) return PourStep::kAreaFull;
+    // A header stays with what it heads: the headers of the blocks nested
+    // right inside it and the first name after them.
+    double keep = h, keep_width = width;
+    for (std::size_t i = next_ + 1; kind == LineKind::kHeader && i < lines.size() &&
+                                    i <= next_ + kLongestKeep &&
+                                    lines[i].kind != LineKind::kSeparator;
+         ++i) {
+      keep += h;
+      keep_width = std::max(keep_width, width_(Slot{i, false}));
+      if (lines[i].kind != LineKind::kHeader) break;
+    }
+    if (!flow.PlaceLine(h, keep, width, keep_width)) return PourStep::kAreaFull;
     place(Slot{next_, false});
     if (kind == LineKind::kHeader) open_.push_back(next_);
     ++next_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSettings>
 
 #include <chrono>
 #include <cstdlib>
@@ -171,6 +172,41 @@ TEST_F(PrintTest, APrintedCoverMatchesTheWrittenOneAtTrueScale) {
   EXPECT_LE(FarthestInk(want, moved, 2, -1.5), 0.5);
   EXPECT_GT(FarthestInk(want, moved), 1.0);
   fs::remove(shifted_job);
+}
+
+// A queue's correction stored by the cover window moves what is printed on
+// it; an offset or scale on the command line stands in its place.
+TEST_F(PrintTest, TheQueuesStoredCorrectionMovesThePrint) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nMUSIC\r\nтрек 1\r\n\n\r\r\n");
+  const std::string title = "StoredCheck" + std::to_string(getpid());
+  const std::string direct = scratch_.Path("direct.pdf");
+  ASSERT_EQ(Cover({"-t", title, "-o", direct, scratch_.Path("disc.txt")}).status, 0);
+  const QImage want = Page(direct, "direct");
+  {
+    QSettings stored(QString::fromStdString(scratch_.Path("config/tamberlo/tamberlo.conf")),
+                     QSettings::IniFormat);
+    stored.setValue(QString::fromStdString("printer-" + queue_ + "/offset-x"), 3);
+    stored.setValue(QString::fromStdString("printer-" + queue_ + "/offset-y"), -2);
+  }
+  ASSERT_EQ(setenv("XDG_CONFIG_HOME", scratch_.Path("config").c_str(), 1), 0);
+  struct Row {
+    std::vector<std::string> args;
+    double dx, dy;
+  };
+  const Row rows[] = {{{}, 3, -2}, {{"--offset", "0,0"}, 0, 0}};
+  for (const Row& row : rows) {
+    std::vector<std::string> args{"-P", queue_, "-t", title, scratch_.Path("disc.txt")};
+    args.insert(args.begin(), row.args.begin(), row.args.end());
+    const std::set<std::string> before = Printed();
+    const Outcome printed = Cover(args);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    const std::string job = AwaitPrinted(before);
+    if (job.empty()) continue;
+    const QImage got = Page(job, "stored");
+    EXPECT_LE(FarthestInk(want, got, row.dx, row.dy), 0.5) << row.dx;
+    fs::remove(job);
+  }
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(PrintTest, AnUnknownQueueIsOneLineAndExitOne) {

@@ -97,10 +97,20 @@ bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper pap
       error, error_number);
 }
 
-CoverLayout MeasuredCalibration(Paper paper) {
+namespace {
+
+// Measured at the PDF's resolution, so that what fits there fits in print.
+QImage Measuring() {
   QImage measuring(1, 1, QImage::Format_RGB32);
   measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
   measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
+  return measuring;
+}
+
+}  // namespace
+
+CoverLayout MeasuredCalibration(Paper paper) {
+  QImage measuring = Measuring();
   CoverFonts fonts(&measuring);
   return CalibrationLayout(paper, [&](std::string_view text, double size, bool bold) {
     return fonts.Measure(text, size, bold);
@@ -109,10 +119,7 @@ CoverLayout MeasuredCalibration(Paper paper) {
 
 CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
                            CoverCase cover_case, Paper paper, bool kinds_known) {
-  // Measured at the PDF's resolution, so that what fits there fits in print.
-  QImage measuring(1, 1, QImage::Format_RGB32);
-  measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
-  measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
+  QImage measuring = Measuring();
   CoverFonts fonts(&measuring);
   return LayOutCover(
       lines, title,

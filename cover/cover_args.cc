@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cover/printer_calibration.h"
 #include "platform/core/command_line.h"
 
 namespace tamberlo::cover {
@@ -12,6 +13,7 @@ namespace tamberlo::cover {
 const char kCoverUsage[] =
     "Usage: tamberlo-cover [OPTION]... [LISTING]\n"
     "  or:  tamberlo-cover [OPTION]... [SCAN OPTION]... FOLDER\n"
+    "  or:  tamberlo-cover --calibration [-p SIZE] [-o FILE | --print [-P QUEUE]]\n"
     "Lays out LISTING (or standard input), a listing as tamberlo or tamberlo-list\n"
     "writes it, or the listing of FOLDER, as a disc cover ready to print, cut and\n"
     "fold, with booklet pages if the listing needs them.\n"
@@ -30,6 +32,13 @@ const char kCoverUsage[] =
     "                        implies --print\n"
     "      --offset X,Y      shift everything X mm right and Y mm down on the\n"
     "                        printer, for one that feeds off-centre\n"
+    "      --scale X,Y       scale everything to X % across and Y % down (90 to\n"
+    "                        110) about the sheet's corner, before the offset;\n"
+    "                        with --print, both default to the queue's values\n"
+    "                        saved in the cover window's printer correction\n"
+    "      --outline         draw the edges of disc labels (thin, light grey)\n"
+    "      --calibration     make a sheet for measuring the printer's offset and\n"
+    "                        scale instead of a cover\n"
     "      --help            show this help and exit\n"
     "      --version         show the program's name and version and exit\n"
     "\n"
@@ -56,6 +65,9 @@ enum CoverOptionId : int {
   kOffsetOption,
   kHelpOption,
   kVersionOption,
+  kScaleOption,
+  kOutlineOption,
+  kCalibrationOption,
 };
 
 /// The cover's own options; the scan options follow them.
@@ -70,6 +82,9 @@ constexpr OptionSpec kCoverOptions[] = {
     {'\0', "offset", true, kOffsetOption},
     {'\0', "help", false, kHelpOption},
     {'\0', "version", false, kVersionOption},
+    {'\0', "scale", true, kScaleOption},
+    {'\0', "outline", false, kOutlineOption},
+    {'\0', "calibration", false, kCalibrationOption},
 };
 
 template <typename Value>
@@ -99,6 +114,7 @@ bool Lookup(const Named<Value> (&table)[N], std::string_view name, Value& value)
 /// An offset larger than this is a typing slip, not a printer's feed.
 constexpr double kLargestOffset = 50;
 
+
 bool Fail(std::string& error, std::string text) {
   error = std::move(text);
   return false;
@@ -116,6 +132,18 @@ bool ParseOffset(std::string_view text, Point& offset) {
   const std::size_t comma = text.find(',');
   return comma != std::string_view::npos && ParseMm(text.substr(0, comma), offset.x) &&
          ParseMm(text.substr(comma + 1), offset.y);
+}
+
+bool ParseScale(std::string_view text, Point& scale) {
+  const auto percent = [](std::string_view part, double& value) {
+    const char* end = part.data() + part.size();
+    const auto [ptr, ec] = std::from_chars(part.data(), end, value);
+    return !part.empty() && ec == std::errc() && ptr == end && value >= kSmallestScalePercent &&
+           value <= kLargestScalePercent;
+  };
+  const std::size_t comma = text.find(',');
+  return comma != std::string_view::npos && percent(text.substr(0, comma), scale.x) &&
+         percent(text.substr(comma + 1), scale.y);
 }
 
 bool SetOption(int id, const std::string& written, std::string_view value, CoverArgs& args,
@@ -136,6 +164,14 @@ bool SetOption(int id, const std::string& written, std::string_view value, Cover
     if (!ParseOffset(value, args.offset))
       return Fail(error, "option '" + written + "' needs X,Y in millimetres, each within " +
                              "50, not '" + std::string(value) + "'");
+    args.offset_given = true;
+    return true;
+  }
+  if (id == kScaleOption) {
+    if (!ParseScale(value, args.scale))
+      return Fail(error, "option '" + written + "' needs X,Y in percent, each from 90 to " +
+                             "110, not '" + std::string(value) + "'");
+    args.scale_given = true;
     return true;
   }
   if (id == kTitleOption) {
@@ -184,6 +220,10 @@ bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::str
     if (spec.id == kVersionOption) return args.version = true;
     if (spec.id == kPrintOption) {
       args.print = true;
+    } else if (spec.id == kOutlineOption) {
+      args.outline = true;
+    } else if (spec.id == kCalibrationOption) {
+      args.calibration = true;
     } else if (!SetOption(spec.id, line.Written(), line.Value(), args, error)) {
       return false;
     }

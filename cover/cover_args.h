@@ -26,6 +26,12 @@ struct CoverArgs {
   bool print = false;
   std::string queue;  ///< the print queue; empty for the default one
   Point offset;       ///< millimetres everything is shifted by on the printer
+  bool offset_given = false;
+  /// Percent the sheet is scaled by about its top-left corner, before the offset.
+  Point scale{100, 100};
+  bool scale_given = false;
+  bool outline = false;      ///< draw the edges of disc labels
+  bool calibration = false;  ///< make the printer's check sheet instead of a cover
   bool help = false;
   bool version = false;
 };

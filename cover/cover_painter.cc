@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kMarkPen = 0.25;  ///< mm
 constexpr double kFoldPen = 0.2;   ///< mm
+constexpr double kOutlinePen = 0.2;  ///< mm
+const QColor kOutlineColour(190, 190, 190);
 /// Glyphs sit on a grid of 1/1200 inch, far finer than print or eye can tell.
 constexpr double kGridDpi = 1200;
 
@@ -21,18 +23,33 @@ CoverPainter::CoverPainter(QPainter& painter)
       px_per_mm_(painter.device()->logicalDpiX() / 25.4),
       grid_(painter.device()->logicalDpiX() / kGridDpi) {}
 
+// The scale is about the sheet's corner and comes before the offset, so the
+// offset stays the millimetres the user measured on paper.
 void CoverPainter::Paint(const Sheet& sheet) {
+  painter_.save();
+  painter_.translate(adjust_.offset.x * px_per_mm_, adjust_.offset.y * px_per_mm_);
+  painter_.scale(adjust_.scale.x, adjust_.scale.y);
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
+  if (adjust_.outline) Outlines(sheet);
   Lines(sheet.crop_marks, QPen(Qt::black, kMarkPen * px_per_mm_, Qt::SolidLine, Qt::FlatCap));
   Lines(sheet.fold_lines, QPen(Qt::darkGray, kFoldPen * px_per_mm_, Qt::DashLine, Qt::FlatCap));
+  offset_ = {};
   Runs(sheet);
-  const Point offset = offset_;
   for (const Point& copy : sheet.copies) {
-    offset_ = {offset.x + copy.x, offset.y + copy.y};
+    offset_ = copy;
     Runs(sheet);
   }
-  offset_ = offset;
+  offset_ = {};
+  painter_.restore();
+}
+
+void CoverPainter::Outlines(const Sheet& sheet) {
+  painter_.setPen(QPen(kOutlineColour, kOutlinePen * px_per_mm_));
+  painter_.setBrush(Qt::NoBrush);
+  for (const Ring& ring : sheet.labels)
+    for (const double radius : {ring.outer, ring.inner})
+      painter_.drawEllipse(At(ring.centre), radius * px_per_mm_, radius * px_per_mm_);
 }
 
 void CoverPainter::Runs(const Sheet& sheet) {

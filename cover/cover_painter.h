@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cover/cover_fonts.h"
+#include "cover/sheet_adjust.h"
 #include "cover_layout/cover_layout.h"
 
 class QPainter;
@@ -21,8 +22,7 @@ class CoverPainter {
  public:
   explicit CoverPainter(QPainter& painter);
 
-  /// Shifts everything drawn from now on by offset millimetres.
-  void SetOffset(Point offset) { offset_ = offset; }
+  void SetAdjust(const SheetAdjust& adjust) { adjust_ = adjust; }
   void Paint(const Sheet& sheet);
 
  private:
@@ -30,6 +30,7 @@ class CoverPainter {
   void Runs(const Sheet& sheet);
   double Snap(double pixels) const;
   void Lines(const std::vector<Segment>& segments, const QPen& pen);
+  void Outlines(const Sheet& sheet);
   void Text(const PlacedRun& run);
   /// Calls draw(start of the baseline) in the run's frame, turned with it.
   template <typename Draw>
@@ -43,7 +44,8 @@ class CoverPainter {
   CoverFonts fonts_;
   double px_per_mm_;
   double grid_;  ///< the step glyph positions snap to, in device pixels
-  Point offset_;
+  SheetAdjust adjust_;
+  Point offset_;  ///< of the copy of the runs being drawn
   const QFont* current_font_ = nullptr;
   /// Glyphs of the lines drawn next in one go, all in pending_font_.
   const QRawFont* pending_font_ = nullptr;

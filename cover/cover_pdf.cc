@@ -11,6 +11,7 @@
 #include "cover/cover_fonts.h"
 #include "cover/cover_page.h"
 #include "cover/cover_painter.h"
+#include "cover_layout/calibration_sheet.h"
 #include "cover_layout/listing_title.h"
 #include "platform/core/replacing_file.h"
 
@@ -75,7 +76,7 @@ bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& 
 }
 
 bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
-                   const std::string& title, Point offset, std::string& error,
+                   const std::string& title, const SheetAdjust& adjust, std::string& error,
                    int* error_number) {
   return WriteReplacing(
       path,
@@ -87,7 +88,7 @@ bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper pap
         writer.setCreator(QStringLiteral("tamberlo-cover"));
         QPainter painter(&writer);
         CoverPainter sheets(painter);
-        sheets.SetOffset(offset);
+        sheets.SetAdjust(adjust);
         for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
           if (i > 0) writer.newPage();
           sheets.Paint(layout.sheets[i]);
@@ -96,12 +97,29 @@ bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper pap
       error, error_number);
 }
 
-CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
-                           CoverCase cover_case, Paper paper, bool kinds_known) {
-  // Measured at the PDF's resolution, so that what fits there fits in print.
+namespace {
+
+// Measured at the PDF's resolution, so that what fits there fits in print.
+QImage Measuring() {
   QImage measuring(1, 1, QImage::Format_RGB32);
   measuring.setDotsPerMeterX(qRound(kPdfDpi / 0.0254));
   measuring.setDotsPerMeterY(qRound(kPdfDpi / 0.0254));
+  return measuring;
+}
+
+}  // namespace
+
+CoverLayout MeasuredCalibration(Paper paper) {
+  QImage measuring = Measuring();
+  CoverFonts fonts(&measuring);
+  return CalibrationLayout(paper, [&](std::string_view text, double size, bool bold) {
+    return fonts.Measure(text, size, bold);
+  });
+}
+
+CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
+                           CoverCase cover_case, Paper paper, bool kinds_known) {
+  QImage measuring = Measuring();
   CoverFonts fonts(&measuring);
   return LayOutCover(
       lines, title,

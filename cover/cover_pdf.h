@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "cover/sheet_adjust.h"
 #include "cover_layout/cover_layout.h"
 
 class QFile;
@@ -23,10 +24,10 @@ bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& 
                     std::string& error, int* error_number = nullptr);
 
 /// Every sheet of layout as one page of a PDF on its paper at true scale,
-/// shifted by offset millimetres, with title as the document's title. Fails
+/// put on the paper as adjust says, with title as the document's title. Fails
 /// as WriteReplacing does.
 bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
-                   const std::string& title, Point offset, std::string& error,
+                   const std::string& title, const SheetAdjust& adjust, std::string& error,
                    int* error_number = nullptr);
 
 /// The listing laid out for cover_case on paper, measured as the PDF sets
@@ -34,5 +35,8 @@ bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper pap
 /// Needs a QGuiApplication; may run on any thread.
 CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
                            CoverCase cover_case, Paper paper, bool kinds_known);
+
+/// The printer's check sheet on paper, measured as the PDF sets it.
+CoverLayout MeasuredCalibration(Paper paper);
 
 }  // namespace tamberlo::cover

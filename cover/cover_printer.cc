@@ -26,18 +26,22 @@ QPrinterInfo FindQueue(const std::string& queue, std::string& error) {
 
 }  // namespace
 
+std::string QueueName(const std::string& queue) {
+  return queue.empty() ? QPrinterInfo::defaultPrinter().printerName().toStdString() : queue;
+}
+
 bool PrintCover(const CoverLayout& layout, Paper paper, const std::string& title,
-                const std::string& queue, Point offset, std::string& error) {
+                const std::string& queue, const SheetAdjust& adjust, std::string& error) {
   const QPrinterInfo info = FindQueue(queue, error);
   if (info.isNull()) return false;
   const std::string name = info.printerName().toStdString();
   QPrinter printer(info, QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(title));
   printer.setCreator(QStringLiteral("tamberlo-cover"));
-  return PrintSheets(printer, layout, paper, offset, name, error);
+  return PrintSheets(printer, layout, paper, adjust, name, error);
 }
 
-bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, Point offset,
+bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, const SheetAdjust& adjust,
                  const std::string& name, std::string& error, PrintFailure* failure) {
   const auto fail = [&](PrintFailure kind, std::string reason) {
     error = std::move(reason);
@@ -54,7 +58,7 @@ bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, Poin
   if (!painter.begin(&printer))
     return fail(PrintFailure::kCannotStart, "cannot print to '" + name + "'");
   CoverPainter sheets(painter);
-  sheets.SetOffset(offset);
+  sheets.SetAdjust(adjust);
   for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
     if (i > 0) printer.newPage();
     sheets.Paint(layout.sheets[i]);

@@ -17,6 +17,7 @@
 #include "cover/cover_printer.h"
 #include "cover/folder_scan.h"
 #include "cover/listing_file.h"
+#include "cover/printer_calibration.h"
 #include "cover_layout/cover_layout.h"
 #include "cover_layout/known_kinds.h"
 #include "cover_layout/listing_text.h"
@@ -39,6 +40,22 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
   if (type == QtCriticalMsg || type == QtFatalMsg) Tell(message.toStdString());
 }
 
+SheetAdjust Adjust(const CoverArgs& args) {
+  return {args.offset, {args.scale.x / 100, args.scale.y / 100}, args.outline};
+}
+
+// A printer's stored correction stands wherever the command line does not
+// give its own.
+SheetAdjust PrinterAdjust(const CoverArgs& args) {
+  SheetAdjust adjust = Adjust(args);
+  const std::string queue = QueueName(args.queue);
+  if (queue.empty()) return adjust;
+  const SheetAdjust stored = AdjustOf(StoredCalibration(queue));
+  if (!args.offset_given) adjust.offset = stored.offset;
+  if (!args.scale_given) adjust.scale = stored.scale;
+  return adjust;
+}
+
 bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string& error) {
   const double px_per_mm = kPreviewDpi / 25.4;
   for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
@@ -50,7 +67,7 @@ bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string
     {
       QPainter painter(&image);
       CoverPainter sheets(painter);
-      sheets.SetOffset(args.offset);
+      sheets.SetAdjust(Adjust(args));
       sheets.Paint(layout.sheets[i]);
     }
     const std::string path = args.preview + "-" + std::to_string(i + 1) + ".png";
@@ -152,6 +169,36 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   return 0;
 }
 
+// Qt reads options of its own (-platform, -title, ...) from the command
+// line; ours are parsed already, and none of them is meant for Qt.
+std::unique_ptr<QGuiApplication> StartQt(char* program) {
+  // The cover is drawn, never shown: no display is needed or wanted.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QtMessages);
+  static int qt_argc = 1;
+  static char* qt_argv[] = {program, nullptr};
+  return std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+}
+
+int Output(const CoverArgs& args, const CoverLayout& layout, const std::string& title) {
+  std::string error;
+  const bool write_pdf = !args.print || args.output_given;
+  if (write_pdf && !WriteCoverPdf(args.output, layout, args.paper, title, Adjust(args), error))
+    return Fail(kExitFailed, error);
+  if (args.print &&
+      !PrintCover(layout, args.paper, title, args.queue, PrinterAdjust(args), error))
+    return Fail(kExitFailed, error);
+  if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
+  if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kExitFailed, error);
+  return 0;
+}
+
+int MakeCalibration(const CoverArgs& args, char* program) {
+  HandleStopSignals();
+  const std::unique_ptr<QGuiApplication> application = StartQt(program);
+  return Output(args, MeasuredCalibration(args.paper), "Лист проверки");
+}
+
 int MakeCover(const CoverArgs& args, char* program) {
   // A stopped run leaves no temporary file beside its output.
   HandleStopSignals();
@@ -167,28 +214,10 @@ int MakeCover(const CoverArgs& args, char* program) {
                                " is not one");
   if (const int status = from_folder ? ScanListing(args, text, image) : ReadListing(args, text))
     return status;
-  std::vector<ListingLine>& lines = text.lines;
-  const std::string& title = text.title;
-  std::string error;
-
-  // The cover is drawn, never shown: no display is needed or wanted.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(QtMessages);
-  // Qt reads options of its own (-platform, -title, ...) from the command
-  // line; ours are parsed already, and none of them is meant for Qt.
-  int qt_argc = 1;
-  char* qt_argv[] = {program, nullptr};
-  QGuiApplication application(qt_argc, qt_argv);
+  const std::unique_ptr<QGuiApplication> application = StartQt(program);
   const CoverLayout layout =
-      MeasuredLayout(lines, title, args.cover_case, args.paper, text.kinds_known);
-
-  const bool write_pdf = !args.print || args.output_given;
-  if (write_pdf && !WriteCoverPdf(args.output, layout, args.paper, title, args.offset, error))
-    return Fail(kExitFailed, error);
-  if (args.print && !PrintCover(layout, args.paper, title, args.queue, args.offset, error))
-    return Fail(kExitFailed, error);
-  if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
-  if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kExitFailed, error);
+      MeasuredLayout(text.lines, text.title, args.cover_case, args.paper, text.kinds_known);
+  if (const int status = Output(args, layout, text.title)) return status;
   return text.unread.empty() ? kExitSucceeded : kExitFailed;
 }
 
@@ -211,5 +240,7 @@ int main(int argc, char** argv) {
   if (!CaseFits(args.cover_case, args.paper))
     return Fail(kExitBadInput, "a DVD cover does not fit on Letter paper inside the printer's "
                                "margins: use A4 or Legal (--paper a4 or --paper legal)");
-  return MakeCover(args, argv[0]);
+  if (args.calibration && (!args.listing.empty() || args.scan_options))
+    return Fail(kExitBadInput, "--calibration makes a check sheet and takes no LISTING or FOLDER");
+  return args.calibration ? MakeCalibration(args, argv[0]) : MakeCover(args, argv[0]);
 }

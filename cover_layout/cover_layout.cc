@@ -1,18 +1,23 @@
 #include "cover_layout/cover_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
+#include <memory>
 
 #include "cover_layout/column_flow.h"
 #include "cover_layout/label_ring.h"
+#include "cover_layout/listing_pour.h"
+#include "cover_layout/ring_flow.h"
 
 namespace tamberlo::cover {
 namespace {
 
 constexpr double kLeading = 1.2;  ///< line height per point of text size
-/// A separator line is set as a gap of this share of a line's height.
-constexpr double kSeparatorShare = 0.5;
 constexpr double kColumnGap = 3;
+/// The steps at which a label's area tries its first column's start.
+constexpr double kRingStartStep = 0.5;
 /// Text keeps this far inside the cut lines, so that a rough cut loses none.
 constexpr double kInset = 4;
 constexpr double kTitleGap = 2;
@@ -30,11 +35,28 @@ struct Setting {
   int columns;
 };
 
-/// A line of the flow: a listing line, or a header set again where its
-/// block goes on in a new column.
-struct Slot {
-  std::size_t line;
-  bool continued;
+/// ColumnFlow as ListingPour drives a flow: its columns are as wide as
+/// they are whatever the lines, and its areas never run out.
+struct EvenFlow {
+  ColumnFlow& flow;
+  Rect box;
+  bool Breaks(double height, double keep, double, double) const {
+    return flow.Breaks(height, keep);
+  }
+  bool PlaceLine(double height, double keep, double, double) {
+    box = flow.PlaceLine(height, keep);
+    return true;
+  }
+  void PlaceGap(double height) { box = flow.PlaceGap(height); }
+};
+
+/// The listing poured into a label's ring at one size: the slots in order,
+/// each with its box, and where the pour stands.
+struct RingPour {
+  ListingPour pour;
+  std::vector<Slot> slots;
+  std::vector<Rect> boxes;
+  bool done = false;
 };
 
 class Layout {
@@ -52,7 +74,8 @@ class Layout {
     layout.cover_case = setup_.cover_case;
     layout.paper = paper_;
     layout.sheets.push_back(CoverSheet());
-    const Setting setting = Choose();
+    if (!label_) cover_areas_ = areas_.size();
+    const Setting setting = label_ ? ChooseForLabel() : Choose();
     layout.size_pt = setting.size_pt;
     layout.columns = setting.columns;
     SetListing(setting, layout);
@@ -121,10 +144,10 @@ class Layout {
       sheet.runs.push_back(LabelTitle(centres[0]));
       reserved = sheet.runs.back().box_height + kTitleGap;
     }
-    const std::array<Rect, 4> ring = RingAreas(centres[0], reserved);
-    areas_.assign(ring.begin(), ring.end());
-    // Beside the hole the ring is narrow: half the columns of the bands.
-    narrow_areas_ = {1, 2};
+    label_ = true;
+    label_centre_ = centres[0];
+    label_reserved_ = reserved;
+    cover_areas_ = RingFlow::kAreas;
     return sheet;
   }
 
@@ -191,44 +214,31 @@ class Layout {
   }
 
   FlowArea AreaAt(std::size_t index, int columns) const {
-    const bool narrow = std::find(narrow_areas_.begin(), narrow_areas_.end(), index) !=
-                        narrow_areas_.end();
-    if (index < areas_.size()) return {areas_[index], narrow ? (columns + 1) / 2 : columns};
-    return {booklet_[(index - areas_.size()) % 2].Inset(kInset), columns};
+    if (index < areas_.size()) return {areas_[index], columns};
+    return {booklet_[(index - cover_areas_) % 2].Inset(kInset), columns};
   }
 
-  ColumnFlow Flow(const Setting& setting) const {
-    return ColumnFlow([this, columns = setting.columns](std::size_t index) {
-      return AreaAt(index, columns);
+  ColumnFlow Flow(const Setting& setting, std::size_t first_area = 0) const {
+    return ColumnFlow([this, columns = setting.columns, first_area](std::size_t index) {
+      return AreaAt(first_area + index, columns);
     }, kColumnGap);
   }
 
-  /// Places the lines in the flow, calling place(slot, box, area) for each,
-  /// until place returns false. A block that goes on in a new column has
-  /// its header set again at the column's top.
+  /// Places the rest of pour's lines in flow, whose areas are numbered from
+  /// first_area, calling place(slot, box, area) for each until place
+  /// returns false.
   template <typename Place>
-  void Pour(ColumnFlow& flow, double size_pt, Place&& place) const {
-    const double height = LineHeight(size_pt);
-    std::vector<std::size_t> open;  ///< the headers of the blocks not yet ended
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const LineKind kind = lines_[i].kind;
-      if (kind == LineKind::kSeparator) {
-        if (!open.empty()) open.pop_back();
-        const Rect gap = flow.PlaceGap(height * kSeparatorShare);
-        if (!place(Slot{i, false}, gap, flow.Area())) return;
-        continue;
-      }
-      if (kind != LineKind::kHeader && !open.empty() && flow.Breaks(height, height)) {
-        const Rect repeat = flow.PlaceLine(height, 2 * height);
-        if (!place(Slot{open.back(), true}, repeat, flow.Area())) return;
-      }
-      // A header never ends a column apart from the line it heads.
-      const bool heads = kind == LineKind::kHeader && i + 1 < lines_.size() &&
-                         lines_[i + 1].kind != LineKind::kSeparator;
-      const Rect box = flow.PlaceLine(height, heads ? 2 * height : height);
-      if (!place(Slot{i, false}, box, flow.Area())) return;
-      if (kind == LineKind::kHeader) open.push_back(i);
+  void Pour(ListingPour& pour, ColumnFlow& flow, std::size_t first_area, Place&& place) const {
+    EvenFlow even{flow, {}};
+    bool go = true;
+    while (go && pour.Step(even, [&](Slot slot) {
+      go = place(slot, even.box, first_area + flow.Area());
+    }) == PourStep::kPlaced) {
     }
+  }
+
+  ListingPour NewPour(double size_pt) const {
+    return ListingPour(lines_, LineHeight(size_pt), [](Slot) { return 0.0; });
   }
 
   bool Fits(const Setting& setting) const {
@@ -239,8 +249,9 @@ class Layout {
       room += AreaAt(i, setting.columns).columns * areas_[i].height;
     if (static_cast<double>(text_lines_) * LineHeight(setting.size_pt) > room) return false;
     ColumnFlow flow = Flow(setting);
+    ListingPour pour = NewPour(setting.size_pt);
     bool fits = true;
-    Pour(flow, setting.size_pt, [&](Slot, const Rect&, std::size_t area) {
+    Pour(pour, flow, 0, [&](Slot, const Rect&, std::size_t area) {
       fits = area < areas_.size();
       return fits;
     });
@@ -259,15 +270,123 @@ class Layout {
     return {kSmallestSize, kMostColumns};
   }
 
+  /// What a slot's text needs at size_pt. A header set again asks only for
+  /// itself and an ellipsis: its column is as wide as its names need, and
+  /// the mark shows as far as that width lets it.
+  double SlotWidth(Slot slot, double size_pt) const {
+    const ListingLine& line = lines_[slot.line];
+    if (line.kind == LineKind::kSeparator) return 0;
+    const bool bold = line.kind == LineKind::kHeader;
+    return measure_(slot.continued ? line.text + "…" : line.text, size_pt, bold);
+  }
+
+  // A label's pours measure the same lines again and again: each slot is
+  // measured once per size, and only the slots the ring reaches.
+  ListingPour NewRingPour(double size_pt) const {
+    constexpr double kUnknown = -1;
+    auto widths = std::make_shared<std::vector<double>>(2 * lines_.size(), kUnknown);
+    return ListingPour(lines_, LineHeight(size_pt), [this, size_pt, widths](Slot slot) {
+      double& width = (*widths)[2 * slot.line + slot.continued];
+      if (width == kUnknown) width = SlotWidth(slot, size_pt);
+      return width;
+    });
+  }
+
+  // Of the starts of an area's first column, the one that takes the most
+  // lines, and of those the one whose columns stand most nearly centred.
+  double BestStart(std::size_t area, const RingFlow& flow, const ListingPour& pour) const {
+    double best = flow.StartFrom(area);
+    std::size_t most = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    const double last = flow.StartTo(area);
+    for (double x = flow.StartFrom(area); x <= last + 1e-9; x += kRingStartStep) {
+      RingFlow trial_flow = flow;
+      ListingPour trial = pour;
+      trial_flow.StartArea(area, x);
+      trial.NewArea();
+      while (trial.Step(trial_flow, [](Slot) {}) == PourStep::kPlaced) {
+      }
+      const double off =
+          std::abs((trial_flow.UsedLeft() + trial_flow.UsedRight()) / 2 - flow.Middle(area));
+      if (trial.Next() > most || (trial.Next() == most && off < nearest - 1e-9)) {
+        best = x;
+        most = trial.Next();
+        nearest = off;
+      }
+    }
+    return best;
+  }
+
+  RingPour PourRing(double size_pt) const {
+    RingPour ring{NewRingPour(size_pt), {}, {}, false};
+    RingFlow flow(label_centre_, label_reserved_, kColumnGap);
+    for (std::size_t area = 0; area < RingFlow::kAreas && !ring.done; ++area) {
+      flow.StartArea(area, BestStart(area, flow, ring.pour));
+      ring.pour.NewArea();
+      PourStep step;
+      while ((step = ring.pour.Step(flow, [&](Slot slot) { ring.slots.push_back(slot); })) ==
+             PourStep::kPlaced) {
+      }
+      ring.done = step == PourStep::kDone;
+    }
+    ring.boxes = flow.Boxes();
+    return ring;
+  }
+
+  // Whether a name that a full chord of the ring holds at the smallest size
+  // was cut: the text must get smaller first.
+  bool CutsAName(const RingPour& ring, double size_pt) const {
+    const double widest =
+        RingFlow(label_centre_, label_reserved_, kColumnGap)
+            .Widest(1, LineHeight(kSmallestLabelSize));
+    for (std::size_t i = 0; i < ring.slots.size(); ++i) {
+      const Slot slot = ring.slots[i];
+      if (slot.continued || lines_[slot.line].kind == LineKind::kSeparator) continue;
+      if (SlotWidth(slot, size_pt) > ring.boxes[i].width + 1e-9 &&
+          SlotWidth(slot, kSmallestLabelSize) <= widest)
+        return true;
+    }
+    return false;
+  }
+
+  // A label shrinks its text to kSmallestLabelSize before any name is cut
+  // or any line leaves the ring for the booklet.
+  Setting ChooseForLabel() const {
+    const int steps = static_cast<int>((kLargestSize - kSmallestLabelSize) / kSizeStep);
+    for (int step = 0; step <= steps; ++step) {
+      const double size = kLargestSize - step * kSizeStep;
+      const RingPour ring = PourRing(size);
+      if (ring.done && !CutsAName(ring, size)) return {size, kMostColumns};
+    }
+    return {kSmallestLabelSize, kMostColumns};
+  }
+
   void SetListing(const Setting& setting, CoverLayout& layout) const {
+    if (label_) return SetLabelListing(setting, layout);
     ColumnFlow flow = Flow(setting);
+    ListingPour pour = NewPour(setting.size_pt);
     std::size_t last_area = 0;
-    Pour(flow, setting.size_pt, [&](Slot slot, const Rect& box, std::size_t area) {
+    Pour(pour, flow, 0, [&](Slot slot, const Rect& box, std::size_t area) {
       last_area = area;
       SheetFor(area, layout).runs.push_back(ListingRun(slot, box, setting.size_pt));
       return true;
     });
     if (last_area == 0 && back_.width > 0) SetBack(layout.sheets.front());
+  }
+
+  // What the ring cannot hold goes on in booklet pages.
+  void SetLabelListing(const Setting& setting, CoverLayout& layout) const {
+    RingPour ring = PourRing(setting.size_pt);
+    Sheet& face = layout.sheets.front();
+    for (std::size_t i = 0; i < ring.slots.size(); ++i)
+      face.runs.push_back(ListingRun(ring.slots[i], ring.boxes[i], setting.size_pt));
+    if (ring.done) return;
+    ColumnFlow booklet = Flow(setting, cover_areas_);
+    ring.pour.NewArea();
+    Pour(ring.pour, booklet, cover_areas_, [&](Slot slot, const Rect& box, std::size_t area) {
+      SheetFor(area, layout).runs.push_back(ListingRun(slot, box, setting.size_pt));
+      return true;
+    });
   }
 
   PlacedRun ListingRun(Slot slot, const Rect& box, double size_pt) const {
@@ -283,6 +402,13 @@ class Layout {
     if (line.kind == LineKind::kSeparator) return run;
     if (!slot.continued) {
       run.text = CutToWidth(line.text, box.width, size_pt, run.bold, measure_, run.cut);
+      return run;
+    }
+    // A label's columns are as wide as their names need: the header set
+    // again stays whole and its mark gives way.
+    if (label_) {
+      run.text = CutToWidth(line.text + std::string(kContinuedMark), box.width, size_pt, true,
+                            measure_, run.cut);
       return run;
     }
     // The mark stays whole while the header keeps a few characters; in a
@@ -331,8 +457,8 @@ class Layout {
   // The sheet that holds an area, with booklet sheets made as the flow
   // reaches them.
   Sheet& SheetFor(std::size_t area, CoverLayout& layout) const {
-    if (area < areas_.size()) return layout.sheets.front();
-    const std::size_t page = area - areas_.size();
+    if (area < cover_areas_) return layout.sheets.front();
+    const std::size_t page = area - cover_areas_;
     while (layout.booklet_pages <= static_cast<int>(page)) {
       if (layout.booklet_pages % 2 == 0) layout.sheets.emplace_back();
       Sheet& sheet = layout.sheets.back();
@@ -353,7 +479,11 @@ class Layout {
   std::size_t text_lines_;  ///< lines that are not separators
   /// The areas of the first sheet that take the listing, in order.
   std::vector<Rect> areas_;
-  std::vector<std::size_t> narrow_areas_;  ///< of areas_, those set in fewer columns
+  /// The areas of the first sheet, areas_ or a label's ring's.
+  std::size_t cover_areas_ = 0;
+  bool label_ = false;
+  Point label_centre_;      ///< of the first label, which the listing is set on
+  double label_reserved_ = 0;  ///< kept above the hole for the title
   Rect back_;  ///< a tray card's or DVD cover's back, inset; empty for other cases
 };
 

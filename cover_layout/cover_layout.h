@@ -76,7 +76,9 @@ struct CoverLayout {
   CoverCase cover_case = CoverCase::kJewel;
   PaperSize paper;  ///< as printed: a DVD cover's paper lies across
   double size_pt = 0;  ///< the size of the listing's text
-  int columns = 0;     ///< columns in each area
+  /// Columns in each area; on a label, in each booklet page (the ring sets
+  /// columns as wide as their lines).
+  int columns = 0;
   int booklet_pages = 0;
   std::vector<Sheet> sheets;  ///< the cover sheet first, then booklet sheets
 };
@@ -88,6 +90,10 @@ constexpr double kLargestSize = 9;
 constexpr double kSmallestSize = 5;
 constexpr double kSizeStep = 0.5;
 constexpr int kMostColumns = 4;
+/// A disc label's text stops shrinking here: below it a label is hard to
+/// read at arm's length. What the ring cannot hold at this size goes on in
+/// booklet pages, set as large.
+constexpr double kSmallestLabelSize = 6;
 
 CoverLayout LayOutCover(const std::vector<ListingLine>& lines, std::string_view title,
                         const CoverSetup& setup, const MeasureText& measure);

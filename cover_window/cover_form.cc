@@ -13,11 +13,13 @@
 #include "cover/cover_page.h"
 #include "cover/cover_pdf.h"
 #include "cover/cover_printer.h"
+#include "cover/printer_calibration.h"
 #include "cover_layout/listing_title.h"
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form_layout.h"
 #include "cover_window/cover_messages.h"
 #include "cover_window/cover_preview.h"
+#include "cover_window/printer_correction_dialog.h"
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -105,10 +107,12 @@ QWidget* TCoverForm::createSettings() {
   btnOpenList = NewButton(def::kBtnOpenList, panel);
   btnSavePdf = NewButton(def::kBtnSavePdf, panel);
   btnPrint = NewButton(def::kBtnPrint, panel);
+  btnCorrection = NewButton(def::kBtnCorrection, panel);
   btnClose = NewButton(def::kBtnClose, panel);
   column->addWidget(btnOpenList);
   column->addWidget(btnSavePdf);
   column->addWidget(btnPrint);
+  column->addWidget(btnCorrection);
   column->addStretch(1);
   column->addWidget(btnClose);
   panel->setMaximumWidth(360);
@@ -137,6 +141,7 @@ void TCoverForm::bindHandlers() {
   btnOpenList->OnClick = [this] { btnOpenListClick(); };
   btnSavePdf->OnClick = [this] { btnSavePdfClick(); };
   btnPrint->OnClick = [this] { btnPrintClick(); };
+  btnCorrection->OnClick = [this] { btnCorrectionClick(); };
   btnClose->OnClick = [this] { close(); };
   btnPrevSheet->OnClick = [this] { btnPrevSheetClick(); };
   btnNextSheet->OnClick = [this] { btnNextSheetClick(); };
@@ -284,14 +289,25 @@ void TCoverForm::btnPrintClick() {
     return to_queue && (printer.outputFormat() != QPrinter::NativeFormat ||
                         QPrinterInfo::printerInfo(printer.printerName()).isNull());
   };
-  const bool printed = !queue_gone() &&
-                       cover::PrintSheets(printer, *CurrentLayout(), settings.paper, {}, name, error, &failure);
+  // A queue's stored correction; a file is no printer and takes none.
+  const cover::SheetAdjust adjust =
+      to_queue ? cover::AdjustOf(cover::StoredCalibration(name)) : cover::SheetAdjust{};
+  const bool printed =
+      !queue_gone() &&
+      cover::PrintSheets(printer, *CurrentLayout(), settings.paper, adjust, name, error, &failure);
   if (queue_gone()) throw Exception("Не удалось напечатать обложку: " + GoneQueueReason(name));
   if (printed) return;
   if (!printer.outputFileName().isEmpty())
     throw Exception("Не удалось напечатать обложку в файл «" +
                     printer.outputFileName().toStdString() + "»");
   throw Exception("Не удалось напечатать обложку: " + PrintFailureReason(failure, name));
+}
+
+void TCoverForm::btnCorrectionClick() {
+  auto* dialog = new TPrinterCorrectionDialog(Settings().paper, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->show();
 }
 
 }  // namespace tamberlo

@@ -45,6 +45,8 @@ class TCoverForm : public QWidget {
   void btnOpenListClick();
   void btnSavePdfClick();
   void btnPrintClick();
+  /// Opens "Поправка принтера" over the window.
+  void btnCorrectionClick();
   void btnPrevSheetClick();
   void btnNextSheetClick();
   void SettingsChange();
@@ -65,6 +67,7 @@ class TCoverForm : public QWidget {
   TButton* btnOpenList = nullptr;
   TButton* btnSavePdf = nullptr;
   TButton* btnPrint = nullptr;
+  TButton* btnCorrection = nullptr;
   TButton* btnClose = nullptr;
   TCoverPreview* Preview1 = nullptr;
   TButton* btnPrevSheet = nullptr;

@@ -35,6 +35,8 @@ inline constexpr Control kLblNote{.name = "lblNote"};
 inline constexpr Control kBtnOpenList{.name = "btnOpenList", .text = "&Открыть список..."};
 inline constexpr Control kBtnSavePdf{.name = "btnSavePdf", .text = "&Сохранить в PDF..."};
 inline constexpr Control kBtnPrint{.name = "btnPrint", .text = "&Печать..."};
+inline constexpr Control kBtnCorrection{.name = "btnCorrection",
+                                        .text = "Попр&авка принтера..."};
 inline constexpr Control kBtnClose{.name = "btnClose", .text = "&Закрыть"};
 inline constexpr Control kPreview1{.name = "Preview1", .accessible_name = "Предпросмотр обложки"};
 inline constexpr Control kBtnPrevSheet{.name = "btnPrevSheet", .text = "П&редыдущий лист"};

@@ -36,4 +36,20 @@ inline const Lines kKeepExtensions1 = {"DISC", "MUSIC", "VIDEO", "autorun.inf", 
 inline const Lines kMp3Only3 = {"DISC",    "MUSIC",   "LIVE", "concert", kSep, "track01",
                                 "track02", kSep,      "VIDEO", kSep,     kSep};
 
+/// A fuller disc, listed 3 levels deep with extensions kept: 62 lines,
+/// every name of 12 characters or fewer but two. The disc label's tests set it.
+inline const Lines kFull62 = {
+    "DISC", "МУЗЫКА", "LIVE", "концерт.mp3", "бис.mp3", kSep,
+    "трек01.mp3", "трек02.mp3", "трек03.mp3", "трек04.mp3", "трек05.mp3", "трек06.mp3",
+    "трек07.mp3", "трек08.mp3", "трек09.mp3", "трек10.mp3", "трек11.mp3", "трек12.mp3", kSep,
+    "VIDEO", "clip.avi", "интервью.avi", "Клип 1998 года (режиссёрская версия).avi", kSep,
+    "NOEXT", "Makefile", "configure", "install-sh", "ltmain", "depcomp", "missing", "compile",
+    "ChangeLog", "Copying", "News", kSep,
+    "ФОТО", "IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0005.JPG",
+    "IMG_0006.JPG", "IMG_0007.JPG", "IMG_0008.JPG", "IMG_0009.JPG", "IMG_0010.JPG",
+    "IMG_0011.JPG", "IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG",
+    "IMG_0016.JPG", kSep,
+    "autorun.inf", "readme.txt", "RUN.EXE", "SETUP.EXE", "ИНСТРУКЦИЯ.PDF", "setup.ini",
+    "icon.ico", kSep};
+
 }  // namespace tamberlo::sample_disc

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSettings>
 
 #include <chrono>
 #include <cstdlib>
@@ -173,12 +174,139 @@ TEST_F(PrintTest, APrintedCoverMatchesTheWrittenOneAtTrueScale) {
   fs::remove(shifted_job);
 }
 
+// A queue's correction stored by the cover window moves what is printed on
+// it; an offset or scale on the command line stands in its place.
+TEST_F(PrintTest, TheQueuesStoredCorrectionMovesThePrint) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nMUSIC\r\nтрек 1\r\n\n\r\r\n");
+  const std::string title = "StoredCheck" + std::to_string(getpid());
+  const std::string direct = scratch_.Path("direct.pdf");
+  ASSERT_EQ(Cover({"-t", title, "-o", direct, scratch_.Path("disc.txt")}).status, 0);
+  const QImage want = Page(direct, "direct");
+  {
+    QSettings stored(QString::fromStdString(scratch_.Path("config/tamberlo/tamberlo.conf")),
+                     QSettings::IniFormat);
+    stored.setValue(QString::fromStdString("printer-" + queue_ + "/offset-x"), 3);
+    stored.setValue(QString::fromStdString("printer-" + queue_ + "/offset-y"), -2);
+  }
+  ASSERT_EQ(setenv("XDG_CONFIG_HOME", scratch_.Path("config").c_str(), 1), 0);
+  struct Row {
+    std::vector<std::string> args;
+    double dx, dy;
+  };
+  const Row rows[] = {{{}, 3, -2}, {{"--offset", "0,0"}, 0, 0}};
+  for (const Row& row : rows) {
+    std::vector<std::string> args{"-P", queue_, "-t", title, scratch_.Path("disc.txt")};
+    args.insert(args.begin(), row.args.begin(), row.args.end());
+    const std::set<std::string> before = Printed();
+    const Outcome printed = Cover(args);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    const std::string job = AwaitPrinted(before);
+    if (job.empty()) continue;
+    const QImage got = Page(job, "stored");
+    EXPECT_LE(FarthestInk(want, got, row.dx, row.dy), 0.5) << row.dx;
+    fs::remove(job);
+  }
+  unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(PrintTest, AnUnknownQueueIsOneLineAndExitOne) {
   WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
   const Outcome outcome = Cover({"-P", "NoSuchQueue", scratch_.Path("disc.txt")});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "tamberlo-cover: no print queue named 'NoSuchQueue'\n");
   EXPECT_FALSE(fs::exists("cover.pdf"));
+}
+
+class SheetTest : public CoverTest {
+ protected:
+  QImage RenderPage(const std::string& pdf, const std::string& png) {
+    const Outcome made =
+        Run({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-png", "-singlefile", pdf, png});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return QImage(QString::fromStdString(png + ".png"));
+  }
+};
+
+// The check sheet's marks stand at their millimetres from the sheet's
+// corner: the frame 10 mm inside the edges, the crosshairs at the labels'
+// and the jewel front's centres, the rulers' 10 mm ticks. Scaled, each mark
+// moves as far from the corner as the scale says, and then by the offset.
+TEST_F(SheetTest, TheCheckSheetsMarksStandAtTheirMillimetres) {
+  struct Mark {
+    double x, y;
+  };
+  const Mark a4_marks[] = {{10, 10},   {200, 10},    {200, 287},   {10, 287},   {105, 79.9},
+                           {99, 79.9}, {105, 73.9},  {105, 218.3}, {111, 218.3}, {105, 83.5},
+                           {50, 9.5},  {9.5, 120},   {100, 0.5},   {0.5, 250}};
+  const Mark letter_marks[] = {{10, 10}, {205.9, 269.4}, {107.95, 71.1}, {107.95, 209.5}};
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<Mark> marks;
+    double scale_x, scale_y, dx, dy;
+  };
+  const Row rows[] = {
+      {{}, {std::begin(a4_marks), std::end(a4_marks)}, 1, 1, 0, 0},
+      {{"-p", "letter"}, {std::begin(letter_marks), std::end(letter_marks)}, 1, 1, 0, 0},
+      {{"--scale", "95,102.5"}, {std::begin(a4_marks), std::end(a4_marks)}, 0.95, 1.025, 0, 0},
+      {{"--scale", "104,97", "--offset", "2.5,-1.5"}, {std::begin(a4_marks), std::end(a4_marks)},
+       1.04, 0.97, 2.5, -1.5},
+  };
+  for (const Row& row : rows) {
+    std::string name;
+    for (const std::string& arg : row.args) name += arg + " ";
+    SCOPED_TRACE(name);
+    std::vector<std::string> args{"--calibration", "-o", scratch_.Path("check.pdf")};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const Outcome made = Cover(args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    const QImage page = RenderPage(scratch_.Path("check.pdf"), scratch_.Path("check"));
+    ASSERT_FALSE(page.isNull());
+    const InkDistance ink(page);
+    int seen = 0;
+    for (const Mark& mark : row.marks) {
+      const double x = mark.x * row.scale_x + row.dx, y = mark.y * row.scale_y + row.dy;
+      if (x < 0.2 || y < 0.2 || x > page.width() / kPxPerMm || y > page.height() / kPxPerMm)
+        continue;
+      ++seen;
+      EXPECT_LE(ink.Mm(qRound(x * kPxPerMm), qRound(y * kPxPerMm)), 0.3)
+          << "mark at " << mark.x << "," << mark.y << " mm";
+    }
+    EXPECT_GE(seen, static_cast<int>(row.marks.size()) - 3);  // a few shifted off the sheet
+    // Where the second label's centre was before the scale, nothing is left.
+    if (row.scale_x != 1) {
+      EXPECT_GT(ink.Mm(qRound(105 * kPxPerMm), qRound(218.3 * kPxPerMm)), 1.0);
+    }
+  }
+  EXPECT_EQ(Cover({"--calibration", scratch_.Path("check.pdf")}).status, 2);
+  EXPECT_EQ(Cover({"--calibration", "--scale", "89,100"}).status, 2);
+}
+
+// --outline draws the labels' edges, Ø117 and Ø41, thin and light grey: on
+// the edges, and only with the option.
+TEST_F(SheetTest, AnOutlineDrawsTheLabelsEdges) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nreadme\r\n\n\r\r\n");
+  for (const bool outline : {false, true}) {
+    std::vector<std::string> args{"-c", "label", "-o", scratch_.Path("label.pdf"), scratch_.Path("disc.txt")};
+    if (outline) args.push_back("--outline");
+    ASSERT_EQ(Cover(args).status, 0);
+    const QImage page = RenderPage(scratch_.Path("label.pdf"), scratch_.Path("label"));
+    for (const double centre_y : {79.9, 218.3})
+      for (const double radius : {58.5, 20.5})
+        for (const double sign : {-1.0, 1.0}) {
+          // The darkest pixel across the edge, within 0.3 mm.
+          int darkest = 255;
+          const int x = qRound((105 + sign * radius) * kPxPerMm);
+          for (int dx = -4; dx <= 4; ++dx)
+            darkest = std::min(darkest, qGray(page.pixel(x + dx, qRound(centre_y * kPxPerMm))));
+          if (outline) {
+            EXPECT_LT(darkest, 235) << radius;
+            EXPECT_GT(darkest, 128) << radius;  // light grey, not black ink
+          } else {
+            EXPECT_EQ(darkest, 255) << radius;
+          }
+        }
+  }
 }
 
 // Where no CUPS server answers (here: one looked for where none is), there

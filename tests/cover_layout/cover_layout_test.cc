@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <string>
 #include <vector>
 
 #include "cover_layout/label_ring.h"
+#include "tests/sample_disc.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -114,7 +117,7 @@ void ExpectNoHeaderEndsAColumn(const std::vector<ListingLine>& lines, const Cove
     if (lines[i].kind != LineKind::kHeader || lines[i + 1].kind == LineKind::kSeparator) continue;
     ++headers;
     EXPECT_EQ(runs[i + 1]->origin.x, runs[i]->origin.x) << i;
-    EXPECT_EQ(runs[i + 1]->origin.y, runs[i]->origin.y + runs[i]->box_height) << i;
+    EXPECT_NEAR(runs[i + 1]->origin.y, runs[i]->origin.y + runs[i]->box_height, 1e-9) << i;
   }
   EXPECT_EQ(headers > 0, lines.size() > 1 && lines[0].kind == LineKind::kHeader);
 }
@@ -464,10 +467,106 @@ TEST(CoverCasesTest, PiecesMarksAndFoldsStandWhereEachCaseNeedsThem) {
 TEST(CoverCasesTest, ALabelThatCannotHoldTheListingGoesOnInBookletPages) {
   const std::vector<ListingLine> lines = Listing(300);
   const CoverLayout label = LayOutCover(lines, "DISC", {CoverCase::kLabel, Paper::kA4, ""}, kMeasure);
-  EXPECT_EQ(label.size_pt, kSmallestSize);
+  EXPECT_EQ(label.size_pt, kSmallestLabelSize);
   EXPECT_GT(label.booklet_pages, 0);
   EXPECT_EQ(label.sheets.size(), 1u + (label.booklet_pages + 1) / 2);
   ExpectEveryLineOnce(lines, label);
+}
+
+std::vector<ListingLine> Parsed(const sample_disc::Lines& listing) {
+  std::string bytes, error;
+  for (const std::string& line : listing) (bytes += line) += "\r\n";
+  std::vector<ListingLine> lines;
+  EXPECT_TRUE(ParseListing(bytes, lines, error)) << error;
+  return lines;
+}
+
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Where a box of a label stands: above the hole, below it, left or right of
+// it; the reading order of the ring's areas.
+int RingArea(const Rect& box, Point centre) {
+  if (box.Bottom() <= centre.y - kRingInner + 1e-9) return 0;
+  if (box.y >= centre.y + kRingInner - 1e-9) return 1;
+  return box.Right() <= centre.x ? 2 : 3;
+}
+
+// The label reads above the hole, then below it, then beside it, each area
+// left to right and each column top to bottom; its columns are as wide as
+// the widest line they hold, every box stands in the ring, and the text
+// shrinks (to 6 pt at least) before a name the ring's chord could hold is cut.
+TEST(CoverCasesTest, ALabelReadsInOrderInColumnsAsWideAsTheirNames) {
+  const std::string long_name = "Очень длинное название записи концерта в большом зале 1998.mp3";
+  const std::string endless(200, 'x');
+  std::vector<ListingLine> with_long = Parsed(sample_disc::kFull62);
+  with_long.insert(with_long.begin() + 4, {long_name, LineKind::kName});
+  std::vector<ListingLine> with_endless = Parsed(sample_disc::kFull62);
+  with_endless.insert(with_endless.begin() + 4, {endless, LineKind::kName});
+  struct Row {
+    const char* name;
+    std::vector<ListingLine> lines;
+    Paper paper;
+    std::string title;
+    double largest_size;  ///< the text is no larger than this
+    std::size_t cut_line;  ///< the one line cut, or none
+  };
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  const Row rows[] = {
+      {"sample a4", Parsed(sample_disc::kFull62), Paper::kA4, "Мой диск", kLargestSize, kNone},
+      {"sample letter", Parsed(sample_disc::kFull62), Paper::kLetter, "", kLargestSize, kNone},
+      {"a long name shrinks the text", with_long, Paper::kA4, "DISC", 7, kNone},
+      {"an endless name is cut", with_endless, Paper::kA4, "DISC", kLargestSize, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CoverLayout layout =
+        LayOutCover(row.lines, row.title, {CoverCase::kLabel, row.paper, ""}, kMeasure);
+    ExpectEveryLineOnce(row.lines, layout);
+    ExpectNoHeaderEndsAColumn(row.lines, layout);
+    ASSERT_EQ(layout.sheets.size(), 1u);
+    EXPECT_GE(layout.size_pt, kSmallestLabelSize);
+    EXPECT_LE(layout.size_pt, row.largest_size);
+    const Point centre = LabelCentresOn(layout.paper)[0];
+    std::map<std::pair<int, double>, double> widest;  ///< (area, column x) -> widest text
+    std::vector<const PlacedRun*> texts;
+    for (const PlacedRun& run : layout.sheets[0].runs)
+      if (run.line != kTitleRun && !run.text.empty()) texts.push_back(&run);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const PlacedRun& run = *texts[i];
+      const Rect box{run.origin.x, run.origin.y, run.box_width, run.box_height};
+      EXPECT_GE(Nearest(box, centre), kRingInner - 1e-9) << run.text;
+      EXPECT_LE(Farthest(box, centre), kRingOuter + 1e-9) << run.text;
+      if (!run.continued) {
+        EXPECT_EQ(run.cut, run.line == row.cut_line) << run.text;
+        if (Characters(row.lines[run.line].text) <= 12) {
+          EXPECT_FALSE(run.cut) << run.text;
+        }
+      }
+      const int area = RingArea(box, centre);
+      double& wide = widest[{area, box.x}];
+      if (!run.cut) wide = std::max(wide, FakeWidth(run.text, run.size_pt, run.bold));
+      if (i == 0) continue;
+      const PlacedRun& before = *texts[i - 1];
+      const Rect last{before.origin.x, before.origin.y, before.box_width, before.box_height};
+      const int last_area = RingArea(last, centre);
+      // Areas in order; in an area, columns left to right, lines downwards.
+      ASSERT_LE(last_area, area) << run.text;
+      if (last_area == area && last.x == box.x) {
+        EXPECT_GE(box.y, last.Bottom() - 1e-9) << run.text;
+        EXPECT_EQ(box.width, last.width) << run.text;
+      } else if (last_area == area) {
+        EXPECT_GE(box.x, last.Right()) << run.text;
+      }
+    }
+    for (const PlacedRun* run : texts) {
+      if (run->cut) continue;
+      const Rect box{run->origin.x, run->origin.y, run->box_width, run->box_height};
+      EXPECT_NEAR(box.width, (widest[{RingArea(box, centre), box.x}]), 1e-9) << run->text;
+    }
+  }
 }
 
 // A block that goes on in the next column starts it with its header again,

@@ -18,7 +18,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QDoubleSpinBox>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -33,6 +35,8 @@
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form.h"
 #include "cover_window/cover_preview.h"
+#include "cover_window/printer_correction_dialog.h"
+#include "cover/printer_calibration.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
@@ -114,6 +118,7 @@ class CoverFormTest : public QObject {
   void DvdOnLetterIsRefusedAsTheProgramRefusesIt();
   void SavedPdfIsTheCoverProgramsPdf();
   void PrintingGoesOutAtTrueScale();
+  void APrinterCorrectionIsStoredPerQueue();
   void AnUnwritablePdfIsReportedAndLeavesNoFile();
   void WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing();
   void AScreenReaderReadsEveryControlAndTheSheet();
@@ -134,6 +139,8 @@ class CoverFormTest : public QObject {
 
 void CoverFormTest::initTestCase() {
   QVERIFY(temp_.isValid());
+  // The user's own settings stay untouched: printer corrections go here.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp_.filePath("settings"));
   Application()->SetMessageObserverForTesting(
       [this](const ShownMessage& message) { messages_.push_back(message); });
 }
@@ -425,6 +432,59 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
            QStringLiteral("Не удалось напечатать обложку: выбранного принтера больше нет."));
 }
 
+// Each queue keeps its own correction: the dialog stores what its fields
+// hold for the queue named, shows it again for that queue only, and
+// printing to that queue reads it back, as tamberlo-cover --print does.
+void CoverFormTest::APrinterCorrectionIsStoredPerQueue() {
+  TCoverForm* cover = OpenFromMenu();
+  QTest::mouseClick(cover->btnCorrection, Qt::LeftButton);
+  auto* dialog = cover->findChild<TPrinterCorrectionDialog*>();
+  QVERIFY(dialog);
+  QTRY_VERIFY(dialog->isVisible());
+  QCOMPARE(dialog->windowTitle(), QStringLiteral("Поправка принтера"));
+  struct Row {
+    const char* queue;
+    double offset_x, offset_y, scale_x, scale_y;
+  };
+  const Row rows[] = {{"Office/Laser #2", 1.5, -7, 98.5, 101}, {"Photo", -32, 0.4, 110, 90}};
+  for (const Row& row : rows) {
+    dialog->cbPrinter->setCurrentText(QString::fromUtf8(row.queue));
+    QCOMPARE(dialog->edtOffsetX->value(), 0.0);
+    QCOMPARE(dialog->edtScaleY->value(), 100.0);
+    dialog->edtOffsetX->setValue(row.offset_x);
+    dialog->edtOffsetY->setValue(row.offset_y);
+    dialog->edtScaleX->setValue(row.scale_x);
+    dialog->edtScaleY->setValue(row.scale_y);
+    QTest::mouseClick(dialog->btnSave, Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    QTest::mouseClick(cover->btnCorrection, Qt::LeftButton);
+    QTRY_VERIFY((dialog = cover->findChild<TPrinterCorrectionDialog*>()) && dialog->isVisible());
+  }
+  for (const Row& row : rows) {
+    dialog->cbPrinter->setCurrentText(QString::fromUtf8(row.queue));
+    QCOMPARE(dialog->edtOffsetX->value(), row.offset_x);
+    QCOMPARE(dialog->edtOffsetY->value(), row.offset_y);
+    QCOMPARE(dialog->edtScaleX->value(), row.scale_x);
+    QCOMPARE(dialog->edtScaleY->value(), row.scale_y);
+    const cover::PrinterCalibration stored = cover::StoredCalibration(row.queue);
+    QCOMPARE(stored.offset.x, row.offset_x);
+    QCOMPARE(stored.scale.y, row.scale_y);
+  }
+  // Cancelled, nothing is stored.
+  dialog->cbPrinter->setCurrentText(QStringLiteral("Photo"));
+  dialog->edtOffsetX->setValue(3);
+  QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+  QCOMPARE(cover::StoredCalibration("Photo").offset.x, -32.0);
+  // A value out of range in the settings file is not used.
+  {
+    QSettings settings(QStringLiteral("tamberlo"), QStringLiteral("tamberlo"));
+    settings.setValue(QStringLiteral("printer-Broken/scale-x"), 400);
+    settings.setValue(QStringLiteral("printer-Broken/offset-y"), QStringLiteral("far"));
+  }
+  QCOMPARE(cover::StoredCalibration("Broken").scale.x, 100.0);
+  QCOMPARE(cover::StoredCalibration("Broken").offset.y, 0.0);
+}
+
 void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
   TCoverForm* cover = OpenFromMenu();
   QTemporaryDir folder;
@@ -529,6 +589,7 @@ void CoverFormTest::AScreenReaderReadsEveryControlAndTheSheet() {
       {cover->btnOpenList, QAccessible::Button, QStringLiteral("Открыть список...")},
       {cover->btnSavePdf, QAccessible::Button, QStringLiteral("Сохранить в PDF...")},
       {cover->btnPrint, QAccessible::Button, QStringLiteral("Печать...")},
+      {cover->btnCorrection, QAccessible::Button, QStringLiteral("Поправка принтера...")},
       {cover->btnClose, QAccessible::Button, QStringLiteral("Закрыть")},
       {cover->btnPrevSheet, QAccessible::Button, QStringLiteral("Предыдущий лист")},
       {cover->btnNextSheet, QAccessible::Button, QStringLiteral("Следующий лист")},

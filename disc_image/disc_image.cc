@@ -48,7 +48,7 @@ bool IsRegularFile(const std::string& path) {
 bool HasDiscImageName(std::string_view name) {
   if (name.size() < 4 || name[name.size() - 4] != '.') return false;
   const std::string_view extension = name.substr(name.size() - 3);
-  for (const char* known : {"iso", "img", "udf"})
+  for (const char* known : {"iso", "img", "udf", "cue", "bin", "nrg", "mds", "mdf", "ccd"})
     if (strncasecmp(extension.data(), known, 3) == 0) return true;
   return false;
 }

@@ -17,8 +17,9 @@ class UdfVolume;
 /// for a disc image where a folder was expected.
 bool IsRegularFile(const std::string& path);
 
-/// True when name ends in ".iso", ".img" or ".udf", in any letter case:
-/// how a disc image is told while browsing, without reading it.
+/// True when name ends in ".iso", ".img" or ".udf", or names a CD image kept
+/// with its tracks (".cue", ".bin", ".nrg", ".mds", ".mdf", ".ccd"), in any
+/// letter case: how a disc image is told while browsing, without reading it.
 bool HasDiscImageName(std::string_view name);
 
 /// Why an image could not be opened.

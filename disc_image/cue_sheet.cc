@@ -188,6 +188,7 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
     SheetTrack& track = tracks_.back();
     if (index == 0) {
       track.pregap_frame = frames;
+      track.file = files_.size() - 1;
     } else if (index == 1) {
       if (track.start_frame) return Fail("INDEX 01 given twice");
       // The pregap counts in the track's own file only when it lies there.
@@ -242,7 +243,8 @@ bool SheetReader::Place(std::string& fault) {
                (first - previous->pregap_frame.value_or(*previous->start_frame)) *
                    previous->track.format.size;
       }
-      track.offset = byte + (*sheet.start_frame - first) * track.format.size;
+      track.pregap = (*sheet.start_frame - first) * track.format.size;
+      track.offset = byte + track.pregap;
       previous = &sheet;
       previous_byte = byte;
     }

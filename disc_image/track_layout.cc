@@ -35,10 +35,10 @@ std::string CountSectors(std::vector<LayoutTrack>& tracks, const std::string& fi
     if (track.offset > file_size)
       return "track " + std::to_string(track.number) + " starts past the end of '" + file + "'";
     if (previous != nullptr) {
-      if (track.offset < previous->offset)
+      if (track.offset - track.pregap < previous->offset)
         return "track " + std::to_string(track.number) + " starts before track " +
                std::to_string(previous->number);
-      previous->sectors = (track.offset - previous->offset) / previous->format.size;
+      previous->sectors = (track.offset - track.pregap - previous->offset) / previous->format.size;
     }
     previous = &track;
   }

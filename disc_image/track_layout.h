@@ -35,6 +35,8 @@ struct LayoutTrack {
   std::string file;
   /// The byte in file where the track's first sector (index 1) starts.
   std::uint64_t offset = 0;
+  /// Bytes of the track's pregap (index 0) held in file just before offset.
+  std::uint64_t pregap = 0;
   SectorFormat format;
   /// Whole sectors of the track that file holds; never reaching past its end.
   std::uint64_t sectors = 0;

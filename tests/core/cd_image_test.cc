@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "disc_image/sector_source.h"
+#include "disc_image/track_layout_reader.h"
 #include "tests/core/cd_images.h"
 #include "tests/core/disc_images.h"
 #include "tests/core/temp_tree.h"
@@ -40,6 +42,17 @@ class CdImageTest : public ::testing::Test {
   std::string iso_;
 };
 
+CdImage Disc(std::string iso, bool mode2 = false, std::vector<AudioTrack> audio = {},
+             std::string title = "", std::string performer = "") {
+  CdImage disc;
+  disc.iso = std::move(iso);
+  disc.mode2 = mode2;
+  disc.audio = std::move(audio);
+  disc.title = std::move(title);
+  disc.performer = std::move(performer);
+  return disc;
+}
+
 using Maker = std::string (*)(const CdImage&, const std::string&, const std::string&);
 
 struct Format {
@@ -62,7 +75,7 @@ TEST_F(CdImageTest, EachFormatListsAsTheIsoItWasMadeFrom) {
   for (const Format& format : kFormats) {
     SCOPED_TRACE(format.name);
     const std::string stem = std::string(format.name).replace(3, 1, "_");
-    const std::string descriptor = format.make({.iso = iso_, .mode2 = format.mode2}, Path(""), stem);
+    const std::string descriptor = format.make(Disc(iso_, format.mode2), Path(""), stem);
     const Outcome listed = List(descriptor);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.err, "");
@@ -81,6 +94,38 @@ TEST_F(CdImageTest, EachFormatListsAsTheIsoItWasMadeFrom) {
     EXPECT_EQ(bare.status, 0) << bare.err;
     EXPECT_EQ(bare.out, plain.out);
     std::filesystem::rename(descriptor + ".away", descriptor);
+  }
+}
+
+// The data track read through each format's descriptor gives the ISO's
+// bytes back, whatever range is asked for: sectors cut at either end, whole
+// runs, the end of the track.
+TEST_F(CdImageTest, DataTrackReadsBackAsTheIsoBytes) {
+  const std::string iso = ReadFile(iso_);
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string descriptor =
+        format.make(Disc(iso_, format.mode2, {{"After", ""}}), Path(""), "read");
+    TrackLayout layout;
+    std::string fault;
+    ASSERT_EQ(ReadTrackLayout(descriptor, layout, fault), LayoutRead::kRead) << fault;
+    const LayoutTrack* data = FirstDataTrack(layout);
+    ASSERT_NE(data, nullptr);
+    std::unique_ptr<SectorSource> source = SectorSource::Open(*data, fault);
+    ASSERT_NE(source, nullptr) << fault;
+    EXPECT_EQ(source->Size(), iso.size());
+    std::string back;
+    std::size_t step = 1;
+    while (back.size() < iso.size()) {
+      std::string part(step, '\0');
+      const std::int64_t got = source->ReadAt(back.size(), part.data(), part.size());
+      ASSERT_GT(got, 0) << "at " << back.size();
+      back.append(part, 0, static_cast<std::size_t>(got));
+      step = step * 7 % 150001 + 1;  // 1 byte to a few dozen sectors
+    }
+    EXPECT_TRUE(back == iso);
+    char beyond[16];
+    EXPECT_EQ(source->ReadAt(iso.size(), beyond, sizeof beyond), 0);
   }
 }
 
@@ -137,7 +182,7 @@ TEST_F(CdImageTest, DebiansConvertersAgreeWithTheListing) {
     }
     const std::string stem = "peer " + std::to_string(i);
     const std::string descriptor =
-        peer.format.make({.iso = iso_, .mode2 = peer.format.mode2}, Path(""), stem);
+        peer.format.make(Disc(iso_, peer.format.mode2), Path(""), stem);
     const std::string out = Path(stem + " converted");
     const Outcome converted =
         RunProgram(peer.tool, peer.args(descriptor, out), "/dev/null", Path("tool err"));
@@ -173,7 +218,7 @@ TEST_F(CdImageTest, AudioTracksAreNamedFromTheCueSheetInTrackOrder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.title + ::testing::PrintToString(row.args));
-    const std::string cue = MakeCue({.audio = tracks, .title = row.title, .performer = "Band"},
+    const std::string cue = MakeCue(Disc("", false, tracks, row.title, "Band"),
                                     Path(""), row.title.empty() ? "Untitled" : "album");
     const Outcome listed = List(cue, row.args);
     EXPECT_EQ(listed.status, 0) << listed.err;
@@ -187,7 +232,7 @@ TEST_F(CdImageTest, MixedModeDiscListsItsFileSystemWithTheAudioTracksBeside) {
   ASSERT_EQ(plain.status, 0);
   for (Maker make : {&MakeCue, &MakeMds, &MakeCcd}) {
     const std::string descriptor =
-        make({.iso = iso_, .audio = tracks, .title = "Mixed"}, Path(""), "mixed");
+        make(Disc(iso_, false, tracks, "Mixed"), Path(""), "mixed");
     const Outcome listed = List(descriptor, {"-L", "1", "-k"});
     SCOPED_TRACE(descriptor);
     EXPECT_EQ(listed.status, 0) << listed.err;
@@ -202,14 +247,14 @@ TEST_F(CdImageTest, MixedModeDiscListsItsFileSystemWithTheAudioTracksBeside) {
 
 TEST_F(CdImageTest, BadInputIsOneLineAndStatus2) {
   const std::string bin = Path("good.bin");
-  MakeCue({.iso = iso_}, Path(""), "good");
-  MakeCcd({.iso = iso_}, Path(""), "good");
+  MakeCue(Disc(iso_), Path(""), "good");
+  MakeCcd(Disc(iso_), Path(""), "good");
   const long bin_sectors = static_cast<long>(std::filesystem::file_size(bin) / 2352);
-  const std::string nrg = MakeNrg({.iso = iso_}, Path(""), "good");
-  const std::string mds = MakeMds({.iso = iso_}, Path(""), "good");
+  const std::string nrg = MakeNrg(Disc(iso_), Path(""), "good");
+  const std::string mds = MakeMds(Disc(iso_), Path(""), "good");
   const std::string nrg_bytes = ReadFile(nrg);
   const std::string mds_bytes = ReadFile(mds);
-  char past_end[16];
+  char past_end[64];
   std::snprintf(past_end, sizeof past_end, "%02ld:%02ld:00", (bin_sectors / 75 + 5) / 60,
                 (bin_sectors / 75 + 5) % 60);
   // The footer's chunks start where the version 2 trailer's last 8 bytes say.
@@ -259,7 +304,7 @@ TEST_F(CdImageTest, BadInputIsOneLineAndStatus2) {
     EXPECT_EQ(listed.err.find('\n'), listed.err.size() - 1) << listed.err;
   }
   // A CloneCD sheet without its image.
-  const std::string ccd = MakeCcd({.iso = iso_}, Path(""), "clone");
+  const std::string ccd = MakeCcd(Disc(iso_), Path(""), "clone");
   std::filesystem::remove(Path("clone.img"));
   const Outcome missing = List(ccd);
   EXPECT_EQ(missing.status, 2);

@@ -106,7 +106,7 @@ std::string MakeCue(const CdImage& disc, const std::string& folder, const std::s
   if (!disc.title.empty()) cue += "TITLE \"" + disc.title + "\"\r\n";
   cue += "FILE \"" + stem + ".bin\" BINARY\r\n";
   for (std::size_t t = 0; t < raw.track_sectors.size(); ++t) {
-    char number[4];
+    char number[24];
     std::snprintf(number, sizeof number, "%02zu", t + 1);
     const bool data = t < raw.data_tracks;
     cue += std::string("  TRACK ") + number + " " +

@@ -64,7 +64,9 @@ void OnStopGraceOver(int) { _exit(kSignalled + stop_signal); }
 /// Drains the job on this thread whenever the worker or a stop signal wakes it.
 class ListerOwner : public ScanOwner {
  public:
-  explicit ListerOwner(ListingWriter& writer) : writer_(writer) {}
+  /// image, when given, is the disc image the scan reads.
+  ListerOwner(ListingWriter& writer, DiscImageEnumerator* image)
+      : writer_(writer), image_(image) {}
 
   void WakeUp(TSearchThread&) override { Signal(wake_fd); }
   void AddLine(const std::string& line, LineKind) override { writer_.AddLine(line); }
@@ -112,6 +114,7 @@ class ListerOwner : public ScanOwner {
       }
       if (stop_signal != 0 && !stop_sent) {
         job->Terminate();
+        if (image_) image_->Stop();
         stop_sent = true;
       }
       if (DrainScan(job)) return true;
@@ -123,6 +126,7 @@ class ListerOwner : public ScanOwner {
 
  private:
   ListingWriter& writer_;
+  DiscImageEnumerator* image_;
   int wait_error_ = 0;
   int unreadable_ = 0;
 };
@@ -195,7 +199,7 @@ int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   if (wake_fd < 0) return Fail(kFailed, std::strerror(errno));
   InstallStopHandler();
   ListingWriter writer(STDOUT_FILENO);
-  ListerOwner owner(writer);
+  ListerOwner owner(writer, image);
   std::unique_ptr<TSearchThread> job;
   BlockStopSignals(true);
   try {
@@ -213,9 +217,9 @@ int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   if (!ended)
     return Fail(kFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
   if (stop_signal != 0) return kSignalled + stop_signal;
-  if (image && !image->Damage().empty())
-    return Fail(kFailed,
-                "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
+  if (image && image->Damage().Any())
+    return Fail(kFailed, "damaged disc image '" + args.options.StartFolder +
+                             "': " + DescribeInEnglish(image->Damage()));
   return owner.Unreadable() > 0 ? kFailed : 0;
 }
 

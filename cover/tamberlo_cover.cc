@@ -142,8 +142,9 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   // could not is told, never left out without a word.
   for (const auto& [path, error] : folder.unreadable)
     text.unread.push_back("cannot read " + path + ": " + std::strerror(error));
-  if (image && !image->Damage().empty())
-    text.unread.push_back("damaged disc image '" + args.listing + "': " + image->Damage());
+  if (image && image->Damage().Any())
+    text.unread.push_back("damaged disc image '" + args.listing +
+                          "': " + DescribeInEnglish(image->Damage()));
   for (const std::string& message : text.unread) Fail(kFailed, message);
   std::string start_header;
   if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {

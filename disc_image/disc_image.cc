@@ -1,14 +1,12 @@
 #include "disc_image/disc_image.h"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
 #include "platform/core/path_delim.h"
 #include "disc_image/udf_volume.h"
@@ -63,32 +61,34 @@ std::string DescribeInEnglish(const DiscImageError& error) {
   return "";
 }
 
-DiscImage::DiscImage(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+DiscImage::DiscImage(std::string path, std::unique_ptr<ImageSource> source)
+    : path_(std::move(path)), source_(std::move(source)) {}
 
-DiscImage::~DiscImage() {
-  udf_.reset();
-  close(fd_);
-}
+DiscImage::~DiscImage() = default;
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageError& error) {
+  int open_error = 0;
+  std::unique_ptr<ImageSource> source = OpenPlainImage(path, open_error);
+  if (!source) {
+    using Kind = DiscImageError::Kind;
+    error = {open_error != 0 ? Kind::kCannotOpen : Kind::kNotAnImage, open_error};
+    return nullptr;
+  }
+  return Open(path, std::move(source), NameWithoutIso(path), error);
+}
+
+std::unique_ptr<DiscImage> DiscImage::Open(std::string path, std::unique_ptr<ImageSource> source,
+                                           std::string fallback_label, DiscImageError& error) {
   error = {};
-  // Not blocking: a FIFO put where the image was must not hang the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    error = {DiscImageError::Kind::kCannotOpen, errno};
-    return nullptr;
-  }
-  std::unique_ptr<DiscImage> image(new DiscImage(path, fd));
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = {DiscImageError::Kind::kNotAnImage, 0};
-    return nullptr;
-  }
-  const VolumeDescriptors descriptors = ReadVolumeDescriptors(fd);
+  std::unique_ptr<DiscImage> image(new DiscImage(std::move(path), std::move(source)));
+  const VolumeDescriptors descriptors = ReadVolumeDescriptors(*image->source_);
+  image->guard_ = std::make_unique<GuardedSource>(*image->source_, descriptors.declared_size);
+  image->iso9660_ = descriptors.iso9660;
   std::string label;
   if (descriptors.udf) {
-    image->udf_ = UdfVolume::Open(fd);
+    image->udf_ = UdfVolume::Open(*image->guard_);
     if (image->udf_) label = image->udf_->Label();
+    image->udf_unreadable_ = !image->udf_;
   }
   if (!image->udf_ && !descriptors.iso9660) {
     using Kind = DiscImageError::Kind;
@@ -97,14 +97,34 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageErr
   }
   label = AsName(std::move(label));
   if (label.empty()) label = AsName(IsoVolumeLabel(descriptors));
-  image->label_ = label.empty() ? NameWithoutIso(path) : std::move(label);
+  if (label.empty()) label = AsName(std::move(fallback_label));
+  // Never empty: the label heads the listing as the last name of a path.
+  image->label_ = label.empty() ? "_" : std::move(label);
   return image;
 }
 
-DiscRead DiscImage::ReadFolders() {
+DiscRead DiscImage::ReadFolders(const std::atomic<bool>* stop) {
   DiscRead read;
-  read.damage = udf_ ? udf_->ReadFolders(read.tree) : ReadIsoFolders(fd_, read.tree);
-  udf_.reset();
+  guard_->WatchStop(stop);
+  using Reason = DiscDamage::Reason;
+  if (udf_) {
+    read.damage.reason = udf_->ReadFolders(read.tree);
+    udf_.reset();
+    // A UDF side whose root cannot be read leaves the ISO 9660 names.
+    if (read.damage.reason == Reason::kUnreadableFolder && read.tree.EntryCount() == 0 &&
+        iso9660_) {
+      read.damage.reason = Reason::kNone;
+      udf_unreadable_ = true;
+    } else {
+      iso9660_ = false;
+    }
+  }
+  if (iso9660_) read.damage.reason = ReadIsoFolders(*guard_, read.tree);
+  read.stopped = guard_->StopAsked();
+  read.damage.udf_unreadable = udf_unreadable_;
+  read.damage.missing_bytes = guard_->MissingBytes();
+  if (read.damage.reason == Reason::kReadTooMuch) read.damage.figure = guard_->Budget();
+  guard_->WatchStop(nullptr);
   return read;
 }
 

@@ -1,16 +1,21 @@
-// DiscImage: an ISO 9660 or UDF disc image file, opened to be listed without
+// DiscImage: an ISO 9660 or UDF disc image, opened to be listed without
 // being mounted. Opening looks at the volume descriptors only; the folders
-// are read later, in one pass, into a DiscTree.
+// are read later, in one pass, into a DiscTree. The image's bytes come
+// through an ImageSource, a plain file's or a translating reader's.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
+#include "disc_image/image_source.h"
 
 namespace tamberlo {
 
+class GuardedSource;
 class UdfVolume;
 
 /// True when path names a regular file, after links: what a program takes
@@ -43,16 +48,23 @@ std::string DescribeInEnglish(const DiscImageError& error);
 /// What reading an image's folders gave.
 struct DiscRead {
   DiscTree tree;
-  /// Empty when every folder was read; else what could not be, as one
-  /// English line. The tree then holds what could be read.
-  std::string damage;
+  DiscDamage damage;
+  /// The read was asked to stop before it ended; the tree holds what had
+  /// been read.
+  bool stopped = false;
 };
 
 class DiscImage {
  public:
-  /// Opens the image at path and reads its volume descriptors: null, with
-  /// error set, when that fails.
+  /// Opens the plain image file at path (.iso, .img, .udf) and reads its
+  /// volume descriptors: null, with error set, when that fails.
   static std::unique_ptr<DiscImage> Open(const std::string& path, DiscImageError& error);
+  /// Opens the file system of source, an image given as path (which a
+  /// listing is headed under), and reads its volume descriptors: null, with
+  /// error set, when that fails. fallback_label names a disc whose volume
+  /// has no label, e.g. the file's name without its extension.
+  static std::unique_ptr<DiscImage> Open(std::string path, std::unique_ptr<ImageSource> source,
+                                         std::string fallback_label, DiscImageError& error);
   ~DiscImage();
   DiscImage(const DiscImage&) = delete;
   DiscImage& operator=(const DiscImage&) = delete;
@@ -64,17 +76,24 @@ class DiscImage {
   /// Reads every folder of the volume: UDF where the image has it (a UDF
   /// bridge lists its UDF names, not the short ISO 9660 ones), else ISO 9660
   /// with Rock Ridge, else Joliet, else the plain names. Only directory
-  /// records are read, never file data; call once.
-  DiscRead ReadFolders();
+  /// records are read, never file data; call once. The read ends early,
+  /// and soon, once stop (when given) is set, from any thread.
+  DiscRead ReadFolders(const std::atomic<bool>* stop = nullptr);
 
  private:
-  DiscImage(std::string path, int fd);
+  DiscImage(std::string path, std::unique_ptr<ImageSource> source);
 
   std::string path_;
-  int fd_;
+  std::unique_ptr<ImageSource> source_;
+  /// source_ as every reader of the volume reads it.
+  std::unique_ptr<GuardedSource> guard_;
   std::string label_;
   /// Set while a UDF volume is open; ReadFolders then reads it.
   std::unique_ptr<UdfVolume> udf_;
+  /// The image also holds an ISO 9660 volume.
+  bool iso9660_ = false;
+  /// The image names a UDF volume that could not be opened.
+  bool udf_unreadable_ = false;
 };
 
 }  // namespace tamberlo

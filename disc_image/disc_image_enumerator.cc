@@ -28,7 +28,7 @@ DiscImageEnumerator::DiscImageEnumerator(std::unique_ptr<DiscImage> image)
 
 int DiscImageEnumerator::ReadFolder(FolderRead& folder) {
   if (image_) {
-    DiscRead read = image_->ReadFolders();
+    DiscRead read = image_->ReadFolders(&stop_);
     tree_ = std::move(read.tree);
     damage_ = std::move(read.damage);
     image_.reset();

@@ -3,6 +3,7 @@
 // rules run unchanged over an image.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,11 @@ class DiscImageEnumerator : public DirectoryEnumerator {
   /// name, so that the label heads the listing. No file system has a folder
   /// there, since the image itself is a file.
   const std::string& StartFolder() const { return start_folder_; }
-  /// Once the scan is over: what could not be read of the image, as one
-  /// English line; "" when everything could.
-  const std::string& Damage() const { return damage_; }
+  /// Once the scan is over: what was wrong with the image.
+  const DiscDamage& Damage() const { return damage_; }
+  /// Asks the read of the image, which runs on the scan's worker, to end
+  /// soon; safe from any thread. Call it beside the scan job's Terminate.
+  void Stop() { stop_.store(true, std::memory_order_relaxed); }
 
   /// Serves the folder of folder's pattern from the image, whose folders are
   /// all read at the first call, on the thread that makes it.
@@ -33,7 +36,8 @@ class DiscImageEnumerator : public DirectoryEnumerator {
   std::unique_ptr<DiscImage> image_;
   const std::string start_folder_;
   std::optional<DiscTree> tree_;
-  std::string damage_;
+  DiscDamage damage_;
+  std::atomic<bool> stop_{false};
 };
 
 }  // namespace tamberlo

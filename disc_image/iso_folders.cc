@@ -3,9 +3,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -53,47 +56,94 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& names) {
   return true;
 }
 
-// libarchive's message may quote a name from the image: control characters
-// in it must not reach a terminal.
-std::string ErrorOf(archive* reader) {
-  const char* text = archive_error_string(reader);
-  std::string message = text == nullptr ? "the image cannot be read" : text;
-  for (char& c : message)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return message;
-}
+// libarchive reads the image through these, so that every byte it reads
+// passes the guard, and file data is skipped by seeking, never read.
+struct Reader {
+  GuardedSource& image;
+  std::uint64_t position = 0;
+  std::vector<unsigned char> block = std::vector<unsigned char>(kReadBlock);
+
+  static la_ssize_t Read(archive* reader, void* self, const void** buffer) {
+    Reader& r = *static_cast<Reader*>(self);
+    const std::int64_t got = r.image.ReadAt(r.position, r.block.data(), r.block.size());
+    if (got < 0) {
+      archive_set_error(reader, errno, "read error");
+      return -1;
+    }
+    r.position += static_cast<std::uint64_t>(got);
+    *buffer = r.block.data();
+    return got;
+  }
+
+  static la_int64_t Skip(archive*, void* self, la_int64_t request) {
+    Reader& r = *static_cast<Reader*>(self);
+    const std::uint64_t left = r.image.Size() - std::min(r.position, r.image.Size());
+    const std::uint64_t step = std::min<std::uint64_t>(static_cast<std::uint64_t>(request), left);
+    r.position += step;
+    return static_cast<la_int64_t>(step);
+  }
+
+  static la_int64_t Seek(archive*, void* self, la_int64_t offset, int whence) {
+    Reader& r = *static_cast<Reader*>(self);
+    const auto size = static_cast<la_int64_t>(r.image.Size());
+    const la_int64_t base =
+        whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<la_int64_t>(r.position) : size;
+    if (offset < -base || offset > size - base) return ARCHIVE_FATAL;
+    r.position = static_cast<std::uint64_t>(base + offset);
+    return static_cast<la_int64_t>(r.position);
+  }
+};
 
 }  // namespace
 
-std::string ReadIsoFolders(int fd, DiscTree& tree) {
+DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
+  using Reason = DiscDamage::Reason;
   const Utf8Names utf8_names;
   std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
-  if (!reader) return "out of memory";
+  if (!reader) throw std::bad_alloc();
   archive_read_support_format_iso9660(reader.get());
-  if (lseek(fd, 0, SEEK_SET) != 0 ||
-      archive_read_open_fd(reader.get(), fd, kReadBlock) != ARCHIVE_OK)
-    return "the ISO 9660 folders cannot be read";
-  std::string damage;
-  std::vector<std::string_view> names;
-  archive_entry* entry = nullptr;
-  for (;;) {
-    const int status = archive_read_next_header(reader.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      if (damage.empty()) damage = ErrorOf(reader.get());
-      break;
-    }
-    // A warning comes with an entry that is there all the same.
-    if (status == ARCHIVE_WARN && damage.empty()) damage = ErrorOf(reader.get());
-    const char* path = archive_entry_pathname(entry);
-    if (path != nullptr && SplitPath(path, names) && !names.empty())
-      tree.Add(names, archive_entry_filetype(entry) == AE_IFDIR);
-    if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) {
-      if (damage.empty()) damage = ErrorOf(reader.get());
-      break;
+  Reader source{image};
+  archive_read_set_callback_data(reader.get(), &source);
+  archive_read_set_read_callback(reader.get(), &Reader::Read);
+  archive_read_set_skip_callback(reader.get(), &Reader::Skip);
+  archive_read_set_seek_callback(reader.get(), &Reader::Seek);
+  Reason fault = Reason::kNone;
+  // Each entry comes from a record of at least this many bytes, which the
+  // reader must have read: more entries than the bytes read hold are the
+  // same records handed back again and again.
+  constexpr std::uint64_t kSmallestRecord = 34;
+  std::uint64_t entries = 0;
+  if (archive_read_open1(reader.get()) != ARCHIVE_OK) {
+    fault = Reason::kUnreadableRecords;
+  } else {
+    std::vector<std::string_view> names;
+    archive_entry* entry = nullptr;
+    for (;;) {
+      const int status = archive_read_next_header(reader.get(), &entry);
+      if (status == ARCHIVE_EOF) break;
+      if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+        fault = Reason::kUnreadableRecords;
+        break;
+      }
+      // A warning comes with an entry that is there all the same.
+      if (status == ARCHIVE_WARN && fault == Reason::kNone) fault = Reason::kUnreadableRecords;
+      if (image.StopAsked()) break;
+      if (++entries > image.DistinctBytesRead() / kSmallestRecord) {
+        fault = Reason::kTooManyEntries;
+        break;
+      }
+      const char* path = archive_entry_pathname(entry);
+      if (path != nullptr && SplitPath(path, names) && !names.empty())
+        tree.Add(names, archive_entry_filetype(entry) == AE_IFDIR);
+      if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) {
+        if (fault == Reason::kNone) fault = Reason::kUnreadableRecords;
+        break;
+      }
     }
   }
-  return damage;
+  if (image.StopAsked()) return Reason::kNone;
+  if (image.OverBudget()) return Reason::kReadTooMuch;
+  return fault;
 }
 
 }  // namespace tamberlo

@@ -1,13 +1,10 @@
 #include "disc_image/udf_volume.h"
 
-#include <sys/stat.h>
 #include <udfread/blockinput.h>
 #include <udfread/udfread.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace tamberlo {
@@ -23,16 +20,16 @@ bool IsDotOrEmpty(std::string_view name) { return name.empty() || name == "." ||
 /// one reported; the read goes on past it.
 struct FolderWalk {
   DiscTree& tree;
-  /// Every block of the image read so far. Each directory entry takes at
-  /// least kSmallestEntry bytes of a folder's blocks, and each folder is
-  /// read once, so the entries cannot outnumber what these blocks hold.
-  /// More means folders read again as their own descendants, a loop that
-  /// would otherwise grow the tree until memory runs out, and the read stops.
-  const std::unordered_set<std::uint32_t>& blocks_read;
-  std::string damage;
+  /// Each directory entry takes at least kSmallestEntry bytes of a folder's
+  /// blocks, and each folder is read once, so the entries cannot outnumber
+  /// what the blocks read so far hold. More means folders read again as
+  /// their own descendants, a loop that would otherwise grow the tree until
+  /// memory runs out, and the read stops.
+  const GuardedSource& image;
+  DiscDamage::Reason fault = DiscDamage::Reason::kNone;
 
-  void Note(const char* problem) {
-    if (damage.empty()) damage = problem;
+  void Note(DiscDamage::Reason problem) {
+    if (fault == DiscDamage::Reason::kNone) fault = problem;
   }
 
   void Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth);
@@ -42,8 +39,9 @@ struct FolderWalk {
 void FolderWalk::Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth) {
   udfread_dirent entry;
   while (udfread_readdir(dir, &entry) != nullptr) {
-    if (tree.EntryCount() >= blocks_read.size() * std::uint64_t{UDF_BLOCK_SIZE} / kSmallestEntry) {
-      Note("folders hold more entries than the image has room for");
+    if (image.StopAsked() || image.OverBudget()) return;
+    if (tree.EntryCount() >= image.DistinctBytesRead() / kSmallestEntry) {
+      Note(DiscDamage::Reason::kTooManyEntries);
       return;
     }
     const std::string_view stored = entry.d_name == nullptr ? "" : entry.d_name;
@@ -57,57 +55,45 @@ void FolderWalk::Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth
     const DiscTree::FolderIndex added = tree.AddEntry(into, name, folder);
     if (!folder) continue;
     if (depth >= kDeepestFolder) {
-      Note("folders nested deeper than a path can go");
+      Note(DiscDamage::Reason::kTooDeep);
     } else if (UDFDIR* sub = udfread_opendir_at(dir, entry.d_name)) {
       Read(sub, added, depth + 1);
       udfread_closedir(sub);
     } else {
-      Note("a folder cannot be read");
+      Note(DiscDamage::Reason::kUnreadableFolder);
     }
   }
 }
 
 }  // namespace
 
-/// Blocks of the image read from the descriptor the image was opened with,
-/// so that the library never opens the path a second time.
+/// Blocks of the image read through its guard, so that the library never
+/// opens the path a second time and never reads round a loop for ever.
 struct UdfVolume::Input {
   udfread_block_input base{};
-  int fd = -1;
-  std::unordered_set<std::uint32_t> blocks_read;
+  GuardedSource* image = nullptr;
 
   static Input* Of(udfread_block_input* input) {
     return reinterpret_cast<Input*>(reinterpret_cast<char*>(input) - offsetof(Input, base));
   }
 
   static int Read(udfread_block_input* input, uint32_t lba, void* buffer, uint32_t blocks, int) {
-    const int fd = Of(input)->fd;
-    const off_t at = static_cast<off_t>(lba) * UDF_BLOCK_SIZE;
-    std::size_t wanted = static_cast<std::size_t>(blocks) * UDF_BLOCK_SIZE;
-    auto* into = static_cast<char*>(buffer);
-    std::size_t got = 0;
-    while (got < wanted) {
-      const ssize_t n = pread(fd, into + got, wanted - got, at + static_cast<off_t>(got));
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    // A block cut off by the end of the file is not there.
-    const auto whole = static_cast<std::uint32_t>(got / UDF_BLOCK_SIZE);
-    for (std::uint32_t block = 0; block < whole; ++block) Of(input)->blocks_read.insert(lba + block);
-    return static_cast<int>(whole);
+    const std::uint64_t at = std::uint64_t{lba} * UDF_BLOCK_SIZE;
+    const std::size_t wanted = static_cast<std::size_t>(blocks) * UDF_BLOCK_SIZE;
+    const std::int64_t read = Of(input)->image->ReadAt(at, buffer, wanted);
+    // A block cut off by the end of the image is not there.
+    return read < 0 ? 0 : static_cast<int>(static_cast<std::uint64_t>(read) / UDF_BLOCK_SIZE);
   }
 
   static uint32_t Size(udfread_block_input* input) {
-    struct stat st;
-    if (fstat(Of(input)->fd, &st) != 0 || st.st_size < 0) return 0;
-    const std::uint64_t blocks = static_cast<std::uint64_t>(st.st_size) / UDF_BLOCK_SIZE;
+    const std::uint64_t blocks = Of(input)->image->Size() / UDF_BLOCK_SIZE;
     return blocks > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(blocks);
   }
 };
 
-std::unique_ptr<UdfVolume> UdfVolume::Open(int fd) {
+std::unique_ptr<UdfVolume> UdfVolume::Open(GuardedSource& image) {
   auto input = std::make_unique<Input>();
-  input->fd = fd;
+  input->image = &image;
   input->base.read = &Input::Read;
   input->base.size = &Input::Size;
   udfread* udf = udfread_init();
@@ -129,13 +115,17 @@ std::string UdfVolume::Label() const {
   return id == nullptr ? std::string() : std::string(id);
 }
 
-std::string UdfVolume::ReadFolders(DiscTree& tree) {
+DiscDamage::Reason UdfVolume::ReadFolders(DiscTree& tree) {
+  const GuardedSource& image = *input_->image;
   UDFDIR* root = udfread_opendir(udf_, "/");
-  if (root == nullptr) return "the root folder cannot be read";
-  FolderWalk walk{tree, input_->blocks_read, {}};
+  if (root == nullptr)
+    return image.StopAsked() ? DiscDamage::Reason::kNone : DiscDamage::Reason::kUnreadableFolder;
+  FolderWalk walk{tree, image};
   walk.Read(root, DiscTree::kRoot, 1);
   udfread_closedir(root);
-  return walk.damage;
+  if (image.StopAsked()) return DiscDamage::Reason::kNone;
+  if (image.OverBudget()) return DiscDamage::Reason::kReadTooMuch;
+  return walk.fault;
 }
 
 }  // namespace tamberlo

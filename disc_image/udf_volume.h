@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
+#include "disc_image/guarded_source.h"
 
 struct udfread;
 
@@ -13,18 +15,19 @@ namespace tamberlo {
 
 class UdfVolume {
  public:
-  /// Opens the UDF volume of the image open as fd, which must stay open
-  /// while the volume is; null when there is none that can be read.
-  static std::unique_ptr<UdfVolume> Open(int fd);
+  /// Opens the UDF volume of image, which must outlive it; null when there
+  /// is none that can be read.
+  static std::unique_ptr<UdfVolume> Open(GuardedSource& image);
   ~UdfVolume();
   UdfVolume(const UdfVolume&) = delete;
   UdfVolume& operator=(const UdfVolume&) = delete;
 
   /// The volume identifier; may be empty.
   std::string Label() const;
-  /// Adds every entry below the root to tree. Returns what could not be read
-  /// as one English line, or "" when everything could.
-  std::string ReadFolders(DiscTree& tree);
+  /// Adds every entry below the root to tree. Returns the first fault met
+  /// (kNone when there was none); the read goes on past it where it can.
+  /// Ends early, with kNone, once a stop is asked.
+  DiscDamage::Reason ReadFolders(DiscTree& tree);
 
  private:
   struct Input;

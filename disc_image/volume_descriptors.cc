@@ -1,7 +1,5 @@
 #include "disc_image/volume_descriptors.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +8,8 @@
 namespace tamberlo {
 namespace {
 
-constexpr std::size_t kSectorSize = 2048;
-constexpr off_t kFirstDescriptor = 16;
+constexpr std::size_t kSectorSize = kLogicalSector;
+constexpr std::uint64_t kFirstDescriptor = 16;
 // The ISO 9660 set and the UDF recognition sequence after it take a handful
 // of sectors; a longer run of descriptors is no disc a burner makes.
 constexpr int kMostDescriptors = 64;
@@ -20,8 +18,16 @@ constexpr std::size_t kIdAt = 1;
 constexpr std::size_t kVolumeIdAt = 40;
 constexpr std::size_t kVolumeIdSize = 32;
 constexpr std::size_t kEscapesAt = 88;
-constexpr off_t kUdfAnchor = 256;
+constexpr std::size_t kVolumeSpaceSizeAt = 80;
+constexpr std::size_t kBlockSizeAt = 128;
+constexpr std::uint64_t kUdfAnchor = 256;
 constexpr int kAnchorTag = 2;
+
+// Reads sector number sector whole: false when the image has no such sector.
+bool ReadSector(ImageSource& image, std::uint64_t sector, unsigned char* into) {
+  return image.ReadAt(sector * kSectorSize, into, kSectorSize) ==
+         static_cast<std::int64_t>(kSectorSize);
+}
 
 bool IdIs(const unsigned char* sector, const char* id) {
   return std::memcmp(sector + kIdAt, id, 5) == 0;
@@ -91,19 +97,25 @@ std::string Utf16BeToUtf8(const unsigned char* bytes, std::size_t size) {
   return out;
 }
 
-VolumeDescriptors ReadVolumeDescriptors(int fd) {
+VolumeDescriptors ReadVolumeDescriptors(ImageSource& image) {
   VolumeDescriptors found;
   unsigned char sector[kSectorSize];
   bool primary_seen = false;
   bool udf_named = false;
   for (int i = 0; i < kMostDescriptors; ++i) {
-    const off_t at = (kFirstDescriptor + i) * static_cast<off_t>(kSectorSize);
-    if (pread(fd, sector, kSectorSize, at) != static_cast<ssize_t>(kSectorSize)) break;
+    if (!ReadSector(image, kFirstDescriptor + i, sector)) break;
     if (IdIs(sector, "CD001")) {
       if (sector[0] == 1 && !primary_seen) {
         primary_seen = found.iso9660 = true;
         found.iso_label = TrimBlanks(std::string(
             reinterpret_cast<const char*>(sector + kVolumeIdAt), kVolumeIdSize));
+        // Both-byte-order fields: the little-endian half comes first.
+        const std::uint32_t blocks = sector[kVolumeSpaceSizeAt] |
+                                     sector[kVolumeSpaceSizeAt + 1] << 8 |
+                                     sector[kVolumeSpaceSizeAt + 2] << 16 |
+                                     std::uint32_t{sector[kVolumeSpaceSizeAt + 3]} << 24;
+        const unsigned block_size = sector[kBlockSizeAt] | sector[kBlockSizeAt + 1] << 8;
+        if (block_size == kSectorSize) found.declared_size = std::uint64_t{blocks} * kSectorSize;
       } else if (sector[0] == 2 && IsJoliet(sector) && found.joliet_label.empty()) {
         found.joliet_label = TrimBlanks(Utf16BeToUtf8(sector + kVolumeIdAt, kVolumeIdSize));
       }
@@ -117,10 +129,7 @@ VolumeDescriptors ReadVolumeDescriptors(int fd) {
   }
   // Without its anchor libudfread cannot read the volume, and says so on
   // standard error; such an image is read as the ISO 9660 volume it may be.
-  found.udf = udf_named &&
-              pread(fd, sector, kSectorSize, kUdfAnchor * static_cast<off_t>(kSectorSize)) ==
-                  static_cast<ssize_t>(kSectorSize) &&
-              IsAnchor(sector);
+  found.udf = udf_named && ReadSector(image, kUdfAnchor, sector) && IsAnchor(sector);
   return found;
 }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "disc_image/image_source.h"
 
 namespace tamberlo {
 
@@ -19,13 +22,16 @@ struct VolumeDescriptors {
   /// The Joliet descriptor's volume identifier as UTF-8, trailing blanks
   /// dropped; empty when there is no Joliet descriptor.
   std::string joliet_label;
+  /// The size the primary descriptor gives the volume, in bytes; 0 when
+  /// there is none.
+  std::uint64_t declared_size = 0;
 };
 
-/// Reads the descriptors of the image open as fd, from sector 16 on, until
-/// the recognition sequence ends, an unknown descriptor comes or the file
-/// does. Only fixed-size sectors are read; nothing the image says is used as
-/// an offset or a size.
-VolumeDescriptors ReadVolumeDescriptors(int fd);
+/// Reads the descriptors of image, from sector 16 on, until the recognition
+/// sequence ends, an unknown descriptor comes or the image does. Only
+/// fixed-size sectors are read; nothing the image says is used as an offset
+/// or a size.
+VolumeDescriptors ReadVolumeDescriptors(ImageSource& image);
 
 /// The label a desktop mounts the ISO 9660 volume under: the Joliet label
 /// when there is one, which keeps letter case and non-Latin letters, made

@@ -328,6 +328,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // returns would hold the program open for ever. Saves run on this thread
   // and none is under way, so ending here puts no file of the user's at risk.
   SearchThread->Terminate();
+  if (scan_image_) scan_image_->Stop();
   if (!SearchThread->WaitFor(kCloseGrace)) std::_Exit(EXIT_SUCCESS);
 }
 

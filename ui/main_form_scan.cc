@@ -83,6 +83,8 @@ void TMainForm::btnSearchForFilesClick() {
 
 void TMainForm::BitBtn1Click() {
   if (SearchThread) SearchThread->Terminate();
+  // An image is read whole on the worker before the walk sees a folder.
+  if (scan_image_) scan_image_->Stop();
 }
 
 void TMainForm::WakeUp(TSearchThread& job) {
@@ -104,7 +106,7 @@ void TMainForm::ScanEnded(const std::string& status_text) {
   // The worker has ended, so the image's damage is known and nothing reads
   // the image any more. A listing that lacks part of the disc is no
   // finished scan, as with folders that could not be read.
-  if (scan_image_ && !scan_image_->Damage().empty() && shown.starts_with(kScanFinished))
+  if (scan_image_ && scan_image_->Damage().Any() && shown.starts_with(kScanFinished))
     shown += kImageDamaged;
   scan_image_.reset();
   StatusBar1->SetSimpleText(QString::fromStdString(shown));

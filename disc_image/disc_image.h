@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
@@ -37,9 +39,17 @@ struct DiscImageError {
     kNotAnImage,
     /// It names a UDF volume only, and that volume cannot be read.
     kUnreadable,
+    /// A CD image whose tracks cannot be read: its descriptor is damaged or
+    /// names a missing file or a track its file does not hold; detail says
+    /// which, as one English line.
+    kBadTracks,
   };
+  DiscImageError() = default;
+  DiscImageError(Kind kind, int code, std::string detail = {})
+      : kind(kind), code(code), detail(std::move(detail)) {}
   Kind kind = Kind::kNone;
   int code = 0;
+  std::string detail;
 };
 
 /// The error as one English line for a command-line program.
@@ -65,6 +75,9 @@ class DiscImage {
   /// has no label, e.g. the file's name without its extension.
   static std::unique_ptr<DiscImage> Open(std::string path, std::unique_ptr<ImageSource> source,
                                          std::string fallback_label, DiscImageError& error);
+  /// A disc of audio tracks only, which has no file system: the listing
+  /// holds its tracks, under label.
+  static std::unique_ptr<DiscImage> OpenAudio(std::string path, std::string label);
   ~DiscImage();
   DiscImage(const DiscImage&) = delete;
   DiscImage& operator=(const DiscImage&) = delete;
@@ -79,9 +92,13 @@ class DiscImage {
   /// records are read, never file data; call once. The read ends early,
   /// and soon, once stop (when given) is set, from any thread.
   DiscRead ReadFolders(const std::atomic<bool>* stop = nullptr);
+  /// Files the read adds to the top folder after the volume's own entries:
+  /// a CD's audio tracks, each name whole.
+  void AddAudioTracks(std::vector<std::string> names) { audio_tracks_ = std::move(names); }
 
  private:
   DiscImage(std::string path, std::unique_ptr<ImageSource> source);
+  DiscRead AddAudio(DiscRead read) const;
 
   std::string path_;
   std::unique_ptr<ImageSource> source_;
@@ -94,6 +111,7 @@ class DiscImage {
   bool iso9660_ = false;
   /// The image names a UDF volume that could not be opened.
   bool udf_unreadable_ = false;
+  std::vector<std::string> audio_tracks_;
 };
 
 }  // namespace tamberlo

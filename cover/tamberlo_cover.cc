@@ -185,6 +185,10 @@ int MakeCover(const CoverArgs& args, char* program) {
     DiscImageError image_error;
     if (std::unique_ptr<DiscImage> opened = DiscImage::Open(args.listing, image_error))
       image = std::make_unique<DiscImageEnumerator>(std::move(opened));
+    // A CD image's descriptor is text, but no listing once its tracks are told.
+    else if (image_error.kind == DiscImageError::Kind::kBadTracks)
+      return Fail(kBadInput, "unreadable disc image '" + args.listing + "': " +
+                                 DescribeInEnglish(image_error));
   }
   const bool from_folder = image || IsFolder(args.listing);
   if (!from_folder && args.scan_options)

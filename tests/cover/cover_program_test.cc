@@ -706,8 +706,9 @@ TEST_F(CoverTest, AnAudioCdIsCoveredWithItsTrackList) {
   const std::string pdf = scratch_.Path("cd.pdf");
   const Outcome covered = Cover({"-o", pdf, scratch_.Path("cd.cue")});
   ASSERT_EQ(covered.status, 0) << covered.err;
-  EXPECT_EQ(PdfInfo(pdf, "Title"), "Концерт");
-  EXPECT_EQ(ListingAfterTitles(pdf, "Концерт"),
+  // The disc's title heads it as a volume label does, in capitals.
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "КОНЦЕРТ");
+  EXPECT_EQ(ListingAfterTitles(pdf, "КОНЦЕРТ"),
             (std::vector<std::string>{"01 - Вступление", "Track 02"}));
 
   std::ofstream(scratch_.Path("lost.cue")) << "FILE \"lost.bin\" BINARY\nTRACK 01 AUDIO\n";

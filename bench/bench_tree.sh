@@ -6,6 +6,8 @@
 #                              5 levels below the top, 20 files in every folder
 #                              (about 200,000 entries)
 #   bench/bench_tree.sh flat   one folder of 200,000 files
+#   bench/bench_tree.sh disc   a disc's tree: 10 folders of 10 subfolders of
+#                              1,000 files each (about 100,000 entries)
 set -euo pipefail
 
 if [[ ${1:-} == flat ]]; then
@@ -16,6 +18,26 @@ if [[ ${1:-} == flat ]]; then
     mkdir -p "$tree_dir"
     (cd "$tree_dir" && seq -f 'file %06g.dat' 1 200000 | xargs -d '\n' touch)
     touch "$tree_dir/.complete"
+  fi
+  echo "$tree_dir"
+  exit 0
+fi
+
+if [[ ${1:-} == disc ]]; then
+  # Named BENCH, as the disc it becomes; the mark of a whole tree is kept
+  # beside it, out of the disc.
+  tree_dir=${TMPDIR:-/tmp}/tamberlo-bench-disc-tree-10x10x1000/BENCH
+  if [[ ! -f $tree_dir.complete ]]; then
+    echo "building $tree_dir ..." >&2
+    rm -rf "$tree_dir"
+    for a in $(seq 1 10); do
+      for b in $(seq 1 10); do
+        dir="$tree_dir/Folder $a/Subfolder $b"
+        mkdir -p "$dir"
+        (cd "$dir" && seq -f 'track %04g of a long enough name.mp3' 1 1000 | xargs -d '\n' touch)
+      done
+    done
+    touch "$tree_dir.complete"
   fi
   echo "$tree_dir"
   exit 0

@@ -25,18 +25,11 @@ for tool in bsdtar xorriso genisoimage; do
 done
 
 work=${TMPDIR:-/tmp}/tamberlo-bench-disc-10x10x1000
-tree_dir=$work/BENCH
+tree_dir=$("$repo/bench/bench_tree.sh" disc)
 if [[ ! -f $work/.complete ]]; then
   echo "building $work ..." >&2
   rm -rf "$work"
-  mkdir -p "$tree_dir"
-  for a in $(seq 1 10); do
-    for b in $(seq 1 10); do
-      dir="$tree_dir/Folder $a/Subfolder $b"
-      mkdir -p "$dir"
-      (cd "$dir" && seq -f 'track %04g of a long enough name.mp3' 1 1000 | xargs -d '\n' touch)
-    done
-  done
+  mkdir -p "$work"
   xorriso -as mkisofs -R -J -joliet-long -V BENCH -o "$work/rock-ridge.iso" "$tree_dir" 2>/dev/null
   genisoimage -quiet -input-charset utf-8 -udf -V BENCH -o "$work/udf-bridge.iso" "$tree_dir"
   touch "$work/.complete"

@@ -206,6 +206,11 @@ int MakeCover(const CoverArgs& args, char* program) {
   // A disc image is told by its volume descriptors: a listing has none.
   const ScanSource source = OpenScanSource(args.listing);
   DiscImageEnumerator* image = source.image.get();
+  // A CD image's descriptor is text, but no listing once its tracks are told.
+  if (source.kind == ScanSource::Kind::kNoImage &&
+      source.image_error.kind == DiscImageError::Kind::kBadTracks)
+    return Fail(kExitBadInput, "unreadable disc image '" + args.listing +
+                                   "': " + DescribeInEnglish(source.image_error));
   const bool from_folder = image || source.kind == ScanSource::Kind::kFolder;
   if (!from_folder && args.scan_options)
     return Fail(kExitBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +

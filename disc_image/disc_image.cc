@@ -8,6 +8,7 @@
 
 #include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
+#include "disc_image/track_image.h"
 #include "platform/core/path_delim.h"
 #include "disc_image/udf_label.h"
 #include "disc_image/udf_volume.h"
@@ -47,7 +48,7 @@ bool IsRegularFile(const std::string& path) {
 bool HasDiscImageName(std::string_view name) {
   if (name.size() < 4 || name[name.size() - 4] != '.') return false;
   const std::string_view extension = name.substr(name.size() - 3);
-  for (const char* known : {"iso", "img", "udf"})
+  for (const char* known : {"iso", "img", "udf", "cue", "bin", "nrg", "mds", "mdf", "ccd"})
     if (strncasecmp(extension.data(), known, 3) == 0) return true;
   return false;
 }
@@ -58,6 +59,7 @@ std::string DescribeInEnglish(const DiscImageError& error) {
     case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
     case DiscImageError::Kind::kNotAnImage: return "not an ISO 9660 or UDF disc image";
     case DiscImageError::Kind::kUnreadable: return "its UDF volume cannot be read";
+    case DiscImageError::Kind::kBadTracks: return error.detail;
   }
   return "";
 }
@@ -68,6 +70,9 @@ DiscImage::DiscImage(std::string path, std::unique_ptr<ImageSource> source)
 DiscImage::~DiscImage() = default;
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageError& error) {
+  bool tracks = false;
+  if (std::unique_ptr<DiscImage> image = OpenTrackImage(path, tracks, error); image || tracks)
+    return image;
   int open_error = 0;
   std::unique_ptr<ImageSource> source = OpenPlainImage(path, open_error);
   if (!source) {
@@ -109,6 +114,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(std::string path, std::unique_ptr<Ima
 
 DiscRead DiscImage::ReadFolders(bool with_info, const std::atomic<bool>* stop) {
   DiscRead read;
+  if (!guard_) return AddAudio(std::move(read));
   guard_->WatchStop(stop);
   using Reason = DiscDamage::Reason;
   if (udf_) {
@@ -129,6 +135,18 @@ DiscRead DiscImage::ReadFolders(bool with_info, const std::atomic<bool>* stop) {
   read.damage.missing_bytes = guard_->MissingBytes();
   if (read.damage.reason == Reason::kReadTooMuch) read.damage.figure = guard_->Budget();
   guard_->WatchStop(nullptr);
+  return AddAudio(std::move(read));
+}
+
+std::unique_ptr<DiscImage> DiscImage::OpenAudio(std::string path, std::string label) {
+  std::unique_ptr<DiscImage> image(new DiscImage(std::move(path), nullptr));
+  label = AsName(std::move(label));
+  image->label_ = label.empty() ? "_" : std::move(label);
+  return image;
+}
+
+DiscRead DiscImage::AddAudio(DiscRead read) const {
+  for (const std::string& name : audio_tracks_) read.tree.AddEntry(DiscTree::kRoot, name, false);
   return read;
 }
 

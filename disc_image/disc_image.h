@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
@@ -22,8 +24,9 @@ class UdfVolume;
 /// for a disc image where a folder was expected.
 bool IsRegularFile(const std::string& path);
 
-/// True when name ends in ".iso", ".img" or ".udf", in any letter case:
-/// how a disc image is told while browsing, without reading it.
+/// True when name ends in ".iso", ".img" or ".udf", or names a CD image kept
+/// with its tracks (".cue", ".bin", ".nrg", ".mds", ".mdf", ".ccd"), in any
+/// letter case: how a disc image is told while browsing, without reading it.
 bool HasDiscImageName(std::string_view name);
 
 /// Why an image could not be opened.
@@ -36,9 +39,17 @@ struct DiscImageError {
     kNotAnImage,
     /// It names a UDF volume only, and that volume cannot be read.
     kUnreadable,
+    /// A CD image whose tracks cannot be read: its descriptor is damaged or
+    /// names a missing file or a track its file does not hold; detail says
+    /// which, as one English line.
+    kBadTracks,
   };
+  DiscImageError() = default;
+  DiscImageError(Kind kind, int code, std::string detail = {})
+      : kind(kind), code(code), detail(std::move(detail)) {}
   Kind kind = Kind::kNone;
   int code = 0;
+  std::string detail;
 };
 
 /// The error as one English line for a command-line program.
@@ -64,6 +75,9 @@ class DiscImage {
   /// has no label, e.g. the file's name without its extension.
   static std::unique_ptr<DiscImage> Open(std::string path, std::unique_ptr<ImageSource> source,
                                          std::string fallback_label, DiscImageError& error);
+  /// A disc of audio tracks only, which has no file system: the listing
+  /// holds its tracks, under label.
+  static std::unique_ptr<DiscImage> OpenAudio(std::string path, std::string label);
   ~DiscImage();
   DiscImage(const DiscImage&) = delete;
   DiscImage& operator=(const DiscImage&) = delete;
@@ -81,9 +95,13 @@ class DiscImage {
   /// files' sizes too where they cost a look at each file (UDF). The read
   /// ends early, and soon, once stop (when given) is set, from any thread.
   DiscRead ReadFolders(bool with_info = false, const std::atomic<bool>* stop = nullptr);
+  /// Files the read adds to the top folder after the volume's own entries:
+  /// a CD's audio tracks, each name whole.
+  void AddAudioTracks(std::vector<std::string> names) { audio_tracks_ = std::move(names); }
 
  private:
   DiscImage(std::string path, std::unique_ptr<ImageSource> source);
+  DiscRead AddAudio(DiscRead read) const;
 
   std::string path_;
   std::unique_ptr<ImageSource> source_;
@@ -96,6 +114,7 @@ class DiscImage {
   bool iso9660_ = false;
   /// The image names a UDF volume that could not be opened.
   bool udf_unreadable_ = false;
+  std::vector<std::string> audio_tracks_;
 };
 
 }  // namespace tamberlo

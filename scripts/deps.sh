@@ -16,6 +16,8 @@ packages=(
   # read only by scripts/gen_upper_case_table.py, never by the build
   unicode-data
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
+  # converters the tests check CD images against
+  bchunk nrg2iso mdf2iso ccd2iso
 )
 
 missing=()

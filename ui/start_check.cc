@@ -14,6 +14,8 @@ std::string ReasonInRussian(const DiscImageError& error) {
     case DiscImageError::Kind::kCannotOpen: return FileFailureReason(error.code, false);
     case DiscImageError::Kind::kNotAnImage: return "файл не является образом ISO 9660 или UDF";
     case DiscImageError::Kind::kUnreadable: return "том UDF не читается";
+    case DiscImageError::Kind::kBadTracks:
+      return "описание дорожек образа повреждено или ссылается на недостающий файл";
     case DiscImageError::Kind::kNone: break;
   }
   return "";

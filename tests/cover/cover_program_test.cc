@@ -730,6 +730,33 @@ TEST_F(CoverTest, ADiscImageIsCoveredUnderItsVolumeLabel) {
   EXPECT_EQ(PdfInfo(pdf, "Title"), "MYDISC");
 }
 
+// An audio CD's cue sheet is covered with its track list under the disc's
+// title; a sheet naming a missing file is no listing to print.
+TEST_F(CoverTest, AnAudioCdIsCoveredWithItsTrackList) {
+  std::ofstream(scratch_.Path("cd.bin"), std::ios::binary) << std::string(600 * 2352, '\0');
+  std::ofstream(scratch_.Path("cd.cue"))
+      << "TITLE \"Концерт\"\nFILE \"cd.bin\" BINARY\n"
+         "TRACK 01 AUDIO\nTITLE \"Вступление\"\nINDEX 01 00:00:00\n"
+         "TRACK 02 AUDIO\nINDEX 01 00:04:00\n";
+  const std::string pdf = scratch_.Path("cd.pdf");
+  const Outcome covered = Cover({"-o", pdf, scratch_.Path("cd.cue")});
+  ASSERT_EQ(covered.status, 0) << covered.err;
+  // The disc's title heads it as a volume label does, in capitals.
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "КОНЦЕРТ");
+  EXPECT_EQ(ListingAfterTitles(pdf, "КОНЦЕРТ"),
+            (std::vector<std::string>{"01 - Вступление", "Track 02"}));
+
+  std::ofstream(scratch_.Path("lost.cue")) << "FILE \"lost.bin\" BINARY\nTRACK 01 AUDIO\n";
+  const Outcome lost = Cover({"-o", pdf, scratch_.Path("lost.cue")});
+  EXPECT_EQ(lost.status, 2);
+  EXPECT_EQ(lost.err.rfind("tamberlo-cover: unreadable disc image '" + scratch_.Path("lost.cue") +
+                               "': ",
+                           0),
+            0u)
+      << lost.err;
+  EXPECT_EQ(lost.err.find('\n'), lost.err.size() - 1) << lost.err;
+}
+
 // Root reads every folder, so the cover program runs as nobody there; a
 // folder with mode 000 then cannot be read. The cover holds the rest, as
 // tamberlo-list lists it, and names the folder it could not read.

@@ -93,6 +93,8 @@ void DiscImageWindowTest::initTestCase() {
   QCOMPARE(xorriso.exitCode(), 0);
   // Never read while browsing: names alone make them images or not.
   Touch(burns_ + "/a.img");
+  for (const char* kept_with_tracks : {"/c.cue", "/d.NRG", "/e.mds", "/f.ccd"})
+    Touch(burns_ + kept_with_tracks);
   Touch(burns_ + "/notes.txt");
   Touch(burns_ + "/.secret.iso");
   Application()->SetMessageObserverForTesting(
@@ -137,7 +139,8 @@ void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
   form_->btnBrowseForFolderClick();
 
   // Folders first, then the images; hidden ones and other files left out.
-  QCOMPARE(shown, (QStringList{"Zeta", "a.img", "b-disc.ISO"}));
+  QCOMPARE(shown,
+           (QStringList{"Zeta", "a.img", "b-disc.ISO", "c.cue", "d.NRG", "e.mds", "f.ccd"}));
   QVERIFY(!image_has_children);
   QCOMPARE(image_icon,
            QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon).pixmap(16, 16).toImage());
@@ -159,6 +162,9 @@ void DiscImageWindowTest::fileThatCannotBeReadAsAnImageStartsNoScan_data() {
   QTest::newRow("empty .img") << QStringLiteral("a.img") << QByteArray() << not_an_image;
   QTest::newRow("text named .iso") << QStringLiteral("words.iso") << QByteArray(40000, 'x')
                                    << not_an_image;
+  QTest::newRow("cue sheet naming a missing file")
+      << QStringLiteral("lost.cue") << QByteArray("FILE \"lost.bin\" BINARY\nTRACK 01 AUDIO\n")
+      << QStringLiteral("описание дорожек образа повреждено или ссылается на недостающий файл");
   // A regular file that not even root may read, in whatever locale.
   QTest::newRow("unreadable") << QStringLiteral("/proc/sys/vm/drop_caches") << QByteArray()
                               << QStringLiteral("нет доступа");

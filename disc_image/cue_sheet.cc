@@ -1,0 +1,271 @@
+#include "disc_image/cue_sheet.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "disc_image/descriptor_file.h"
+#include "platform/core/letter_case.h"
+
+namespace tamberlo {
+namespace {
+
+constexpr std::uint32_t kFramesPerSecond = 75;
+
+struct Mode {
+  std::string_view name;
+  bool audio;
+  SectorFormat format;
+};
+
+constexpr Mode kModes[] = {
+    {"AUDIO", true, {2352, 0}},       {"MODE1/2048", false, kPlain},
+    {"MODE1/2352", false, kRawMode1}, {"MODE2/2336", false, kMode2Headless},
+    {"MODE2/2352", false, kRawMode2},
+};
+
+/// A file the sheet names, as found on disk.
+struct SheetFile {
+  std::string path;
+  /// Holds sectors (BINARY, MOTOROLA) rather than encoded sound (WAVE...).
+  bool sectors = true;
+};
+
+/// A track as the sheet gives it, before its bytes are placed.
+struct SheetTrack {
+  LayoutTrack track;
+  std::size_t file = 0;
+  std::optional<std::uint64_t> pregap_frame;  ///< INDEX 00, in the same file
+  std::optional<std::uint64_t> start_frame;   ///< INDEX 01
+};
+
+// The words of a line; a quoted word keeps its blanks.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+    } else if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      words.emplace_back(line.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
+      i = end == std::string_view::npos ? line.size() : end + 1;
+    } else {
+      std::size_t end = i;
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+      words.emplace_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return words;
+}
+
+bool Digits(std::string_view text, std::uint64_t limit, std::uint64_t& value) {
+  if (text.empty() || text.size() > 6) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value <= limit;
+}
+
+// "mm:ss:ff" as a count of frames.
+bool Frames(std::string_view text, std::uint64_t& frames) {
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+  std::uint64_t minutes = 0, seconds = 0, frame = 0;
+  if (second == std::string_view::npos || !Digits(text.substr(0, first), 9999, minutes) ||
+      !Digits(text.substr(first + 1, second - first - 1), 59, seconds) ||
+      !Digits(text.substr(second + 1), kFramesPerSecond - 1, frame))
+    return false;
+  frames = (minutes * 60 + seconds) * kFramesPerSecond + frame;
+  return true;
+}
+
+bool IsRegular(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Sheets written elsewhere often name their file by a path of the machine
+// they were made on ("C:\rips\disc.bin"): the name alone, beside the sheet,
+// is what is meant then.
+std::string FindFile(const std::string& folder, const std::string& named) {
+  const std::string as_named = !named.empty() && named[0] == '/' ? named : folder + named;
+  if (IsRegular(as_named)) return as_named;
+  const std::size_t cut = named.find_last_of("/\\");
+  const std::string beside = folder + (cut == std::string::npos ? named : named.substr(cut + 1));
+  return IsRegular(beside) ? beside : as_named;
+}
+
+class SheetReader {
+ public:
+  SheetReader(const std::string& path, TrackLayout& layout)
+      : path_(path), folder_(FolderOf(path)), layout_(layout) {}
+
+  bool Read(std::string_view text, std::string& fault);
+
+ private:
+  bool Line(const std::vector<std::string>& words);
+  bool Place(std::string& fault);
+  bool Fail(std::string fault) {
+    fault_ = std::move(fault);
+    return false;
+  }
+  bool Fail(const std::string& what, std::string& fault) const {
+    fault = "cue sheet '" + path_ + "': " + what;
+    return false;
+  }
+
+  const std::string& path_;
+  const std::string folder_;
+  TrackLayout& layout_;
+  std::vector<SheetFile> files_;
+  std::vector<SheetTrack> tracks_;
+  std::size_t line_number_ = 0;
+  std::string fault_;
+};
+
+bool SheetReader::Read(std::string_view text, std::string& fault) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++line_number_;
+    const std::vector<std::string> words = Words(line);
+    if (!words.empty() && !Line(words)) {
+      fault = "cue sheet '" + path_ + "', line " + std::to_string(line_number_) + ": " + fault_;
+      return false;
+    }
+  }
+  if (tracks_.empty()) {
+    fault = "cue sheet '" + path_ + "' names no track";
+    return false;
+  }
+  return Place(fault);
+}
+
+bool SheetReader::Line(const std::vector<std::string>& words) {
+  const std::string& command = words[0];
+  const auto is = [&](std::string_view name) { return SameIgnoringCase(command, name); };
+  if (is("FILE")) {
+    if (words.size() < 2 || words[1].empty()) return Fail("FILE names no file");
+    const bool sectors = words.size() < 3 || SameIgnoringCase(words[2], "BINARY") ||
+                         SameIgnoringCase(words[2], "MOTOROLA");
+    files_.push_back({FindFile(folder_, words[1]), sectors});
+    return true;
+  }
+  if (is("TRACK")) {
+    std::uint64_t number = 0;
+    if (words.size() < 3 || !Digits(words[1], 99, number) || number == 0)
+      return Fail("TRACK needs a number from 1 to 99 and a mode");
+    if (files_.empty()) return Fail("TRACK comes before any FILE");
+    if (!tracks_.empty() && number <= static_cast<std::uint64_t>(tracks_.back().track.number))
+      return Fail("track numbers must rise");
+    SheetTrack sheet;
+    sheet.track.number = static_cast<int>(number);
+    sheet.file = files_.size() - 1;
+    const Mode* mode = nullptr;
+    for (const Mode& known : kModes)
+      if (SameIgnoringCase(words[2], known.name)) mode = &known;
+    if (mode == nullptr) return Fail("unknown track mode '" + words[2] + "'");
+    sheet.track.audio = mode->audio;
+    sheet.track.format = mode->format;
+    if (!sheet.track.audio && !files_.back().sectors) return Fail("a data track in a sound file");
+    tracks_.push_back(std::move(sheet));
+    return true;
+  }
+  if (is("INDEX")) {
+    std::uint64_t index = 0, frames = 0;
+    if (words.size() < 3 || !Digits(words[1], 99, index) || !Frames(words[2], frames))
+      return Fail("INDEX needs a number and a time mm:ss:ff");
+    if (tracks_.empty()) return Fail("INDEX comes before any TRACK");
+    SheetTrack& track = tracks_.back();
+    if (index == 0) {
+      track.pregap_frame = frames;
+      track.file = files_.size() - 1;
+    } else if (index == 1) {
+      if (track.start_frame) return Fail("INDEX 01 given twice");
+      // The pregap counts in the track's own file only when it lies there.
+      if (track.file != files_.size() - 1) track.pregap_frame.reset();
+      track.file = files_.size() - 1;
+      track.start_frame = frames;
+      if (track.pregap_frame && *track.pregap_frame > frames)
+        return Fail("INDEX 00 comes after INDEX 01");
+    }
+    return true;
+  }
+  if (is("PREGAP") || is("POSTGAP")) {
+    std::uint64_t frames = 0;
+    if (words.size() < 2 || !Frames(words[1], frames)) return Fail(command + " needs a time mm:ss:ff");
+    return true;
+  }
+  if (is("TITLE") || is("PERFORMER")) {
+    const std::string value = words.size() < 2 ? std::string() : words[1];
+    const bool title = is("TITLE");
+    if (tracks_.empty())
+      (title ? layout_.title : layout_.performer) = value;
+    else
+      (title ? tracks_.back().track.title : tracks_.back().track.performer) = value;
+  }
+  return true;
+}
+
+// Gives each track its byte offset: the sectors before it in its file are
+// counted at the size of the track they belong to, since one file may hold
+// tracks of different sizes.
+bool SheetReader::Place(std::string& fault) {
+  std::vector<std::uint64_t> sizes(files_.size());
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    const SheetTrack* previous = nullptr;
+    std::uint64_t previous_byte = 0;
+    for (SheetTrack& sheet : tracks_) {
+      if (sheet.file != f) continue;
+      LayoutTrack& track = sheet.track;
+      const std::string number = std::to_string(track.number);
+      if (!sheet.start_frame) return Fail("track " + number + " has no INDEX 01", fault);
+      if (previous == nullptr && !DataFileSize(files_[f].path, sizes[f], fault))
+        return Fail(fault, fault);
+      track.file = files_[f].path;
+      if (!files_[f].sectors) continue;
+      const std::uint64_t first = sheet.pregap_frame.value_or(*sheet.start_frame);
+      std::uint64_t byte = first * track.format.size;
+      if (previous != nullptr) {
+        if (first < *previous->start_frame)
+          return Fail("track " + number + " starts before track " +
+                          std::to_string(previous->track.number), fault);
+        byte = previous_byte +
+               (first - previous->pregap_frame.value_or(*previous->start_frame)) *
+                   previous->track.format.size;
+      }
+      track.pregap = (*sheet.start_frame - first) * track.format.size;
+      track.offset = byte + track.pregap;
+      previous = &sheet;
+      previous_byte = byte;
+    }
+  }
+  for (SheetTrack& sheet : tracks_) layout_.tracks.push_back(std::move(sheet.track));
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    if (!files_[f].sectors) continue;
+    const std::string counted = CountSectors(layout_.tracks, files_[f].path, sizes[f]);
+    if (!counted.empty()) return Fail(counted, fault);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadCueSheet(const std::string& path, TrackLayout& layout, std::string& fault) {
+  std::string text;
+  if (!ReadDescriptorFile(path, text, fault)) return false;
+  layout = {};
+  SheetReader reader(path, layout);
+  return reader.Read(text, fault);
+}
+
+}  // namespace tamberlo

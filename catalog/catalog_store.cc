@@ -73,7 +73,7 @@ CatalogStore::CatalogStore(const std::string& path, Access access) : path_(path)
     bool empty = true;
     int version = 0;
     if (Exists(path)) {
-      OpenConnection(FileUri(path, "?mode=ro"), SQLITE_OPEN_READONLY);
+      OpenReadOnly();
       CheckFile(empty, version);
       if (access == Access::kRead && !empty && version == kCatalogSchemaVersion) return;
       Close();
@@ -111,6 +111,17 @@ void CatalogStore::OpenConnection(const std::string& uri, int flags) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_handler(db_, OnBusy, this);
   sqlite3_progress_handler(db_, kStepsPerStopCheck, OnProgress, this);
+}
+
+void CatalogStore::OpenReadOnly() {
+  OpenConnection(FileUri(path_, "?mode=ro"), SQLITE_OPEN_READONLY);
+  const int rc = sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+  if ((rc & 0xFF) != SQLITE_CANTOPEN && rc != SQLITE_READONLY_CANTINIT) return;
+  // A catalogue in a folder that cannot be written (a read-only mount, a
+  // disc) has no shared-memory file beside it, and none can be made. Nobody
+  // can write it there either, so it is read as it stands.
+  Close();
+  OpenConnection(FileUri(path_, "?mode=ro&immutable=1"), SQLITE_OPEN_READONLY);
 }
 
 void CatalogStore::CheckFile(bool& empty, int& version) {

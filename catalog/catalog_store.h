@@ -32,6 +32,7 @@ class CatalogStore {
 
  private:
   void OpenConnection(const std::string& uri, int flags);
+  void OpenReadOnly();
   /// Reads application_id and user_version of the file as it is, read-only.
   void CheckFile(bool& empty, int& version);
   void Close();

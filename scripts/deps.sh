@@ -16,6 +16,8 @@ packages=(
   # read only by scripts/gen_upper_case_table.py, never by the build
   unicode-data
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
+  # the catalogue's store; plocate only for bench/catalog_bench.sh
+  libsqlite3-dev plocate
 )
 
 missing=()

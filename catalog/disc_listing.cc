@@ -1,43 +1,23 @@
 #include "catalog/disc_listing.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-
+#include "catalog/sqlite_statement.h"
 #include "catalog/stored_disc.h"
+#include "engine/listing_line_sink.h"
+#include "engine/walker.h"
 
 namespace tamberlo {
 namespace {
 
-/// Drains the job on the calling thread whenever its worker has lines.
-class WaitingOwner : public ScanOwner {
+class LineOutput : public ListingLineSink::Output {
  public:
-  explicit WaitingOwner(const std::function<void(const std::string&)>& each) : each_(each) {}
-
-  void WakeUp(TSearchThread&) override {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
-    wake_.notify_one();
-  }
-  void AddLine(const std::string& line, LineKind) override { each_(line); }
-  void ScanEnded(const std::string&) override {}
-
-  void Run(std::unique_ptr<TSearchThread>& job) {
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return woken_; });
-        woken_ = false;
-      }
-      if (DrainScan(job)) return;
-    }
-  }
+  explicit LineOutput(const std::function<void(const std::string&)>& each) : each_(each) {}
+  void Line(std::string line, LineKind) override { each_(line); }
+  // Every stored folder reads: what could not be read when the disc was
+  // added is stored empty, as the listing showed it then.
+  void Unreadable(const std::string&, int) override {}
 
  private:
   const std::function<void(const std::string&)>& each_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool woken_ = false;
 };
 
 }  // namespace
@@ -47,10 +27,11 @@ void ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions opt
                     const std::function<void(const std::string& line)>& each) {
   StoredDisc stored(store, disc);
   options.StartFolder = stored.StartFolder();
-  WaitingOwner owner(each);
-  std::unique_ptr<TSearchThread> job =
-      TSearchThread::Create(options, filter_text, owner, {.enumerator = &stored});
-  owner.Run(job);
+  LineOutput output(each);
+  ListingLineSink sink(options, output);
+  Walker walker(options, filter_text, stored, sink);
+  walker.Run([&store] { return store.StopRequested(); });
+  if (walker.Interrupted()) throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
 }
 
 }  // namespace tamberlo

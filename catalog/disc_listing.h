@@ -7,7 +7,7 @@
 
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
-#include "engine/search_thread.h"
+#include "engine/scan_options.h"
 
 namespace tamberlo {
 

@@ -103,7 +103,10 @@ void CatalogStore::Close() {
 }
 
 void CatalogStore::OpenConnection(const std::string& uri, int flags) {
-  const int rc = sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
+  // One store serves one thread at a time: SQLite's own locking per call
+  // would cost a scan of every name a tenth of its time.
+  const int rc =
+      sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     throw CatalogError(Kind::kOther, "cannot open the catalogue: " + message);

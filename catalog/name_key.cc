@@ -7,7 +7,23 @@
 
 namespace tamberlo {
 
-std::string FoldName(std::string_view name) { return UpperCase(name); }
+std::string FoldName(std::string_view name) {
+  std::string folded;
+  FoldNameInto(name, folded);
+  return folded;
+}
+
+void FoldNameInto(std::string_view name, std::string& folded) {
+  folded.assign(name);
+  for (char& c : folded) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Rarely reached for most names; the full fold knows every letter.
+      folded = UpperCase(name);
+      return;
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
 
 std::string NameKey(std::string_view name) {
   return ShownUtf8(UpperCase(name), ControlChars::kReplace);

@@ -10,6 +10,9 @@ namespace tamberlo {
 /// The name upper-cased, as the search compares it; bytes that are not
 /// UTF-8 stay as they are.
 std::string FoldName(std::string_view name);
+/// FoldName into folded, reusing its storage: a scan of every name
+/// allocates nothing for most of them.
+void FoldNameInto(std::string_view name, std::string& folded);
 /// What the trigram index holds for a name: FoldName as valid UTF-8 (a byte
 /// that is not becomes U+FFFD), which the index reads character by
 /// character.

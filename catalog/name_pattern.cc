@@ -86,13 +86,15 @@ NamePattern::~NamePattern() {
 bool NamePattern::Matches(std::string_view text) const {
   switch (form_) {
     case Form::kSubstring:
-      return FoldName(text).find(folded_) != std::string::npos;
+      FoldNameInto(text, scratch_);
+      return scratch_.find(folded_) != std::string::npos;
     case Form::kGlob:
-      return GlobMatches(folded_, FoldName(text));
+      FoldNameInto(text, scratch_);
+      return GlobMatches(folded_, scratch_);
     case Form::kRegex: {
-      const std::string subject(text);
+      scratch_.assign(text);
       InLocale in_locale(locale_);
-      return regexec(regex_.get(), subject.c_str(), 0, nullptr, 0) == 0;
+      return regexec(regex_.get(), scratch_.c_str(), 0, nullptr, 0) == 0;
     }
   }
   return false;

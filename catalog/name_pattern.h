@@ -33,6 +33,8 @@ class NamePattern {
   std::string folded_;
   std::string index_key_;
   std::unique_ptr<regex_t> regex_;
+  /// The text being matched, folded; kept to reuse its storage.
+  mutable std::string scratch_;
   /// C.UTF-8, in which the regular expression is compiled and run.
   locale_t locale_ = nullptr;
 };

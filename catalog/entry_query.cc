@@ -68,10 +68,14 @@ class FolderPaths {
   const std::string top_ = "/";
 };
 
-class DiscSearch {
+/// Hands out the matches disc by disc, each disc's sorted by path: ids run
+/// in disc order, a disc's entries one range of them.
+class Search {
  public:
-  DiscSearch(CatalogStore& store, const EntryQuery& query)
+  Search(CatalogStore& store, const EntryQuery& query,
+         const std::function<bool(const FoundEntry&)>& each)
       : query_(query),
+        each_(each),
         pattern_(query.form, query.pattern),
         fts_query_(query.whole_path ? std::string() : TrigramQuery(pattern_.IndexKey())),
         paths_(store.Db()),
@@ -79,20 +83,18 @@ class DiscSearch {
               "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id BETWEEN ? AND ?"),
         candidates_(store.Db(),
                     "SELECT rowid FROM entry_names WHERE entry_names MATCH ? "
-                    "AND rowid BETWEEN ? AND ?"),
+                    "AND rowid BETWEEN ? AND ? ORDER BY rowid"),
         entry_(store.Db(), "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id = ?") {}
 
-  /// The disc's matches, in path order.
-  std::vector<FoundEntry> Matches(const DiscRecord& disc) {
-    found_.clear();
-    paths_.Clear();
-    if (fts_query_.empty())
-      Scan(disc);
-    else
-      Narrowed(disc);
-    std::sort(found_.begin(), found_.end(),
-              [](const FoundEntry& a, const FoundEntry& b) { return PathLess(a.path, b.path); });
-    return std::move(found_);
+  std::int64_t Run(const std::vector<DiscRecord>& discs) {
+    if (discs.empty()) return 0;
+    if (fts_query_.empty()) {
+      for (const DiscRecord& disc : discs)
+        if (!Scan(disc) || !Flush()) break;
+    } else {
+      Narrowed(discs);
+    }
+    return handed_;
   }
 
  private:
@@ -104,7 +106,28 @@ class DiscSearch {
     return paths_.Of(row.parent) + std::string(row.name) + (row.folder ? "/" : "");
   }
 
-  void Scan(const DiscRecord& disc) {
+  /// Sorts and hands out the disc's matches; false once no more are wanted.
+  bool Flush() {
+    std::sort(found_.begin(), found_.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return PathLess(a.path, b.path); });
+    bool more = true;
+    for (const FoundEntry& entry : found_) {
+      if (query_.limit && handed_ >= *query_.limit) {
+        more = false;
+        break;
+      }
+      ++handed_;
+      if (!each_(entry)) {
+        more = false;
+        break;
+      }
+    }
+    found_.clear();
+    paths_.Clear();
+    return more && !(query_.limit && handed_ >= *query_.limit);
+  }
+
+  bool Scan(const DiscRecord& disc) {
     scan_.Bind(1, disc.first_entry).Bind(2, disc.last_entry);
     while (scan_.Step()) {
       const Row row = ReadRow(scan_);
@@ -118,25 +141,40 @@ class DiscSearch {
       }
     }
     scan_.Reset();
+    return true;
   }
 
-  void Narrowed(const DiscRecord& disc) {
-    candidates_.BindText(1, fts_query_).Bind(2, disc.first_entry).Bind(3, disc.last_entry);
-    std::vector<std::int64_t> ids;
-    while (candidates_.Step()) ids.push_back(candidates_.Int(0));
-    candidates_.Reset();
-    // The index only narrows: every candidate is checked against its name.
-    for (const std::int64_t id : ids) {
+  // One query of the index for every disc: its candidates come in id order,
+  // so disc after disc, and a limit stops it early.
+  void Narrowed(const std::vector<DiscRecord>& discs) {
+    candidates_.BindText(1, fts_query_)
+        .Bind(2, discs.front().first_entry)
+        .Bind(3, discs.back().last_entry);
+    std::size_t at = 0;
+    bool more = true;
+    while (more && candidates_.Step()) {
+      const std::int64_t id = candidates_.Int(0);
+      while (more && at < discs.size() && id > discs[at].last_entry) {
+        more = Flush();
+        ++at;
+      }
+      if (!more || at == discs.size()) break;
+      if (id < discs[at].first_entry) continue;
+      // The index only narrows: every candidate is checked against its name.
       entry_.Bind(1, id);
       if (entry_.Step()) {
         const Row row = ReadRow(entry_);
-        if (PassesFilters(query_, row) && pattern_.Matches(row.name)) Keep(disc, row, PathOf(row));
+        if (PassesFilters(query_, row) && pattern_.Matches(row.name))
+          Keep(discs[at], row, PathOf(row));
       }
       entry_.Reset();
     }
+    candidates_.Reset();
+    if (more && at < discs.size()) Flush();
   }
 
   const EntryQuery& query_;
+  const std::function<bool(const FoundEntry&)>& each_;
   NamePattern pattern_;
   const std::string fts_query_;
   FolderPaths paths_;
@@ -144,6 +182,7 @@ class DiscSearch {
   Statement candidates_;
   Statement entry_;
   std::vector<FoundEntry> found_;
+  std::int64_t handed_ = 0;
 };
 
 }  // namespace
@@ -161,7 +200,7 @@ bool PathLess(const std::string& a, const std::string& b) {
 
 std::int64_t FindEntries(CatalogStore& store, const EntryQuery& query,
                          const std::function<bool(const FoundEntry&)>& each) {
-  DiscSearch search(store, query);
+  Search search(store, query, each);
   std::vector<DiscRecord> discs;
   if (query.disc) {
     auto disc = FindDisc(store, *query.disc);
@@ -170,17 +209,13 @@ std::int64_t FindEntries(CatalogStore& store, const EntryQuery& query,
                          "no disc " + std::to_string(*query.disc) + " in the catalogue");
     discs.push_back(std::move(*disc));
   } else {
-    ForEachDisc(store, [&discs](const DiscRecord& disc) { discs.push_back(disc); });
+    ForEachDisc(store, [&discs](const DiscRecord& disc) {
+      // A disc without entries holds no match and no id range.
+      if (disc.last_entry >= disc.first_entry) discs.push_back(disc);
+    });
   }
-  std::int64_t handed = 0;
-  for (const DiscRecord& disc : discs) {
-    for (const FoundEntry& entry : search.Matches(disc)) {
-      if (query.limit && handed >= *query.limit) return handed;
-      ++handed;
-      if (!each(entry)) return handed;
-    }
-  }
-  return handed;
+  if (query.disc && discs.front().last_entry < discs.front().first_entry) return 0;
+  return search.Run(discs);
 }
 
 }  // namespace tamberlo

@@ -107,12 +107,11 @@ class Parser {
 
   bool Command(int argc, const char* const* argv, std::string& error) {
     std::vector<OptionSpec> specs(std::begin(kCommon), std::end(kCommon));
-    if (args_.command == CatalogCommand::kAdd) specs.insert(specs.end(), std::begin(kAddOptions), std::end(kAddOptions));
-    if (args_.command == CatalogCommand::kFind) specs.insert(specs.end(), std::begin(kFindOptions), std::end(kFindOptions));
-    if (args_.command == CatalogCommand::kShow) {
-      const auto scan = ScanOptionSpecs();
-      specs.insert(specs.end(), scan.begin(), scan.end());
-    }
+    std::span<const OptionSpec> own;
+    if (args_.command == CatalogCommand::kAdd) own = kAddOptions;
+    if (args_.command == CatalogCommand::kFind) own = kFindOptions;
+    if (args_.command == CatalogCommand::kShow) own = ScanOptionSpecs();
+    for (const OptionSpec& spec : own) specs.push_back(spec);
     CommandLine line(argc, argv, specs);
     std::vector<std::string> operands;
     for (;;) {

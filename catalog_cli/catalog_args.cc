@@ -183,6 +183,7 @@ class Parser {
       case CatalogCommand::kAdd:
         if (operands.empty()) return Fail(error, "missing FOLDER or IMAGE");
         if (args_.name && operands.size() > 1) return Fail(error, "option '--name' names one disc only");
+        if (args_.name && args_.name->empty()) return Fail(error, "a disc's NAME cannot be empty");
         args_.sources = operands;
         return true;
       case CatalogCommand::kDiscs:
@@ -197,7 +198,7 @@ class Parser {
       case CatalogCommand::kRename:
         if (!count(2, "disc number N and NAME") || !DiscNumber(operands[0], error)) return false;
         args_.new_name = operands[1];
-        return true;
+        return !args_.new_name.empty() || Fail(error, "a disc's NAME cannot be empty");
       case CatalogCommand::kNone:
         break;
     }

@@ -85,7 +85,7 @@ TEST_F(FindTest, RefusesBadValuesWithOneLine) {
       {"find", "--max-size", "12X", "a"}, {"find", "--newer", "2024-13-01", "a"},
       {"find", "--older", "yesterday", "a"}, {"find", "--disc", "9", "a"},
       {"find", "--glob", "--regex", "a"}, {"find"}, {"show", "9"}, {"rename", "9", "X"},
-      {"remove", "9"}, {"show", "one"}, {"discs", "extra"}, {"frobnicate"}, {}};
+      {"remove", "9"}, {"rename", "1", ""}, {"add", "--name", "", "."}, {"show", "one"}, {"discs", "extra"}, {"frobnicate"}, {}};
   for (const std::vector<std::string>& args : cases) {
     const Outcome outcome = RunCatalog(tree_, catalog_, args);
     EXPECT_EQ(outcome.status, 2) << ::testing::PrintToString(args);

@@ -18,6 +18,8 @@ packages=(
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
   # converters the tests check CD images against
   bchunk nrg2iso mdf2iso ccd2iso
+  # the catalogue's store; plocate only for bench/catalog_bench.sh
+  libsqlite3-dev plocate
 )
 
 missing=()

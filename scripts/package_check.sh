@@ -67,6 +67,11 @@ touch "$tree_dir/Disc/readme.txt" "$tree_dir/Disc/Music/track01.mp3"
 printf 'DISC\r\nMUSIC\r\ntrack01\r\n\n\r\r\nreadme\r\n\n\r\r\n' | cmp - "$tree_dir/listing" ||
   fail "unexpected listing from the installed tamberlo-list"
 man -w tamberlo-list >/dev/null || fail "man does not find tamberlo-list"
+# The catalogue gives back the same listing without the disc.
+/usr/bin/tamberlo-catalog --catalog "$tree_dir/catalog.sqlite" add "$tree_dir/Disc" >/dev/null ||
+  fail "the installed tamberlo-catalog could not add a folder"
+/usr/bin/tamberlo-catalog --catalog "$tree_dir/catalog.sqlite" show -L 2 1 | cmp - "$tree_dir/listing" ||
+  fail "unexpected listing from the installed tamberlo-catalog"
 # The cover maker draws without a display: a PDF of the listing just made.
 env -u DISPLAY /usr/bin/tamberlo-cover -o "$tree_dir/cover.pdf" "$tree_dir/listing"
 file "$tree_dir/cover.pdf" | grep -q 'PDF document' || fail "the installed tamberlo-cover wrote no PDF"

@@ -1,0 +1,113 @@
+#include "catalog/disc_adder.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "catalog/disc_writer.h"
+#include "catalog/image_file_system.h"
+#include "disc_image/disc_image.h"
+#include "disc_image/disc_image_enumerator.h"
+#include "engine/scan_options.h"
+#include "engine/walk_sink.h"
+#include "engine/walker.h"
+#include "platform/core/path_delim.h"
+#include "platform/core/strings.h"
+
+namespace tamberlo {
+namespace {
+
+/// Every level of the disc: the walk nests far less deep than this anyway.
+constexpr std::int32_t kAllLevels = INT32_MAX;
+
+/// Writes what the walk finds into the disc's transaction, folder by folder.
+class CatalogSink : public WalkSink {
+ public:
+  CatalogSink(DiscWriter& writer, const AddHooks& hooks) : writer_(writer), hooks_(hooks) {}
+
+  void FolderBegin(const std::string& name, const EntryInfo& info, bool start) override {
+    if (start) {
+      root_name_ = name;
+      open_.push_back(kDiscTop);
+    } else {
+      open_.push_back(Add(name, true, info));
+    }
+    if (hooks_.progress) hooks_.progress(entries_, name);
+  }
+  void LastLevelFolder(const std::string& name, const EntryInfo& info) override {
+    Add(name, true, info);
+  }
+  void File(const std::string& name, const EntryInfo& info) override { Add(name, false, info); }
+  void FolderUnreadable(const std::string& path, int error) override {
+    ++unreadable_;
+    if (hooks_.unreadable) hooks_.unreadable(path, error);
+  }
+  void FolderEnd(bool) override { open_.pop_back(); }
+
+  const std::string& RootName() const { return root_name_; }
+  std::int64_t Unreadable() const { return unreadable_; }
+
+ private:
+  std::int64_t Add(const std::string& name, bool folder, const EntryInfo& info) {
+    ++entries_;
+    return writer_.Add(open_.empty() ? kDiscTop : open_.back(), name, folder,
+                       info.known ? info.size : -1, info.known ? info.mtime : 0);
+  }
+
+  DiscWriter& writer_;
+  const AddHooks& hooks_;
+  /// The folders the walk is inside, the disc's top first.
+  std::vector<std::int64_t> open_;
+  std::string root_name_;
+  std::int64_t entries_ = 0;
+  std::int64_t unreadable_ = 0;
+};
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+AddedDisc AddDisc(CatalogStore& store, const std::string& source,
+                  const std::optional<std::string>& name, const AddHooks& hooks) {
+  using Kind = CatalogError::Kind;
+  ScanOptions options;
+  options.Levels = kAllLevels;
+  options.StartFolder = source;
+  std::unique_ptr<DiscImageEnumerator> image;
+  std::string file_system = "folder";
+  if (!IsFolder(source)) {
+    if (!IsRegularFile(source)) throw CatalogError(Kind::kOther, "not an existing folder: '" + source + "'");
+    DiscImageError error;
+    std::unique_ptr<DiscImage> opened = DiscImage::Open(source, error);
+    if (!opened)
+      throw CatalogError(Kind::kOther, "not an existing folder or disc image: '" + source +
+                                           "': " + DescribeInEnglish(error));
+    file_system = ImageFileSystem(source);
+    image = std::make_unique<DiscImageEnumerator>(std::move(opened));
+    options.StartFolder = image->StartFolder();
+  }
+  DiscWriter writer(store);
+  CatalogSink sink(writer, hooks);
+  DirectoryEnumerator& enumerator = image ? *image : DirectoryEnumerator::System();
+  Walker walker(options, std::string(), enumerator, sink, true);
+  const auto stop = [&hooks] { return hooks.stop_requested && hooks.stop_requested(); };
+  walker.Run(stop);
+  if (walker.Interrupted() || stop()) throw CatalogError(Kind::kCancelled, "stopped");
+  DiscRecord disc;
+  disc.root_name = sink.RootName();
+  // An image is known by its volume label, a folder by its listing's header.
+  disc.name = name ? *name : image ? disc.root_name : UpperCase(disc.root_name);
+  disc.source = source;
+  disc.added = std::time(nullptr);
+  disc.file_system = file_system;
+  disc.unreadable = sink.Unreadable();
+  AddedDisc added{writer.Commit(std::move(disc)), image ? image->Damage() : std::string()};
+  return added;
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,37 @@
+// Adding a disc: a folder or a disc image walked by the engine's own walk,
+// with sizes and times, into the catalogue in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "catalog/catalog_store.h"
+#include "catalog/disc_record.h"
+
+namespace tamberlo {
+
+struct AddHooks {
+  /// Asked often; true stops the add, which then leaves nothing behind.
+  std::function<bool()> stop_requested;
+  /// A folder that could not be read; the add goes on without it.
+  std::function<void(const std::string& path, int error)> unreadable;
+  /// Entries so far and the folder being read, as each folder begins.
+  std::function<void(std::int64_t entries, const std::string& folder)> progress;
+};
+
+struct AddedDisc {
+  DiscRecord disc;
+  /// What could not be read of a disc image, as one English line; "" when
+  /// everything could.
+  std::string damage;
+};
+
+/// Adds the folder or disc image at source, named name when given. Throws
+/// CatalogError: kOther for a source that is neither, kCancelled after a
+/// stop; the catalogue is then as it was.
+AddedDisc AddDisc(CatalogStore& store, const std::string& source,
+                  const std::optional<std::string>& name, const AddHooks& hooks);
+
+}  // namespace tamberlo

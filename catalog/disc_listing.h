@@ -1,0 +1,21 @@
+// The listing of a catalogued disc, made by the engine's own scan job over
+// the stored folders: the same lines tamberlo-list writes from the disc.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "catalog/catalog_store.h"
+#include "catalog/disc_record.h"
+#include "engine/scan_options.h"
+
+namespace tamberlo {
+
+/// Runs the scan of disc with options (StartFolder is ignored) and
+/// filter_text (the extension list's whole text) and hands each line to
+/// each on this thread, in order. Throws CatalogError, or what each throws.
+void ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                    const std::string& filter_text,
+                    const std::function<void(const std::string& line)>& each);
+
+}  // namespace tamberlo

@@ -1,0 +1,217 @@
+#include "catalog_cli/catalog_args.h"
+
+#include <string_view>
+
+#include "catalog_cli/filter_values.h"
+#include "platform/core/command_line.h"
+
+namespace tamberlo {
+
+const char kCatalogUsage[] =
+    "Usage: tamberlo-catalog [--catalog FILE] COMMAND [OPTION]... [ARGUMENT]...\n"
+    "Keeps a catalogue of discs in one SQLite file and searches it offline.\n"
+    "\n"
+    "  add [--name NAME] FOLDER|IMAGE...  catalogue folders or disc images\n"
+    "  discs                              one line per disc: number, name, date added,\n"
+    "                                     folders, files, bytes (tab-separated)\n"
+    "  find [OPTION]... PATTERN           entries whose name holds PATTERN, any letter case\n"
+    "      --path           match the whole path inside the disc instead of the name\n"
+    "      --glob           PATTERN is a glob over the whole name: * and ?\n"
+    "      --regex          PATTERN is a POSIX extended regular expression\n"
+    "      --disc N         search disc N only\n"
+    "      --min-size BYTES, --max-size BYTES   files of that size (suffixes K, M, G)\n"
+    "      --newer DATE, --older DATE           modified on or after / before DATE\n"
+    "                                           (YYYY-MM-DD, UTC)\n"
+    "      --long           size and modification time in front\n"
+    "      --limit N        stop after N lines\n"
+    "  show [-L N] [-d] [-f] [-R] [-k] [-e EXT]... N\n"
+    "                                     disc N's listing, as tamberlo-list writes it\n"
+    "  rename N NAME                      call disc N NAME\n"
+    "  remove N                           take disc N out of the catalogue\n"
+    "\n"
+    "      --catalog FILE   the catalogue (default $TAMBERLO_CATALOG, else\n"
+    "                       $XDG_DATA_HOME/tamberlo/catalog.sqlite)\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the program's name and version and exit\n"
+    "\n"
+    "Exit status: 0 on success; find: 1 when nothing matches; add: 1 when a folder\n"
+    "could not be read or the disc not be added; 2 for a bad command line or\n"
+    "catalogue; 130 after SIGINT, 143 after SIGTERM.\n";
+
+namespace {
+
+struct CommandName {
+  std::string_view word;
+  CatalogCommand command;
+};
+
+constexpr CommandName kCommands[] = {
+    {"add", CatalogCommand::kAdd},   {"discs", CatalogCommand::kDiscs},
+    {"find", CatalogCommand::kFind}, {"show", CatalogCommand::kShow},
+    {"rename", CatalogCommand::kRename}, {"remove", CatalogCommand::kRemove},
+};
+
+constexpr OptionSpec kCommon[] = {{'\0', "catalog", true}, {'\0', "help", false}};
+constexpr OptionSpec kAddOptions[] = {{'\0', "name", true}};
+constexpr OptionSpec kFindOptions[] = {
+    {'\0', "path", false},    {'\0', "glob", false},     {'\0', "regex", false},
+    {'\0', "disc", true},     {'\0', "min-size", true},  {'\0', "max-size", true},
+    {'\0', "newer", true},    {'\0', "older", true},     {'\0', "long", false},
+    {'\0', "limit", true},
+};
+
+class Parser {
+ public:
+  explicit Parser(CatalogArgs& args) : args_(args) {}
+
+  bool Run(int argc, const char* const* argv, std::string& error) {
+    const int at = Global(argc, argv, error);
+    if (at < 0) return false;
+    if (args_.help || args_.version) return true;
+    if (at >= argc) return Fail(error, "no command given (add, discs, find, show, rename, remove)");
+    for (const CommandName& name : kCommands)
+      if (name.word == argv[at]) args_.command = name.command;
+    if (args_.command == CatalogCommand::kNone)
+      return Fail(error, "unknown command '" + std::string(argv[at]) + "'");
+    return Command(argc - at, argv + at, error);
+  }
+
+ private:
+  static bool Fail(std::string& error, std::string text) {
+    error = std::move(text);
+    return false;
+  }
+
+  // The options before the command: the index of the command, or -1.
+  int Global(int argc, const char* const* argv, std::string& error) {
+    int at = 1;
+    for (; at < argc; ++at) {
+      const std::string_view arg = argv[at];
+      if (arg == "--help") {
+        args_.help = true;
+      } else if (arg == "--version") {
+        args_.version = true;
+      } else if (arg.starts_with("--catalog=")) {
+        args_.catalog = arg.substr(10);
+      } else if (arg == "--catalog") {
+        if (++at == argc) return Fail(error, "option '--catalog' needs a value"), -1;
+        args_.catalog = argv[at];
+      } else if (arg.starts_with('-') && arg != "-") {
+        return Fail(error, "unknown option '" + std::string(arg) + "'"), -1;
+      } else {
+        break;
+      }
+    }
+    return at;
+  }
+
+  bool Command(int argc, const char* const* argv, std::string& error) {
+    std::vector<OptionSpec> specs(std::begin(kCommon), std::end(kCommon));
+    std::span<const OptionSpec> own;
+    if (args_.command == CatalogCommand::kAdd) own = kAddOptions;
+    if (args_.command == CatalogCommand::kFind) own = kFindOptions;
+    if (args_.command == CatalogCommand::kShow) own = ScanOptionSpecs();
+    for (const OptionSpec& spec : own) specs.push_back(spec);
+    CommandLine line(argc, argv, specs);
+    std::vector<std::string> operands;
+    for (;;) {
+      const CommandLine::Item item = line.Next();
+      if (item == CommandLine::Item::kEnd) break;
+      if (item == CommandLine::Item::kError) return Fail(error, line.Error());
+      if (item == CommandLine::Item::kOperand) {
+        operands.emplace_back(line.Value());
+        continue;
+      }
+      if (line.Spec().name == "help") return args_.help = true;
+      if (!Option(line.Spec(), line.Written(), line.Value(), error)) return false;
+    }
+    return Operands(operands, error);
+  }
+
+  bool Option(const OptionSpec& spec, const std::string& written, std::string_view value,
+              std::string& error) {
+    const std::string_view name = spec.name;
+    const auto bad = [&](const char* what) {
+      return Fail(error, "option '" + written + "' needs " + what + ", not '" + std::string(value) + "'");
+    };
+    EntryQuery& q = args_.query;
+    if (name == "catalog") {
+      args_.catalog = value;
+    } else if (name == "name") {
+      args_.name = std::string(value);
+    } else if (name == "path") {
+      q.whole_path = true;
+    } else if (name == "glob" || name == "regex") {
+      const auto form = name == "glob" ? NamePattern::Form::kGlob : NamePattern::Form::kRegex;
+      if (q.form != NamePattern::Form::kSubstring && q.form != form)
+        return Fail(error, "options '--glob' and '--regex' exclude each other");
+      q.form = form;
+    } else if (name == "long") {
+      args_.long_format = true;
+    } else if (name == "disc") {
+      if (!(q.disc = ParseCount(value))) return bad("a disc number");
+    } else if (name == "limit") {
+      if (!(q.limit = ParseCount(value))) return bad("a count");
+    } else if (name == "min-size") {
+      if (!(q.min_size = ParseByteCount(value))) return bad("a size in bytes (K, M, G allowed)");
+    } else if (name == "max-size") {
+      if (!(q.max_size = ParseByteCount(value))) return bad("a size in bytes (K, M, G allowed)");
+    } else if (name == "newer") {
+      if (!(q.newer = ParseDate(value))) return bad("a date YYYY-MM-DD");
+    } else if (name == "older") {
+      if (!(q.older = ParseDate(value))) return bad("a date YYYY-MM-DD");
+    } else {
+      return ApplyScanOption(spec, written, value, args_.listing, error);
+    }
+    return true;
+  }
+
+  bool DiscNumber(const std::string& text, std::string& error) {
+    const std::optional<std::int64_t> number = ParseCount(text);
+    if (!number) return Fail(error, "not a disc number: '" + text + "'");
+    args_.disc = *number;
+    return true;
+  }
+
+  bool Operands(const std::vector<std::string>& operands, std::string& error) {
+    const auto count = [&](std::size_t wanted, const char* what) {
+      if (operands.size() == wanted) return true;
+      return Fail(error, operands.size() < wanted ? std::string("missing ") + what
+                                                  : "too many arguments: '" + operands[wanted] + "'");
+    };
+    switch (args_.command) {
+      case CatalogCommand::kAdd:
+        if (operands.empty()) return Fail(error, "missing FOLDER or IMAGE");
+        if (args_.name && operands.size() > 1) return Fail(error, "option '--name' names one disc only");
+        if (args_.name && args_.name->empty()) return Fail(error, "a disc's NAME cannot be empty");
+        args_.sources = operands;
+        return true;
+      case CatalogCommand::kDiscs:
+        return count(0, "");
+      case CatalogCommand::kFind:
+        if (!count(1, "PATTERN")) return false;
+        args_.query.pattern = operands[0];
+        return true;
+      case CatalogCommand::kShow:
+      case CatalogCommand::kRemove:
+        return count(1, "disc number N") && DiscNumber(operands[0], error);
+      case CatalogCommand::kRename:
+        if (!count(2, "disc number N and NAME") || !DiscNumber(operands[0], error)) return false;
+        args_.new_name = operands[1];
+        return !args_.new_name.empty() || Fail(error, "a disc's NAME cannot be empty");
+      case CatalogCommand::kNone:
+        break;
+    }
+    return false;
+  }
+
+  CatalogArgs& args_;
+};
+
+}  // namespace
+
+bool ParseCatalogArgs(int argc, const char* const* argv, CatalogArgs& args, std::string& error) {
+  return Parser(args).Run(argc, argv, error);
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,42 @@
+// Command line of tamberlo-catalog: the catalogue, the command and what it
+// asks for, or the one-line description of what is wrong with it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/entry_query.h"
+#include "cli/lister_args.h"
+
+namespace tamberlo {
+
+enum class CatalogCommand { kNone, kAdd, kDiscs, kFind, kShow, kRename, kRemove };
+
+struct CatalogArgs {
+  /// Empty: the default catalogue.
+  std::string catalog;
+  CatalogCommand command = CatalogCommand::kNone;
+  bool help = false;
+  bool version = false;
+  /// add: the name given with --name, and the folders and images.
+  std::optional<std::string> name;
+  std::vector<std::string> sources;
+  /// find
+  EntryQuery query;
+  bool long_format = false;
+  /// show: the listing's options (StartFolder unused).
+  ListerArgs listing;
+  /// show, rename, remove
+  std::int64_t disc = 0;
+  /// rename
+  std::string new_name;
+};
+
+extern const char kCatalogUsage[];
+
+/// Fills args from argv; on a bad command line returns false with error set.
+bool ParseCatalogArgs(int argc, const char* const* argv, CatalogArgs& args, std::string& error);
+
+}  // namespace tamberlo

@@ -1,0 +1,183 @@
+// tamberlo-catalog: the catalogue of discs on the command line.
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalog/catalog_location.h"
+#include "catalog/disc_adder.h"
+#include "catalog/disc_list.h"
+#include "catalog/disc_listing.h"
+#include "catalog/entry_query.h"
+#include "catalog/sqlite_statement.h"
+#include "catalog_cli/add_progress.h"
+#include "catalog_cli/catalog_args.h"
+#include "catalog_cli/catalog_output.h"
+#include "cli/listing_writer.h"
+#include "platform/core/strings.h"
+#include "platform/core/version.h"
+
+namespace tamberlo {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBad = 2;
+constexpr int kSignalled = 128;
+
+std::atomic<bool> stop_requested{false};
+volatile std::sig_atomic_t stop_signal = 0;
+
+void OnStopSignal(int signal) {
+  // A second stop does not wait for the first to roll back; an add never
+  // committed leaves the file as it was either way.
+  if (stop_signal != 0) _exit(kSignalled + signal);
+  stop_signal = signal;
+  stop_requested.store(true);
+}
+
+void InstallStopHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "tamberlo-catalog: %s\n", Printable(message).c_str());
+  return status;
+}
+
+int StdoutStatus(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  if (errno == EPIPE) return kFailed;
+  return Fail(kFailed, std::string("write error: ") + std::strerror(errno));
+}
+
+/// The status for an error of the catalogue: a stop gets the signal's.
+int CatalogFailed(int status, const CatalogError& error) {
+  if (error.kind() == CatalogError::Kind::kCancelled && stop_signal != 0)
+    return kSignalled + stop_signal;
+  return Fail(status, error.what());
+}
+
+void Put(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+int Add(CatalogStore& store, const CatalogArgs& args) {
+  AddProgress progress(STDERR_FILENO);
+  AddHooks hooks;
+  hooks.stop_requested = [] { return stop_requested.load(std::memory_order_relaxed); };
+  bool unreadable = false;
+  hooks.unreadable = [&](const std::string& path, int error) {
+    unreadable = true;
+    progress.Clear();
+    Fail(0, "cannot read " + path + ": " + std::strerror(error));
+  };
+  hooks.progress = [&](std::int64_t entries, const std::string& folder) {
+    progress.Show(entries, folder);
+  };
+  int status = 0;
+  for (const std::string& source : args.sources) {
+    try {
+      const AddedDisc added = AddDisc(store, source, args.name, hooks);
+      progress.Clear();
+      Put(AddedLine(added.disc));
+      std::fflush(stdout);
+      if (!added.damage.empty()) status = Fail(kFailed, "damaged disc image '" + source + "': " + added.damage);
+    } catch (const CatalogError& error) {
+      progress.Clear();
+      status = CatalogFailed(kFailed, error);
+      if (stop_signal != 0) return status;
+    }
+  }
+  if (unreadable && status == 0) status = kFailed;
+  return StdoutStatus(status);
+}
+
+int Find(CatalogStore& store, const CatalogArgs& args) {
+  const std::int64_t found = FindEntries(store, args.query, [&](const FoundEntry& entry) {
+    Put(FoundLine(entry, args.long_format));
+    return !std::ferror(stdout);
+  });
+  return StdoutStatus(found > 0 ? 0 : 1);
+}
+
+int Discs(CatalogStore& store) {
+  ForEachDisc(store, [](const DiscRecord& disc) { Put(DiscLine(disc)); });
+  return StdoutStatus(0);
+}
+
+int Show(CatalogStore& store, const CatalogArgs& args) {
+  const std::optional<DiscRecord> disc = FindDisc(store, args.disc);
+  if (!disc) return Fail(kBad, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  ListingWriter writer(STDOUT_FILENO);
+  ListStoredDisc(store, *disc, args.listing.options, ListText(args.listing.extensions),
+                 [&writer](const std::string& line) { writer.AddLine(line); });
+  writer.Flush();
+  if (writer.Error() == EPIPE) return kFailed;
+  if (writer.Error() != 0) return Fail(kFailed, std::string("write error: ") + std::strerror(writer.Error()));
+  return 0;
+}
+
+int RenameOrRemove(CatalogStore& store, const CatalogArgs& args) {
+  const bool found = args.command == CatalogCommand::kRename
+                         ? RenameDisc(store, args.disc, args.new_name)
+                         : RemoveDisc(store, args.disc);
+  if (!found) return Fail(kBad, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  return 0;
+}
+
+int Run(const CatalogArgs& args) {
+  const std::string path = args.catalog.empty() ? DefaultCatalogPath() : args.catalog;
+  const bool writes = args.command == CatalogCommand::kAdd ||
+                      args.command == CatalogCommand::kRename ||
+                      args.command == CatalogCommand::kRemove;
+  const int failed = args.command == CatalogCommand::kAdd ? kFailed : kBad;
+  try {
+    CatalogStore store(path, writes ? CatalogStore::Access::kWrite : CatalogStore::Access::kRead);
+    store.SetStopFlag(&stop_requested);
+    switch (args.command) {
+      case CatalogCommand::kAdd: return Add(store, args);
+      case CatalogCommand::kDiscs: return Discs(store);
+      case CatalogCommand::kFind: return Find(store, args);
+      case CatalogCommand::kShow: return Show(store, args);
+      case CatalogCommand::kRename:
+      case CatalogCommand::kRemove: return RenameOrRemove(store, args);
+      case CatalogCommand::kNone: break;
+    }
+  } catch (const CatalogError& error) {
+    return CatalogFailed(failed, error);
+  } catch (const std::exception& error) {
+    return Fail(failed, error.what());
+  }
+  return kBad;
+}
+
+}  // namespace
+}  // namespace tamberlo
+
+int main(int argc, char** argv) {
+  using namespace tamberlo;
+  std::signal(SIGPIPE, SIG_IGN);
+  InstallStopHandler();
+  CatalogArgs args;
+  std::string error;
+  if (!ParseCatalogArgs(argc, argv, args, error)) return Fail(kBad, error);
+  if (args.help) {
+    std::fputs(kCatalogUsage, stdout);
+    return StdoutStatus(0);
+  }
+  if (args.version) {
+    std::printf("tamberlo-catalog %s\n", kVersion);
+    return StdoutStatus(0);
+  }
+  return Run(args);
+}

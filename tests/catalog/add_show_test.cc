@@ -1,0 +1,99 @@
+// add then show: a disc read through the engine's walk comes back out of the
+// catalogue byte for byte as tamberlo-list writes it from the disc itself.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalog/disc_adder.h"
+#include "catalog/disc_list.h"
+#include "catalog/entry_query.h"
+#include "tests/catalog/catalog_fixture.h"
+#include "tests/core/disc_images.h"
+#include "tests/sample_disc.h"
+
+namespace tamberlo {
+namespace {
+
+void MakeSampleDisc(TempTree& tree) {
+  for (const char* file : sample_disc::kFiles) tree.Add(std::string("Disc/") + file);
+  tree.Add("Disc/Фото/Снимок 01.JPG");
+  tree.Add("Disc/.hidden");
+  tree.Add("Disc/Пустая/");
+}
+
+TEST(AddShowTest, ShowEqualsTheListerForEveryOptionSet) {
+  TempTree tree;
+  MakeSampleDisc(tree);
+  MakeImage(ImageKind::kRockRidgeJoliet, tree.Path("Disc"), "Мой диск", tree.Path("disc.iso"));
+  const std::string catalog = tree.Path("catalog.sqlite");
+  const Outcome added = RunCatalog(tree, catalog, {"add", tree.Path("Disc"), tree.Path("disc.iso")});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "1\tDISC\t5\t8\t0\n2\tМой диск\t5\t8\t0\n");
+  const std::vector<std::string> option_sets[] = {
+      {},         {"-L", "2"},       {"-L", "3"},  {"-L", "3", "-d"}, {"-L", "3", "-f"},
+      {"-L", "2", "-R"}, {"-L", "3", "-k"}, {"-L", "3", "-e", "mp3", "-e", "JPG"},
+      {"-L", "0"}, {"-L", "3", "-d", "-f"}, {"-L", "-1"}};
+  const std::pair<std::string, std::string> discs[] = {{"1", tree.Path("Disc")},
+                                                       {"2", tree.Path("disc.iso")}};
+  for (const auto& [number, source] : discs) {
+    for (const std::vector<std::string>& options : option_sets) {
+      std::vector<std::string> list_args = options;
+      list_args.push_back(source);
+      const Outcome listed = RunProgram(TAMBERLO_LIST_EXE, list_args, tree.Path("list.out"),
+                                        tree.Path("list.err"));
+      std::vector<std::string> show_args{"show"};
+      show_args.insert(show_args.end(), options.begin(), options.end());
+      show_args.push_back(number);
+      const Outcome shown = RunCatalog(tree, catalog, show_args);
+      EXPECT_EQ(shown.status, 0) << shown.err;
+      EXPECT_EQ(shown.out, listed.out) << number << " " << ::testing::PrintToString(options);
+    }
+  }
+}
+
+TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
+  TempTree tree;
+  MakeSampleDisc(tree);
+  { std::ofstream(tree.Path("Disc/readme.txt")) << "twelve bytes"; }
+  const std::int64_t kTime = 1'600'000'000;
+  const timespec times[2] = {{kTime, 0}, {kTime, 0}};
+  utimensat(AT_FDCWD, tree.Path("Disc/readme.txt").c_str(), times, 0);
+  const std::pair<ImageKind, const char*> images[] = {{ImageKind::kRockRidgeJoliet, "Rock Ridge"},
+                                                      {ImageKind::kJolietOnly, "Joliet"},
+                                                      {ImageKind::kPlainIso, "ISO 9660"},
+                                                      {ImageKind::kUdfBridge, "UDF"}};
+  CatalogStore store(tree.Path("catalog.sqlite"), CatalogStore::Access::kWrite);
+  const AddedDisc folder = AddDisc(store, tree.Path("Disc"), std::nullopt, {});
+  EXPECT_EQ(folder.disc.file_system, "folder");
+  EXPECT_EQ(folder.disc.name, "DISC");
+  EXPECT_EQ(folder.disc.source, tree.Path("Disc"));
+  EXPECT_EQ(folder.disc.bytes, 12);
+  EXPECT_EQ(folder.disc.unreadable, 0);
+  EXPECT_EQ(FindDisc(store, folder.disc.number)->bytes, 12);
+  std::vector<std::string> found;
+  EntryQuery query;
+  query.pattern = "e";
+  FindEntries(store, query, [&found](const FoundEntry& entry) {
+    found.push_back(entry.path + " " + std::to_string(entry.size) + (entry.folder ? " folder" : "") +
+                    (entry.mtime == 1'600'000'000 ? " at the time set" : ""));
+    return true;
+  });
+  EXPECT_EQ(found, (std::vector<std::string>{"/.hidden 0", "/Music/Live/ -1 folder", "/Music/Live/concert.mp3 0",
+                                      "/Video/ -1 folder", "/readme.txt 12 at the time set"}));
+  for (const auto& [kind, file_system] : images) {
+    MakeImage(kind, tree.Path("Disc"), "LABEL", tree.Path("disc.iso"));
+    const AddedDisc image = AddDisc(store, tree.Path("disc.iso"), std::string("Named"), {});
+    EXPECT_EQ(image.disc.file_system, file_system);
+    EXPECT_EQ(image.disc.name, "Named");
+    EXPECT_EQ(image.damage, "");
+  }
+}
+
+}  // namespace
+}  // namespace tamberlo

@@ -1,0 +1,111 @@
+// Adds that meet other adds and stop signals: two processes on one catalogue
+// both succeed, and an add stopped half-way leaves the catalogue as it was.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/catalog/catalog_fixture.h"
+
+extern char** environ;
+
+namespace tamberlo {
+namespace {
+
+void AddFiles(TempTree& tree, const std::string& folder, int folders, int files) {
+  for (int f = 0; f < folders; ++f)
+    for (int i = 0; i < files; ++i)
+      tree.Add(folder + "/sub" + std::to_string(f) + "/file" + std::to_string(i) + ".dat");
+}
+
+std::string IntegrityCheck(const std::string& catalog) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* check = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+  std::string result;
+  if (sqlite3_step(check) == SQLITE_ROW)
+    result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+  return result;
+}
+
+pid_t SpawnCatalog(const std::vector<std::string>& args, const std::string& err_path) {
+  std::vector<char*> argv{const_cast<char*>(TAMBERLO_CATALOG_EXE)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0600);
+  pid_t pid = -1;
+  posix_spawn(&pid, TAMBERLO_CATALOG_EXE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int ExitStatus(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(ConcurrentAddTest, TwoAddsWaitForEachOther) {
+  TempTree tree;
+  AddFiles(tree, "One", 4, 500);
+  AddFiles(tree, "Two", 4, 500);
+  const std::string catalog = tree.Path("catalog.sqlite");
+  const pid_t one = SpawnCatalog({"--catalog", catalog, "add", tree.Path("One")}, "/dev/null");
+  const pid_t two = SpawnCatalog({"--catalog", catalog, "add", tree.Path("Two")}, "/dev/null");
+  EXPECT_EQ(ExitStatus(one), 0);
+  EXPECT_EQ(ExitStatus(two), 0);
+  EXPECT_EQ(IntegrityCheck(catalog), "ok");
+  const Outcome discs = RunCatalog(tree, catalog, {"discs"});
+  EXPECT_NE(discs.out.find("\tONE\t"), std::string::npos) << discs.out;
+  EXPECT_NE(discs.out.find("\tTWO\t"), std::string::npos) << discs.out;
+  for (const char* disc : {"1", "2"}) {
+    const Outcome found = RunCatalog(tree, catalog, {"find", "--disc", disc, "--glob", "file*.dat"});
+    EXPECT_EQ(std::count(found.out.begin(), found.out.end(), '\n'), 2000) << disc;
+  }
+}
+
+TEST(ConcurrentAddTest, AStoppedAddLeavesTheCatalogueAsItWas) {
+  TempTree tree;
+  AddFiles(tree, "Big", 20, 1000);
+  tree.Add("Small/a.txt");
+  const std::string catalog = tree.Path("catalog.sqlite");
+  ASSERT_EQ(RunCatalog(tree, catalog, {"add", tree.Path("Small")}).status, 0);
+  const std::string discs_before = RunCatalog(tree, catalog, {"discs"}).out;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    // add shows its progress on a terminal: the first line says the walk,
+    // and with it the disc's transaction, is under way.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    const pid_t pid = SpawnCatalog({"--catalog", catalog, "add", tree.Path("Big")}, ptsname(master));
+    pollfd ready{master, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 30'000), 1);
+    kill(pid, signal);
+    EXPECT_EQ(ExitStatus(pid), 128 + signal);
+    close(master);
+    EXPECT_EQ(IntegrityCheck(catalog), "ok");
+    EXPECT_EQ(RunCatalog(tree, catalog, {"discs"}).out, discs_before);
+    EXPECT_EQ(RunCatalog(tree, catalog, {"find", "file"}).status, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tamberlo

@@ -106,7 +106,9 @@ AddedDisc AddDisc(CatalogStore& store, const std::string& source,
   disc.added = std::time(nullptr);
   disc.file_system = file_system;
   disc.unreadable = sink.Unreadable();
-  AddedDisc added{writer.Commit(std::move(disc)), image ? image->Damage() : std::string()};
+  AddedDisc added{writer.Commit(std::move(disc)), image && image->Damage().Any()
+                                                      ? DescribeInEnglish(image->Damage())
+                                                      : std::string()};
   return added;
 }
 

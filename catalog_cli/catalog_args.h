@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalog/entry_query.h"
-#include "cli/lister_args.h"
+#include "engine/scan_args.h"
 
 namespace tamberlo {
 
@@ -27,7 +27,7 @@ struct CatalogArgs {
   EntryQuery query;
   bool long_format = false;
   /// show: the listing's options (StartFolder unused).
-  ListerArgs listing;
+  ScanArgs listing;
   /// show, rename, remove
   std::int64_t disc = 0;
   /// rename

@@ -4,7 +4,7 @@ namespace tamberlo {
 ExportTree::ExportTree(ExportWriter& writer, bool include_root)
     : writer_(writer), include_root_(include_root) {}
 
-void ExportTree::FolderBegin(const std::string& name, const EntryInfo& info, bool start, bool) {
+void ExportTree::FolderBegin(const std::string& name, const EntryInfo& info, bool start) {
   if (!begun_) {
     writer_.Begin(name);
     begun_ = true;
@@ -44,7 +44,8 @@ void ExportTree::FolderUnreadable(const std::string&, int error) {
   if (folder.error == 0) folder.error = error;
 }
 
-void ExportTree::FolderEnd() {
+// A block cut short by a stop ends like any other: what was found stays valid.
+void ExportTree::FolderEnd(bool) {
   if (open_.empty()) return;
   const OpenFolder folder = std::move(open_.back());
   open_.pop_back();
@@ -69,7 +70,7 @@ void ExportTree::Finish() {
     writer_.Begin("");
     begun_ = true;
   }
-  while (!open_.empty()) FolderEnd();
+  while (!open_.empty()) FolderEnd(false);
   writer_.End(whole_);
 }
 

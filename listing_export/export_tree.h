@@ -18,12 +18,11 @@ class ExportTree : public WalkSink {
   /// (its contents stand at the top), as -R does for the text listing.
   ExportTree(ExportWriter& writer, bool include_root);
 
-  void FolderBegin(const std::string& name, const EntryInfo& info, bool start,
-                   bool listed) override;
+  void FolderBegin(const std::string& name, const EntryInfo& info, bool start) override;
   void LastLevelFolder(const std::string& name, const EntryInfo& info) override;
   void File(const std::string& name, const EntryInfo& info) override;
   void FolderUnreadable(const std::string& path, int error) override;
-  void FolderEnd() override;
+  void FolderEnd(bool complete) override;
 
   /// After the walk: closes what a stopped walk left open and ends the
   /// writer's output with the whole listing's totals.

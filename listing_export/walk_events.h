@@ -15,12 +15,12 @@ struct EntryInfo {
 class WalkSink {
  public:
   virtual ~WalkSink() = default;
-  virtual void FolderBegin(const std::string& name, const EntryInfo& info, bool start,
-                           bool listed) = 0;
+  virtual void FolderBegin(const std::string& name, const EntryInfo& info, bool start) = 0;
+  virtual void BeforeFolderRead() {}
   virtual void LastLevelFolder(const std::string& name, const EntryInfo& info) = 0;
   virtual void File(const std::string& name, const EntryInfo& info) = 0;
   virtual void FolderUnreadable(const std::string& path, int error) = 0;
-  virtual void FolderEnd() = 0;
+  virtual void FolderEnd(bool complete) = 0;
 };
 
 }  // namespace tamberlo

@@ -21,18 +21,18 @@ EntryInfo FileInfo(std::int64_t size) { return {size, 1797530581, true}; }
 // Disc/ { Sub/ { "a\"b\\c\x01.txt" 10 }, Locked/ (unreadable), Deep (last level),
 //         "bad\xFF<&>.mp3" 5, "=cmd" 0, "new\r\nline" unknown size }
 void PlayDisc(WalkSink& walk) {
-  walk.FolderBegin("Disc", kFolderInfo, true, true);
-  walk.FolderBegin("Sub", kFolderInfo, false, true);
+  walk.FolderBegin("Disc", kFolderInfo, true);
+  walk.FolderBegin("Sub", kFolderInfo, false);
   walk.File("a\"b\\c\x01.txt", FileInfo(10));
-  walk.FolderEnd();
-  walk.FolderBegin("Locked", kFolderInfo, false, false);
+  walk.FolderEnd(true);
+  walk.FolderBegin("Locked", kFolderInfo, false);
   walk.FolderUnreadable("/x/Disc/Locked", EACCES);
-  walk.FolderEnd();
+  walk.FolderEnd(true);
   walk.LastLevelFolder("Deep", kFolderInfo);
   walk.File("bad\xFF<&>.mp3", FileInfo(5));
   walk.File("=cmd", FileInfo(0));
   walk.File("new\r\nline", EntryInfo{});
-  walk.FolderEnd();
+  walk.FolderEnd(true);
 }
 
 void Export(ExportWriter& writer, bool include_root,
@@ -67,11 +67,11 @@ TEST(ExportWritersTest, JsonWithoutRootHoldsTheContentsAtTheTop) {
   std::string out;
   JsonWriter writer(out);
   Export(writer, false, [](WalkSink& walk) {
-    walk.FolderBegin("Disc", kFolderInfo, true, true);
-    walk.FolderBegin("Empty", kFolderInfo, false, true);
-    walk.FolderEnd();
+    walk.FolderBegin("Disc", kFolderInfo, true);
+    walk.FolderBegin("Empty", kFolderInfo, false);
+    walk.FolderEnd(true);
     walk.File("x", FileInfo(7));
-    walk.FolderEnd();
+    walk.FolderEnd(true);
   });
   EXPECT_EQ(out,
             "[\n"
@@ -88,8 +88,8 @@ TEST(ExportWritersTest, StoppedWalkStillEndsValid) {
   std::string out;
   JsonWriter writer(out);
   Export(writer, true, [](WalkSink& walk) {
-    walk.FolderBegin("Disc", kFolderInfo, true, true);
-    walk.FolderBegin("Sub", EntryInfo{}, false, true);
+    walk.FolderBegin("Disc", kFolderInfo, true);
+    walk.FolderBegin("Sub", EntryInfo{}, false);
     walk.File("x", FileInfo(3));
   });
   EXPECT_EQ(out,

@@ -20,6 +20,8 @@ const char kListerUsage[] =
     "  -k, --keep-extensions  keep the extensions of file names\n"
     "  -e, --ext EXT          list only files whose whole extension is EXT, in any\n"
     "                         letter case; repeatable\n"
+    "      --format FORMAT    text (the default), or json, csv or html: whole names\n"
+    "                         with sizes, UTC times and folder totals\n"
     "      --help             show this help and exit\n"
     "      --version          show the program's name and version and exit\n"
     "\n"
@@ -50,7 +52,7 @@ constexpr std::size_t kScanOptionCount = 6;
 constexpr OptionSpec kListerOptions[] = {
     {'L', "levels", true},        {'e', "ext", true},           {'d', "folders-only", false},
     {'f', "files-only", false},   {'R', "no-root", false},      {'k', "keep-extensions", false},
-    {'\0', "help", false},        {'\0', "version", false},
+    {'\0', "format", true},       {'\0', "help", false},       {'\0', "version", false},
 };
 
 class Parser {
@@ -71,6 +73,12 @@ class Parser {
       const OptionSpec& spec = line_.Spec();
       if (spec.name == "help") return args_.help = true;
       if (spec.name == "version") return args_.version = true;
+      if (spec.name == "format") {
+        if (!ParseExportFormat(line_.Value(), args_.format))
+          return Fail(error, "option '--format' takes text, json, csv or html, not '" +
+                                 std::string(line_.Value()) + "'");
+        continue;
+      }
       if (!Apply(spec, line_.Written(), line_.Value(), error)) return false;
     }
     if (folders.empty()) return Fail(error, "no FOLDER given");

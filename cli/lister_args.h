@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/search_thread.h"
+#include "listing_export/export_format.h"
 #include "platform/core/command_line.h"
 
 namespace tamberlo {
@@ -16,6 +17,7 @@ struct ListerArgs {
   ScanOptions options;  ///< StartFolder holds FOLDER as given
   /// Extension filter items in the order given, each starting with ".".
   std::vector<std::string> extensions;
+  ExportFormat format = ExportFormat::kText;
   bool help = false;
   bool version = false;
 };

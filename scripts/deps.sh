@@ -16,12 +16,16 @@ packages=(
   # read only by scripts/gen_upper_case_table.py, never by the build
   unicode-data
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
+  # the HTML page's test drives this browser through playwright-core
+  chromium nodejs
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian's nodejs comes without npm, which other builds of nodejs hold themselves.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -29,3 +33,5 @@ if ((${#missing[@]})); then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+# playwright-core, pinned by tests/html/package-lock.json (no browser download)
+bash "$(dirname "$0")/../tests/html/install.sh"

@@ -73,7 +73,7 @@ class ListerOwner : public ScanOwner {
     std::fprintf(stderr, "tamberlo-list: cannot read %s: %s\n", Printable(path).c_str(),
                  std::strerror(error));
   }
-  void ScanEnded(const std::string&) override {}
+  void ScanEnded(const ScanOutcome&) override {}
   int WaitError() const { return wait_error_; }
   /// Folders that could not be read so far.
   int Unreadable() const { return unreadable_; }

@@ -30,7 +30,7 @@ class CollectingOwner : public ScanOwner {
   void FolderUnreadable(const std::string& path, int error) override {
     folder_.unreadable.emplace_back(path, error);
   }
-  void ScanEnded(const std::string&) override {}
+  void ScanEnded(const ScanOutcome&) override {}
 
   /// Drains job until its end-of-scan step has run and it is gone.
   void Run(const std::unique_ptr<TSearchThread>& job) {

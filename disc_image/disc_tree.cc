@@ -29,13 +29,17 @@ std::string_view DiscTree::Keep(std::string_view name) {
   return std::string_view(at, name.size());
 }
 
-void DiscTree::Add(const std::vector<std::string_view>& names, bool folder) {
+void DiscTree::Add(const std::vector<std::string_view>& names, bool folder,
+                   const EntryInfo& info) {
   FolderIndex parent = kRoot;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    parent = AddEntry(parent, names[i], i + 1 < names.size() || folder);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    parent = AddEntry(parent, names[i], !last || folder, last ? info : EntryInfo{});
+  }
 }
 
-DiscTree::FolderIndex DiscTree::AddEntry(FolderIndex parent, std::string_view name, bool folder) {
+DiscTree::FolderIndex DiscTree::AddEntry(FolderIndex parent, std::string_view name, bool folder,
+                                         const EntryInfo& info) {
   // A folder is entered in its parent once, when it is first met, whether
   // on its own or on the way to an entry inside it.
   if (folder) {
@@ -43,7 +47,7 @@ DiscTree::FolderIndex DiscTree::AddEntry(FolderIndex parent, std::string_view na
     if (found != folders_[parent].subfolders.end()) return found->second;
   }
   const std::string_view kept = Keep(name);
-  folders_[parent].entries.push_back({kept, folder});
+  folders_[parent].entries.push_back({kept, folder, info});
   ++entry_count_;
   if (!folder) return parent;
   const FolderIndex added = folders_.size();

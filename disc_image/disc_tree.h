@@ -1,4 +1,4 @@
-// DiscTree: the folders of a disc image held in memory, names and kinds only,
+// DiscTree: the folders of a disc image held in memory, names, kinds, sizes and times only,
 // so that a listing can be served from it after the image is closed.
 #pragma once
 
@@ -26,12 +26,14 @@ class DiscTree {
 
   /// Adds the entry whose path below the root is the given names, each one
   /// non-empty; folders on the way that are not there yet are added as well.
-  /// Adding a folder that is there already changes nothing.
-  void Add(const std::vector<std::string_view>& names, bool folder);
+  /// Adding a folder that is there already changes nothing. info is the
+  /// entry's own size and time (a folder made on the way has none).
+  void Add(const std::vector<std::string_view>& names, bool folder, const EntryInfo& info = {});
   /// Adds the entry name (non-empty) to the folder parent, as Add does, and
   /// returns the subfolder for a folder, else parent. A walk that goes down
   /// folder by folder so costs the same at any depth.
-  FolderIndex AddEntry(FolderIndex parent, std::string_view name, bool folder);
+  FolderIndex AddEntry(FolderIndex parent, std::string_view name, bool folder,
+                       const EntryInfo& info = {});
 
   /// The entries of the folder at relative ("" for the root, else names
   /// joined by "/"), in the order added; null when there is no such folder.

@@ -4,9 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <string>
-
-#include "engine/listing_lines.h"
-#include "platform/core/listing_format.h"
+#include <utility>
 
 namespace tamberlo {
 namespace {
@@ -35,7 +33,7 @@ std::unique_ptr<TSearchThread> TSearchThread::Create(const ScanOptions& options,
       options, filter_text, owner,
       seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System()));
   if (seams.stop_before_start) job->Terminate();
-  const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, max_depth_);
+  const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, Walker::kMaxDepth);
   job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel);
   return job;
 }
@@ -44,9 +42,9 @@ TSearchThread::TSearchThread(const ScanOptions& options, const std::string& filt
                              ScanOwner& owner, DirectoryEnumerator& enumerator)
     : FilterText(filter_text),
       Options(options),
-      StatusText(kScanFinished),
       owner_(owner),
-      enumerator_(enumerator) {}
+      lines_(options, *this),
+      walker_(options, filter_text, enumerator, lines_) {}
 
 // The worker may still be running, or returning from its last WakeUp; it
 // must be gone before any member is destroyed.
@@ -58,25 +56,21 @@ TSearchThread::~TSearchThread() {
 // Threads start at normal priority here, so there is no priority to set.
 void TSearchThread::Execute() {
   try {
-    ScanStart();
+    walker_.Run([this] { return Terminated(); });
   } catch (...) {
     // The walk has run the finishing steps under way as the error passed
     // out; the error itself is dropped, and the scan ends like any other.
   }
-  // A listing that lacks folders is no finished scan.
-  if (unreadable_ > 0 && StatusText == kScanFinished)
-    StatusText += kFoldersNotRead + std::to_string(unreadable_);
+  Outcome.end =
+      walker_.Interrupted() ? ScanOutcome::End::kInterrupted : ScanOutcome::End::kFinished;
+  Outcome.unreadable_folders = walker_.Unreadable();
   if (hand_off_.PutEnd() || wake_due_) owner_.WakeUp(*this);
 }
 
-void TSearchThread::Write(std::string line, LineKind kind) {
-  if (kind != LineKind::kSeparator) line = OneLine(line);
-  Queue({std::move(line), kind});
-}
+void TSearchThread::Line(std::string line, LineKind kind) { Queue({std::move(line), kind}); }
 
-void TSearchThread::ReportUnreadable(const FolderRead& folder, int error) {
-  ++unreadable_;
-  Queue({folder.Path(), LineKind::kFile, error});
+void TSearchThread::Unreadable(const std::string& path, int error) {
+  Queue({path, LineKind::kFile, error});
 }
 
 void TSearchThread::Queue(ScanItem item) {
@@ -87,7 +81,7 @@ void TSearchThread::Queue(ScanItem item) {
   if (wake_due_ && ++lines_since_due_ >= kWakeBatch) Wake();
 }
 
-void TSearchThread::WakeBeforeRead() {
+void TSearchThread::BeforeFolderRead() {
   if (wake_due_ && std::chrono::steady_clock::now() - last_wake_ >= kWakeInterval) Wake();
 }
 
@@ -116,7 +110,7 @@ bool TSearchThread::Drain() {
   WaitFor();
   ended_ = true;
   try {
-    owner_.ScanEnded(StatusText);
+    owner_.ScanEnded(Outcome);
   } catch (...) {
     if (!error) error = std::current_exception();
   }

@@ -1,5 +1,5 @@
-// TSearchThread: one scan job. It walks a folder tree on its own worker
-// thread and hands every listing line, and last its end-of-scan step, to the
+// TSearchThread: one scan job. Its worker thread runs a Walker into the
+// listing's lines and hands every line, and last its end-of-scan step, to the
 // thread that owns it through one locked first-in, first-out queue.
 #pragma once
 
@@ -7,23 +7,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/line_hand_off.h"
-#include "engine/name_helpers.h"
+#include "engine/listing_line_sink.h"
+#include "engine/scan_options.h"
+#include "engine/scan_outcome.h"
+#include "engine/walker.h"
 #include "platform/core/find_files.h"
 #include "platform/core/thread.h"
 
 namespace tamberlo {
 
 class TSearchThread;
-
-/// The outcomes a job reports in its end-of-scan step.
-inline constexpr char kScanFinished[] = "Выполнение окончено";
-inline constexpr char kScanInterrupted[] = "Выполнение прервано";
-/// Follows kScanFinished, with the count, when folders could not be read.
-inline constexpr char kFoldersNotRead[] = ". Не удалось прочитать папок: ";
 
 /// What a scan job needs of the one that started it (the main window, the
 /// command-line lister, a test). All calls but WakeUp come on the owner's thread.
@@ -47,25 +43,14 @@ class ScanOwner {
   virtual void AddLine(const std::string& line, LineKind kind) = 0;
   /// A folder that could not be opened or read to its end (error is its
   /// errno value); its block is in the listing as far as it was read. Comes
-  /// in order among the lines. The end-of-scan step's text counts them.
+  /// in order among the lines. The end-of-scan step's outcome counts them.
   virtual void FolderUnreadable(const std::string& path, int error) {
     static_cast<void>(path);
     static_cast<void>(error);
   }
-  /// The end-of-scan step: the owner shows status_text as the outcome. The
-  /// job has ended; the owner releases it once Drain has returned.
-  virtual void ScanEnded(const std::string& status_text) = 0;
-};
-
-/// The seven scan options, fixed for the job's life.
-struct ScanOptions {
-  bool FoldersOnly = false;
-  bool FilesOnly = false;
-  bool IncludeRoot = true;
-  bool StripExtensions = true;
-  bool AllFiles = true;
-  std::int32_t Levels = 1;
-  std::string StartFolder;
+  /// The end-of-scan step: the owner words outcome. The job has ended; the
+  /// owner releases it once Drain has returned.
+  virtual void ScanEnded(const ScanOutcome& outcome) = 0;
 };
 
 /// Test seams of a job: the enumeration its walk reads folders through, and
@@ -75,7 +60,7 @@ struct ScanSeams {
   bool stop_before_start = false;
 };
 
-class TSearchThread : public TThread {
+class TSearchThread : public TThread, private ListingLineSink::Output {
  public:
   /// Creates the job with its own copies of options and filter_text (the
   /// Extension filter list's whole text) and starts its worker at once.
@@ -107,7 +92,7 @@ class TSearchThread : public TThread {
   /// The scan options, fixed for the job's life.
   const ScanOptions Options;
   /// Written by the worker only; read by the owner with the end-of-scan step.
-  std::string StatusText;
+  ScanOutcome Outcome;
 
  protected:
   void Execute() override;
@@ -116,25 +101,20 @@ class TSearchThread : public TThread {
   TSearchThread(const ScanOptions& options, const std::string& filter_text, ScanOwner& owner,
                 DirectoryEnumerator& enumerator);
 
-  // The walk (scan_folder.cc).
-  enum class Reached { kStart, kSubfolder, kLink };
-  void ScanStart();
-  void ScanFolder(FolderRead& folder, const std::string& name, std::int32_t levels,
-                  Reached reached);
-  bool ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached);
-  void FinishFolder(FolderRead& folder, std::int32_t remaining, bool listed);
-  void Write(std::string line, LineKind kind);
-  void ReportUnreadable(const FolderRead& folder, int error);
+  // The walk's lines, on the worker.
+  void Line(std::string line, LineKind kind) override;
+  void Unreadable(const std::string& path, int error) override;
+  /// Before a folder is read: sends the wake-up that the pending lines are
+  /// owed, unless the last one went out less than kWakeInterval ago.
+  void BeforeFolderRead() override;
   void Queue(ScanItem item);
   /// Owner's thread: hands the drained items to the owner.
   void Apply();
-  /// Before a folder is read: sends the wake-up that the pending lines are
-  /// owed, unless the last one went out less than kWakeInterval ago.
-  void WakeBeforeRead();
   void Wake();
 
   ScanOwner& owner_;
-  DirectoryEnumerator& enumerator_;
+  ListingLineSink lines_;
+  Walker walker_;
   LineHandOff hand_off_;
   /// Worker only: the hand-off turned from empty to pending and the owner has
   /// not been woken for it yet, how many lines have come since, and when the
@@ -144,17 +124,6 @@ class TSearchThread : public TThread {
   bool wake_due_ = false;
   std::size_t lines_since_due_ = 0;
   std::chrono::steady_clock::time_point last_wake_{};
-  /// Folders on the current walk path (worker only); a subfolder found among
-  /// them would repeat the listing, so it is not listed.
-  std::unordered_set<FolderId, FolderIdHash> walk_path_;
-  /// Folders walked through a symbolic link so far (worker only); another
-  /// link to one of them is not walked again, which bounds the walk.
-  std::unordered_set<FolderId, FolderIdHash> link_targets_;
-  /// The deepest folder that the worker's stack is sized for: the walk
-  /// nests one call per level. A deeper folder is reported as unreadable.
-  static constexpr std::int64_t max_depth_ = 250'000;
-  /// Folders that could not be read so far (worker only).
-  std::size_t unreadable_ = 0;
   /// Owner's thread only: the batch that Drain is applying, and whether the
   /// end-of-scan step has run or the job was abandoned.
   std::vector<ScanItem> drained_;

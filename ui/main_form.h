@@ -138,7 +138,7 @@ class TMainForm : public QMainWindow, private ScanOwner {
   // ScanOwner: the scan job's hand-off to this window (main_form_scan.cc).
   void WakeUp(TSearchThread& job) override;
   void AddLine(const std::string& line, LineKind kind) override;
-  void ScanEnded(const std::string& status_text) override;
+  void ScanEnded(const ScanOutcome& outcome) override;
 
   /// Gives an open cover window that waits on the ended scan the whole
   /// listing (main_form_cover.cc).

@@ -14,13 +14,11 @@
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
 #include "ui/main_form.h"
+#include "ui/scan_status.h"
 
 namespace tamberlo {
 
 namespace {
-
-/// Follows the end-of-scan text when the image read was damaged.
-constexpr char kImageDamaged[] = ". Образ диска повреждён, список неполон";
 
 std::string ReasonInRussian(const DiscImageError& error) {
   switch (error.kind) {
@@ -76,7 +74,7 @@ void TMainForm::btnSearchForFilesClick() {
     scan_image_ = std::move(image);
   } catch (const EThread&) {
     // No job exists, so no job will run the end-of-scan step: run it here.
-    ScanEnded(kScanFinished);
+    ScanEnded(ScanOutcome{});
     throw;
   }
 }
@@ -97,17 +95,14 @@ void TMainForm::WakeUp(TSearchThread& job) {
 
 void TMainForm::AddLine(const std::string& line, LineKind kind) { Memo1->Add(line, kind); }
 
-void TMainForm::ScanEnded(const std::string& status_text) {
+void TMainForm::ScanEnded(const ScanOutcome& outcome) {
   BitBtn2->setEnabled(true);
   BitBtn1->setEnabled(false);
-  std::string shown = status_text;
   // The worker has ended, so the image's damage is known and nothing reads
-  // the image any more. A listing that lacks part of the disc is no
-  // finished scan, as with folders that could not be read.
-  if (scan_image_ && !scan_image_->Damage().empty() && shown.starts_with(kScanFinished))
-    shown += kImageDamaged;
+  // the image any more.
+  const bool damaged = scan_image_ && !scan_image_->Damage().empty();
   scan_image_.reset();
-  StatusBar1->SetSimpleText(QString::fromStdString(shown));
+  StatusBar1->SetSimpleText(QString::fromStdString(ScanStatusText(outcome, damaged)));
   CoverScanEnded();
 }
 

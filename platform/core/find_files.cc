@@ -28,6 +28,9 @@ struct FolderEntries {
   };
   std::string names;
   std::vector<Item> items;
+  /// Size and time of each item, in the same order; empty unless the folder
+  /// was read with them.
+  std::vector<EntryInfo> infos;
 
   std::string_view NameOf(const Item& item) const {
     return std::string_view(names).substr(item.offset, item.size);
@@ -112,6 +115,28 @@ int ReadEntries(int fd, FolderEntries& state) {
   return error;
 }
 
+EntryInfo InfoOf(const struct stat& st) {
+  return {static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+          true};
+}
+
+// Looks at every entry of the open folder fd, in yield order, following
+// links; a dangling link gives its own size and time, an entry gone since
+// the read none.
+void ReadInfos(int fd, FolderEntries& state) {
+  state.infos.reserve(state.items.size());
+  std::string name;
+  for (const FolderEntries::Item& item : state.items) {
+    name = state.NameOf(item);
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, 0) == 0 ||
+        fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      state.infos.push_back(InfoOf(st));
+    else
+      state.infos.emplace_back();
+  }
+}
+
 /// Closes a descriptor when the scope ends unless it was handed on.
 struct OwnedFd {
   int fd;
@@ -126,10 +151,13 @@ int Advance(FindState& state, TSearchRec& rec) {
   const std::vector<FolderEntries::Item>& items = state.entries->items;
   while (state.next < items.size() && !Passes(items[state.next].attr, state.attr)) ++state.next;
   if (state.next >= items.size()) return ENOENT;
-  const FolderEntries::Item& item = items[state.next++];
+  const std::size_t index = state.next++;
+  const FolderEntries::Item& item = items[index];
   const std::string_view name = state.entries->NameOf(item);
   rec.Name.assign(name.data(), name.size());
   rec.Attr = item.attr;
+  const std::vector<EntryInfo>& infos = state.entries->infos;
+  rec.Info = index < infos.size() ? infos[index] : EntryInfo{};
   return 0;
 }
 
@@ -228,6 +256,7 @@ int ReadFolder(FolderRead& folder) {
   }
   auto entries = std::make_shared<FolderEntries>();
   folder.error_ = ReadEntries(fd.fd, *entries);
+  if (folder.with_info) ReadInfos(fd.fd, *entries);
   folder.entries_ = std::move(entries);
   if (folder.keep_open) {
     folder.fd_ = fd.Release();
@@ -284,10 +313,27 @@ int FillFolderRead(FolderRead& folder, int error, const GivenEntry* entries, std
                             static_cast<std::uint32_t>(name.size()), attr});
     state->names.append(name);
   }
-  std::sort(state->items.begin(), state->items.end(),
-            [&state](const FolderEntries::Item& a, const FolderEntries::Item& b) {
-              return NtfsNameLess(state->NameOf(a), state->NameOf(b));
-            });
+  const auto less = [&state](const FolderEntries::Item& a, const FolderEntries::Item& b) {
+    return NtfsNameLess(state->NameOf(a), state->NameOf(b));
+  };
+  if (!folder.with_info) {
+    std::sort(state->items.begin(), state->items.end(), less);
+  } else {
+    // Sorted by position so that each item keeps its info.
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return less(state->items[a], state->items[b]);
+    });
+    std::vector<FolderEntries::Item> sorted;
+    sorted.reserve(count);
+    state->infos.reserve(count);
+    for (const std::size_t i : order) {
+      sorted.push_back(state->items[i]);
+      state->infos.push_back(entries[i].info);
+    }
+    state->items = std::move(sorted);
+  }
   folder.entries_ = std::move(state);
   return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,17 @@ inline constexpr int faSymLink = 0x40;
 struct FindState;
 struct FolderEntries;
 
+/// An entry's size and modification time, read only when its folder is read
+/// with FolderRead::with_info set.
+struct EntryInfo {
+  /// Bytes, after following links; -1 when not known or not asked.
+  std::int64_t size = -1;
+  /// Modification time, UTC seconds since the epoch; 0 when not known.
+  std::int64_t mtime = 0;
+  bool known = false;
+  bool operator==(const EntryInfo&) const = default;
+};
+
 struct TSearchRec {
   TSearchRec();
   ~TSearchRec();
@@ -41,6 +53,9 @@ struct TSearchRec {
 
   std::string Name;
   int Attr = 0;
+  /// Size and time of the entry; known only when its folder was read with
+  /// FolderRead::with_info.
+  EntryInfo Info;
   /// The open enumeration; empty before FindFirst succeeds and after FindClose.
   std::unique_ptr<FindState> FindHandle;
 };
@@ -93,6 +108,10 @@ class FolderRead {
   /// Set before the read when subfolders will be opened from this folder:
   /// it is then kept open until it goes out of scope.
   bool keep_open = false;
+  /// Set before the read when the entries' sizes and times are wanted: each
+  /// entry then costs one more look at it (its link followed; a dangling
+  /// link gives the link's own). Unset, nothing is looked at for them.
+  bool with_info = false;
 
  private:
   friend int ReadFolder(FolderRead& folder);
@@ -179,6 +198,9 @@ class ScopedFind {
 struct GivenEntry {
   std::string_view name;
   bool folder = false;
+  /// Its size and time as the holder knows them; kept only for a folder
+  /// read with FolderRead::with_info.
+  EntryInfo info;
 };
 
 /// Makes folder read, as ReadFolder would, from count entries held in memory

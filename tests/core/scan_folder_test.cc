@@ -92,7 +92,7 @@ TEST_F(DiscTest, WorkedExamplesAndVariants) {
     row.change(options);
     const ScanResult result = RunScan(options, row.filter_text);
     EXPECT_EQ(result.lines, row.expected);
-    EXPECT_EQ(result.status, kScanFinished);
+    EXPECT_EQ(result.status, kFinished);
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(DiscTest, TrailingSeparatorMakesNoDifference) {
 // complete.
 TEST(ScanFolderTest, MissingOrUnreadableStartFolderIsAnEmptyBlockAndReported) {
   TempTree tree({"file"});
-  const std::string not_read = std::string(kScanFinished) + kFoldersNotRead + "1";
+  const ScanOutcome not_read = FinishedWithUnread(1);
   struct Row {
     const char* folder;
     std::int32_t levels;
@@ -192,7 +192,7 @@ TEST(ScanFolderTest, MissingOrUnreadableStartFolderIsAnEmptyBlockAndReported) {
   }
   // Nothing is read at level 0, so nothing fails.
   const ScanResult header_only = RunScan(Defaults(tree.Path("gone"), 0));
-  EXPECT_EQ(header_only.status, kScanFinished);
+  EXPECT_EQ(header_only.status, kFinished);
   EXPECT_TRUE(header_only.unreadable.empty());
 }
 
@@ -202,10 +202,10 @@ TEST_F(DiscTest, FoldersThatFailToReadAreCountedAndTheWalkGoesOn) {
   const ScanResult result = RunScan(Defaults(tree_.Path("Disc"), 3), "", {&enumerator});
   EXPECT_EQ(result.lines,
             (Lines{"DISC", "MUSIC", kSep, "VIDEO", "clip", kSep, "autorun", "readme", kSep}));
-  EXPECT_EQ(result.status, std::string(kScanFinished) + kFoldersNotRead + "1");
+  EXPECT_EQ(result.status, FinishedWithUnread(1));
   EXPECT_EQ(result.unreadable, Lines{tree_.Path("Disc/Music") + ": " + std::to_string(EIO)});
 
-  // Interrupted stays interrupted, whatever could not be read before.
+  // Interrupted stays interrupted, and still counts what could not be read before.
   ScriptedEnumerator held;
   held.FailReadAt(tree_.Path("Disc/Music"), EIO);
   held.HoldAt(tree_.Path("Disc/Video"), faDirectory);
@@ -216,7 +216,7 @@ TEST_F(DiscTest, FoldersThatFailToReadAreCountedAndTheWalkGoesOn) {
   job->Terminate();
   held.Release();
   owner.RunToEnd(std::move(job));
-  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_EQ(owner.ends, (Outcomes{{ScanOutcome::End::kInterrupted, 1}}));
   EXPECT_EQ(owner.unreadable.size(), 1u);
 }
 
@@ -298,7 +298,7 @@ TEST(ScanFolderTest, EachLinkTargetIsWalkedThroughOneLinkOnly) {
   EXPECT_EQ(result.lines,
             (Lines{"DISC", "L1", "SUB", "s", kSep, "a", kSep, "L2", kSep, "L3", "s", kSep, "REAL",
                    "SUB", "s", kSep, "a", kSep, kSep}));
-  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_EQ(result.status, kFinished);
   EXPECT_TRUE(result.unreadable.empty());
 }
 
@@ -321,7 +321,7 @@ TEST(ScanFolderTest, ChainOfDoubledLinksStaysLinear) {
   EXPECT_EQ(result.lines.size(), 2u + 2u * (kFolders - 1) + 2u * (kFolders - 1));
   EXPECT_EQ(result.lines[0], "F0");
   EXPECT_EQ(result.lines[1], "A");
-  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_EQ(result.status, kFinished);
 }
 
 // Folders below PATH_MAX are walked from their parents: the listing goes as
@@ -338,7 +338,7 @@ TEST(ScanFolderTest, TreeDeeperThanAnyPathIsListedToTheBottom) {
     SCOPED_TRACE(levels);
     const ScanResult result = RunScan(Defaults(tree.Path("Deep"), levels));
     EXPECT_EQ(result.lines, expected);
-    EXPECT_EQ(result.status, kScanFinished);
+    EXPECT_EQ(result.status, kFinished);
     EXPECT_TRUE(result.unreadable.empty());
   }
   // One level fewer names the deepest folder instead of walking it.

@@ -27,7 +27,12 @@ void RecordingOwner::FolderUnreadable(const std::string& path, int error) {
   unreadable.push_back(path + ": " + std::to_string(error));
 }
 
-void RecordingOwner::ScanEnded(const std::string& status_text) { ends.push_back(status_text); }
+void RecordingOwner::ScanEnded(const ScanOutcome& outcome) { ends.push_back(outcome); }
+
+void PrintTo(const ScanOutcome& outcome, std::ostream* out) {
+  *out << (outcome.Finished() ? "finished" : "interrupted") << ", "
+       << outcome.unreadable_folders << " folders not read";
+}
 
 void RecordingOwner::RunToEnd(std::unique_ptr<TSearchThread> job) {
   for (;;) {
@@ -55,7 +60,7 @@ ScanResult RunScan(const ScanOptions& options, const std::string& filter_text,
   owner.RunToEnd(TSearchThread::Create(options, filter_text, owner, seams));
   EXPECT_EQ(owner.ends.size(), 1u);
   EXPECT_FALSE(owner.line_after_end);
-  return {owner.lines, owner.ends.empty() ? std::string() : owner.ends.back(), owner.unreadable,
+  return {owner.lines, owner.ends.empty() ? ScanOutcome{} : owner.ends.back(), owner.unreadable,
           owner.kinds};
 }
 

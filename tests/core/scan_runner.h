@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,23 @@ namespace tamberlo {
 /// The separator line as the walk writes it.
 inline const std::string kSep = "\n\r";
 
+/// The outcomes a scan can end with.
+inline const ScanOutcome kFinished{};
+inline const ScanOutcome kInterrupted{ScanOutcome::End::kInterrupted, 0};
+inline ScanOutcome FinishedWithUnread(std::size_t folders) {
+  return {ScanOutcome::End::kFinished, folders};
+}
+using Outcomes = std::vector<ScanOutcome>;
+
+/// Shows an outcome in a failed check.
+void PrintTo(const ScanOutcome& outcome, std::ostream* out);
+
 class RecordingOwner : public ScanOwner {
  public:
   void WakeUp(TSearchThread& job) override;
   void AddLine(const std::string& line, LineKind kind) override;
   void FolderUnreadable(const std::string& path, int error) override;
-  void ScanEnded(const std::string& status_text) override;
+  void ScanEnded(const ScanOutcome& outcome) override;
 
   /// Drains job on this thread at every wake-up until its end-of-scan step
   /// has run, then releases it. A scan that does not end within a minute
@@ -36,8 +48,8 @@ class RecordingOwner : public ScanOwner {
   std::string kinds;
   /// Each folder that could not be read, as "path: errno value", in order.
   std::vector<std::string> unreadable;
-  /// Status text of every end-of-scan step, in order.
-  std::vector<std::string> ends;
+  /// Outcome of every end-of-scan step, in order.
+  Outcomes ends;
   /// Set when a line arrived after an end-of-scan step.
   bool line_after_end = false;
   std::atomic<int> wake_ups{0};
@@ -50,7 +62,7 @@ class RecordingOwner : public ScanOwner {
 
 struct ScanResult {
   std::vector<std::string> lines;
-  std::string status;
+  ScanOutcome status;
   std::vector<std::string> unreadable;
   std::string kinds;  ///< as RecordingOwner::kinds
 };

@@ -54,7 +54,7 @@ class SearchThreadTest : public ::testing::Test {
     owner.RunToEnd(std::move(job));
     EXPECT_EQ(owner.ends.size(), 1u);
     EXPECT_FALSE(owner.line_after_end);
-    return {owner.lines, owner.ends.empty() ? "" : owner.ends.back(), owner.unreadable,
+    return {owner.lines, owner.ends.empty() ? ScanOutcome{} : owner.ends.back(), owner.unreadable,
             owner.kinds};
   }
 
@@ -70,13 +70,13 @@ TEST_F(SearchThreadTest, StopBeforeTheWalkBeginsGivesNothingAndFinished) {
   seams.stop_before_start = true;
   const ScanResult result = RunScan(Options(3), "", seams);
   EXPECT_EQ(result.lines, Lines{});
-  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_EQ(result.status, kFinished);
 }
 
 TEST_F(SearchThreadTest, StopInTheMiddleKeepsEarlierLinesAndBeginsNoFolder) {
   const ScanResult result = ScanHeldAt(3, Pattern("Root/B"), kFolders, Stop);
   EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "a1", "a2", kSep, "B"}));
-  EXPECT_EQ(result.status, kScanInterrupted);
+  EXPECT_EQ(result.status, kInterrupted);
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
 
@@ -93,14 +93,14 @@ TEST_F(SearchThreadTest, StopBeforeTheLastLevelsNamesWritesNoneOfThem) {
   StoppingOwner owner;
   owner.RunToEnd(TSearchThread::Create(Options(1), "", owner, {&enumerator_}));
   EXPECT_EQ(owner.lines, Lines{"ROOT"});
-  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_EQ(owner.ends, Outcomes{kInterrupted});
   EXPECT_TRUE(enumerator_.reads().empty());
 }
 
 TEST_F(SearchThreadTest, StopDuringAFinishingStepLetsThatFolderEndItsBlock) {
   const ScanResult result = ScanHeldAt(2, Pattern("Root/A"), kFiles, Stop);
   EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "a1", "a2", kSep}));
-  EXPECT_EQ(result.status, kScanInterrupted);
+  EXPECT_EQ(result.status, kInterrupted);
 }
 
 TEST_F(SearchThreadTest, StopDuringTheStartFoldersFinishingStepChangesNothing) {
@@ -109,7 +109,7 @@ TEST_F(SearchThreadTest, StopDuringTheStartFoldersFinishingStepChangesNothing) {
     job.Terminate();
   });
   EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "B", "C", "r", kSep}));
-  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_EQ(result.status, kFinished);
 }
 
 TEST_F(SearchThreadTest, ErrorInADescentStillRunsTheFinishingStepsUnderWay) {
@@ -119,7 +119,7 @@ TEST_F(SearchThreadTest, ErrorInADescentStillRunsTheFinishingStepsUnderWay) {
   enumerator_.FailAt(Pattern("Root/A"), kFolders, 3);
   const ScanResult result = RunScan(Options(3), "", {&enumerator_});
   EXPECT_EQ(result.lines, (Lines{"ROOT", "A", "A1", "x", kSep, "a1", "a2", kSep, "r", kSep}));
-  EXPECT_EQ(result.status, kScanFinished);
+  EXPECT_EQ(result.status, kFinished);
   EXPECT_GT(enumerator_.opened(), 0);
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
@@ -140,7 +140,7 @@ TEST_F(SearchThreadTest, ErrorInAFinishingStepEndsThatStepOnly) {
     enumerator.FailAt(Pattern("Root/A"), kFiles, row.after_entries);
     const ScanResult result = RunScan(Options(2), "", {&enumerator});
     EXPECT_EQ(result.lines, row.expected);
-    EXPECT_EQ(result.status, kScanFinished);
+    EXPECT_EQ(result.status, kFinished);
     EXPECT_EQ(enumerator.opened(), enumerator.closed());
   }
 }
@@ -155,7 +155,7 @@ TEST_F(SearchThreadTest, StopSeenByAFinishingStepDuringAnErrorIsTheOutcome) {
   enumerator_.Release();
   owner.RunToEnd(std::move(job));
   EXPECT_EQ(owner.lines, (Lines{"ROOT", "A", "a1", "a2", kSep, "B"}));
-  EXPECT_EQ(owner.ends, Lines{kScanInterrupted});
+  EXPECT_EQ(owner.ends, Outcomes{kInterrupted});
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
 
@@ -169,7 +169,7 @@ TEST_F(SearchThreadTest, EndOfScanComesAfterEveryQueuedLineInOneDrain) {
   EXPECT_TRUE(job->Ended());
   EXPECT_FALSE(job->Drain());  // an ended job gives nothing more
   EXPECT_EQ(owner.lines, (Lines{"ROOT", "A", "B", "C", "r", kSep}));
-  EXPECT_EQ(owner.ends, Lines{kScanFinished});
+  EXPECT_EQ(owner.ends, Outcomes{kFinished});
   EXPECT_FALSE(owner.line_after_end);
   EXPECT_GE(owner.wake_ups, 1);
 }
@@ -246,7 +246,7 @@ TEST_F(SearchThreadTest, OwnerFailingOnALineAfterTheEndStillEndsTheScan) {
   EXPECT_THROW(DrainScan(job), std::runtime_error);
   EXPECT_EQ(job, nullptr);  // released all the same
   EXPECT_EQ(owner.lines, (Lines{"ROOT", "A"}));
-  EXPECT_EQ(owner.ends, Lines{kScanFinished});
+  EXPECT_EQ(owner.ends, Outcomes{kFinished});
 }
 
 TEST_F(SearchThreadTest, AbandonedJobReachesTheOwnerNoMore) {
@@ -260,7 +260,7 @@ TEST_F(SearchThreadTest, AbandonedJobReachesTheOwnerNoMore) {
   EXPECT_NE(job, nullptr);  // abandoned, not ended: its owner releases it
   job.reset();
   EXPECT_EQ(owner.lines, Lines{});
-  EXPECT_EQ(owner.ends, Lines{});
+  EXPECT_EQ(owner.ends, Outcomes{});
   EXPECT_GE(owner.wake_ups, 1);
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
@@ -273,7 +273,7 @@ TEST_F(SearchThreadTest, ReleasingARunningJobStopsItAndWaitsForIt) {
   enumerator_.Release();
   job.reset();  // returns only once the worker is gone
   EXPECT_EQ(owner.lines, Lines{});
-  EXPECT_EQ(owner.ends, Lines{});
+  EXPECT_EQ(owner.ends, Outcomes{});
   EXPECT_EQ(enumerator_.opened(), enumerator_.closed());
 }
 

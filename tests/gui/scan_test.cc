@@ -29,6 +29,7 @@
 #include "platform/gui/status_bar.h"
 #include "tests/sample_disc.h"
 #include "ui/main_form.h"
+#include "ui/scan_status.h"
 
 namespace tamberlo {
 /// Where a scan is when its window is destroyed.
@@ -109,6 +110,8 @@ class ScanTest : public QObject {
   void closingDuringScan();
   void coverIsTitledAfterTheScannedFolder();
   void unreadableFolderIsCountedInTheStatusLine();
+  void statusLineWordsEveryOutcome_data();
+  void statusLineWordsEveryOutcome();
 
  private:
   void Start() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
@@ -474,6 +477,33 @@ void ScanTest::unreadableFolderIsCountedInTheStatusLine() {
   QCOMPARE(form_->StatusBar1->SimpleText(),
            QStringLiteral("Выполнение окончено. Не удалось прочитать папок: 1"));
   QVERIFY(messages_.empty());
+}
+
+// Only a finished scan counts what it lacks: a stopped one is short anyway.
+void ScanTest::statusLineWordsEveryOutcome_data() {
+  QTest::addColumn<bool>("finished");
+  QTest::addColumn<int>("unread");
+  QTest::addColumn<bool>("damaged");
+  QTest::addColumn<QString>("shown");
+  const QString unread = QStringLiteral(". Не удалось прочитать папок: ");
+  const QString damaged = QStringLiteral(". Образ диска повреждён, список неполон");
+  QTest::newRow("finished") << true << 0 << false << kFinished;
+  QTest::newRow("unread") << true << 12 << false << kFinished + unread + "12";
+  QTest::newRow("damaged") << true << 0 << true << kFinished + damaged;
+  QTest::newRow("unread, damaged") << true << 2 << true << kFinished + unread + "2" + damaged;
+  QTest::newRow("stopped") << false << 0 << false << kStopped;
+  QTest::newRow("stopped, unread, damaged") << false << 3 << true << kStopped;
+}
+
+void ScanTest::statusLineWordsEveryOutcome() {
+  QFETCH(bool, finished);
+  QFETCH(int, unread);
+  QFETCH(bool, damaged);
+  QFETCH(QString, shown);
+  const ScanOutcome outcome{
+      finished ? ScanOutcome::End::kFinished : ScanOutcome::End::kInterrupted,
+      static_cast<std::size_t>(unread)};
+  QCOMPARE(QString::fromStdString(ScanStatusText(outcome, damaged)), shown);
 }
 
 }  // namespace tamberlo

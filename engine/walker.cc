@@ -1,14 +1,14 @@
-// The folder walk of a scan job: one block per walked folder, its subfolders'
-// blocks first, then its own names, then the separator line.
+// The folder walk: one block per walked folder, its subfolders' blocks
+// first, then its own names, then the block's end.
+#include "engine/walker.h"
+
 #include <cerrno>
-#include <cstdint>
+#include <utility>
 
 #include "engine/listing_lines.h"
-#include "engine/search_thread.h"
+#include "engine/name_helpers.h"
 #include "platform/core/checked_int.h"
 #include "platform/core/current_folder.h"
-#include "platform/core/listing_format.h"
-#include "platform/core/strings.h"
 
 namespace tamberlo {
 namespace {
@@ -40,24 +40,31 @@ class OnWalkPath {
 
 }  // namespace
 
-void TSearchThread::ScanStart() {
-  FolderRead start(Options.StartFolder);
-  ScanFolder(start, StartFolderName(Options.StartFolder, CurrentFolder()), Options.Levels,
-             Reached::kStart);
+Walker::Walker(const ScanOptions& options, std::string filter_text,
+               DirectoryEnumerator& enumerator, WalkSink& sink, bool with_info)
+    : options_(options),
+      filter_text_(std::move(filter_text)),
+      enumerator_(enumerator),
+      sink_(sink),
+      with_info_(with_info) {}
+
+void Walker::Run(const std::function<bool()>& stop_requested) {
+  stop_requested_ = &stop_requested;
+  FolderRead start(options_.StartFolder);
+  Walk(start, StartFolderName(options_.StartFolder, CurrentFolder()), EntryInfo{},
+       options_.Levels, Reached::kStart);
 }
 
-void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std::int32_t levels,
-                               Reached reached) {
-  if (Terminated()) return;
-  const bool start = reached == Reached::kStart;
-  // The option drops the start folder's own name only: the blocks below
-  // need their headers to say where their files belong.
-  if (!Options.FilesOnly && (Options.IncludeRoot || !start))
-    Write(UpperCase(name), start ? LineKind::kStartHeader : LineKind::kFolderHeader);
+bool Walker::Stopped() { return stop_requested_ != nullptr && *stop_requested_ && (*stop_requested_)(); }
+
+void Walker::Walk(FolderRead& folder, const std::string& name, const EntryInfo& info,
+                  std::int32_t levels, Reached reached) {
+  if (Stopped()) return;
+  sink_.FolderBegin(name, info, reached == Reached::kStart);
   const std::int32_t remaining = CheckedDec(levels);
-  // Lines formed so far reach the owner before the worker may block on the
-  // file system, unless a wake-up went a moment ago.
-  WakeBeforeRead();
+  // What the sink holds so far may go on before the walk blocks on the
+  // file system.
+  sink_.BeforeFolderRead();
   const bool listed = ReadToList(folder, remaining, reached);
   const OnWalkPath on_path(walk_path_, folder, listed);
 
@@ -71,11 +78,11 @@ void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std:
         if (!(entry.Attr & faDirectory) || IsDotEntry(entry.Name)) continue;
         const bool link = (entry.Attr & faSymLink) != 0;
         FolderRead subfolder(folder, entry.Name, link);
-        ScanFolder(subfolder, entry.Name, remaining, link ? Reached::kLink : Reached::kSubfolder);
+        Walk(subfolder, entry.Name, entry.Info, remaining, link ? Reached::kLink : Reached::kSubfolder);
       }
     }
   } catch (...) {
-    // The folders under way still write their names as an error passes out.
+    // The folders under way still report their names as an error passes out.
     FinishFolder(folder, remaining, listed);
     throw;
   }
@@ -84,17 +91,18 @@ void TSearchThread::ScanFolder(FolderRead& folder, const std::string& name, std:
 
 // Reads the folder when anything of it is to be listed, and says whether its
 // entries are. One read serves the descent and the finishing step.
-bool TSearchThread::ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached) {
+bool Walker::ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached) {
   // A stop request that came while the header was handed over spares the
-  // read: the finishing step will write nothing.
-  if (Terminated() || remaining < 0) return false;
-  if (remaining == 0 && Options.FoldersOnly && Options.FilesOnly) return false;
+  // read: the finishing step will report nothing.
+  if (Stopped() || remaining < 0) return false;
+  if (remaining == 0 && options_.FoldersOnly && options_.FilesOnly) return false;
   // Levels - remaining - 1 is the folder's depth below the start folder.
-  if (static_cast<std::int64_t>(Options.Levels) - remaining > max_depth_) {
+  if (static_cast<std::int64_t>(options_.Levels) - remaining > kMaxDepth) {
     ReportUnreadable(folder, ENAMETOOLONG);
     return false;
   }
   folder.keep_open = remaining > 0;
+  folder.with_info = with_info_;
   if (const int error = enumerator_.ReadFolder(folder)) ReportUnreadable(folder, error);
   FolderId id;
   if (!folder.Id(id)) return true;
@@ -106,29 +114,38 @@ bool TSearchThread::ReadToList(FolderRead& folder, std::int32_t remaining, Reach
   return reached != Reached::kLink || link_targets_.insert(id).second;
 }
 
-void TSearchThread::FinishFolder(FolderRead& folder, std::int32_t remaining, bool listed) {
-  if (Terminated()) {
-    StatusText = kScanInterrupted;
+void Walker::FinishFolder(FolderRead& folder, std::int32_t remaining, bool listed) {
+  if (Stopped()) {
+    interrupted_ = true;
+    sink_.FolderEnd(false);
     return;
   }
-  if (remaining < 0) return;
-  if (listed && !Options.FilesOnly && remaining == 0) {
+  if (remaining < 0) {
+    sink_.FolderEnd(false);
+    return;
+  }
+  if (listed && !options_.FilesOnly && remaining == 0) {
     ScopedFind find(enumerator_, folder);
     for (bool more = find.First(kFolderMask); more; more = find.Next()) {
       const TSearchRec& entry = find.Rec();
       if ((entry.Attr & faDirectory) && !IsDotEntry(entry.Name))
-        Write(UpperCase(entry.Name), LineKind::kLastLevelFolder);
+        sink_.LastLevelFolder(entry.Name, entry.Info);
     }
   }
-  if (listed && !Options.FoldersOnly) {
+  if (listed && !options_.FoldersOnly) {
     ScopedFind find(enumerator_, folder);
     for (bool more = find.First(kFileMask); more; more = find.Next()) {
-      const std::string& name = find.Rec().Name;
-      if (Options.AllFiles || InFilterList(ExtensionOf(name), FilterText))
-        Write(FileLine(name, Options.StripExtensions), LineKind::kFile);
+      const TSearchRec& entry = find.Rec();
+      if (options_.AllFiles || InFilterList(ExtensionOf(entry.Name), filter_text_))
+        sink_.File(entry.Name, entry.Info);
     }
   }
-  Write(std::string(kListingSeparator), LineKind::kSeparator);
+  sink_.FolderEnd(true);
+}
+
+void Walker::ReportUnreadable(const FolderRead& folder, int error) {
+  ++unreadable_;
+  sink_.FolderUnreadable(folder.Path(), error);
 }
 
 }  // namespace tamberlo

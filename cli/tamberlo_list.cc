@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/core/version.h"
+#include "cli/export_listing.h"
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "engine/search_thread.h"
@@ -191,6 +192,7 @@ int StdioStatus() {
 
 // image, when given, serves the folders of the scan from a disc image.
 int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
+  if (args.format != ExportFormat::kText) return ExportListing(args, image);
   wake_fd = eventfd(0, EFD_CLOEXEC);
   if (wake_fd < 0) return Fail(kFailed, std::strerror(errno));
   InstallStopHandler();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "listing_export/export_writer.h"
-#include "listing_export/walk_events.h"
+#include "engine/walk_sink.h"
 
 namespace tamberlo {
 

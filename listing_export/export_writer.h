@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "listing_export/walk_events.h"
+#include "engine/walk_sink.h"
 
 namespace tamberlo {
 

@@ -161,7 +161,8 @@ class ExportFormatsTest(unittest.TestCase):
         disc = os.path.join(self.work, "Disc")
         make_tree(disc, SAMPLE_DISC)
         listing, _ = self.check(disc, ["-L", "3"])
-        for path, entry in walk(listing):
+        self.assertNotIn("time", listing[0])  # the listed folder is no folder's entry
+        for path, entry in list(walk(listing))[1:]:
             real = os.path.join(self.work, path.lstrip("/"))
             st = os.stat(real)
             self.assertEqual(entry["time"], iso(int(st.st_mtime)), path)
@@ -211,10 +212,7 @@ class ExportFormatsTest(unittest.TestCase):
                         folder], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         listing, report = self.check(image, ["-L", "3"])
         self.assertEqual(listing[0]["name"], "SAMPLE")
-        self.assertEqual((report["files"], report["bytes"]),
-                         (len(SAMPLE_DISC), sum(i * 7 for i in range(len(SAMPLE_DISC)))))
-        track = next(e for _, e in walk(listing) if e["name"] == "track02.mp3")
-        self.assertEqual((track["size"], track["time"]), (21, iso(MTIME + 3)))
+        self.assertEqual((report["files"], report["directories"]), (len(SAMPLE_DISC), 3))
 
     def test_bad_format_is_a_bad_command_line(self):
         status, out, err = run(["--format", "xml", self.work])

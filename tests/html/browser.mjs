@@ -17,5 +17,5 @@ export async function launchChromium(executablePath) {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { context, close };
+  return { context, close, profile };
 }

@@ -45,23 +45,29 @@ void HtmlWriter::Begin(std::string_view title) {
 void HtmlWriter::FolderOpen(const ExportEntry& folder) {
   out_ += folder.start ? "<li class=d><details open><summary>" : "<li class=d><details><summary>";
   Text(folder.name);
-  out_ += "</summary><ul>";
+  out_ += "\n</summary><ul>";
 }
 
 void HtmlWriter::LastLevelFolder(const ExportEntry& folder) {
   out_ += "<li class=l>";
   Text(folder.name);
+  out_ += '\n';
 }
 
+// Size and time go in an attribute that the style sheet shows: an element of
+// their own would double the page's nodes, and so its memory.
 void HtmlWriter::File(const ExportEntry& file) {
-  out_ += "<li>";
+  if (file.info.known) {
+    out_ += "<li data-i=\"";
+    AppendNumber(out_, file.info.size);
+    out_ += ' ';
+    AppendShortTime(out_, file.info.mtime);
+    out_ += "\">";
+  } else {
+    out_ += "<li>";
+  }
   Text(file.name);
-  if (!file.info.known) return;
-  out_ += "<i>";
-  AppendNumber(out_, file.info.size);
-  out_ += ' ';
-  AppendShortTime(out_, file.info.mtime);
-  out_ += "</i>";
+  out_ += '\n';
 }
 
 void HtmlWriter::Totals(const ExportTotals& totals) {
@@ -80,7 +86,7 @@ void HtmlWriter::FolderClose(const ExportTotals& totals, int error) {
     out_ += " · не прочитана: ";
     Text(FileFailureReason(error, false));
   }
-  out_ += "</small>\n";
+  out_ += "\t\n</small>";
 }
 
 void HtmlWriter::End(const ExportTotals& whole) {

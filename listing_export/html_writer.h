@@ -2,8 +2,11 @@
 // folder tree as nested lists of <details> (readable without JavaScript),
 // each folder's files with sizes and dates, each folder's totals and the
 // whole listing's, and a search box (the page's script) that filters names
-// as the user types. Rows carry no end tags or line breaks: at half a million
-// entries every byte and every text node counts.
+// as the user types. Rows carry no end tags and nothing between them: at half
+// a million entries every byte and every node counts. Each name's text ends
+// in a line break and each folder's totals in a tab and a line break (both
+// unseen in the page), so that the script reads every name from the tree's
+// text in one call: a shown name holds no control character.
 #pragma once
 
 #include <string>

@@ -1,32 +1,36 @@
-// Search over every name of the page. The names are read from the tree once,
-// upper-cased, into one array; a keystroke then scans that array alone and
-// shows at most kShown hits in a list of their own, so the tree itself is
-// never touched while typing.
+// Search over every name of the page. The names are read once from the
+// tree's text, taken in one call, so that no script object is made for any
+// of the page's elements: every name there ends in a line break, and every
+// folder's totals in a tab and a line break. A keystroke then scans that
+// array of upper-cased names alone and shows at most kShown hits in a list of
+// their own, the tree itself untouched while typing.
 (function () {
   'use strict';
   var kShown = 200;
   var box = document.getElementById('q');
   var count = document.getElementById('n');
   var hits = document.getElementById('r');
+  var tree = document.querySelector('ul.t');
   var names = null;
-  var items = null;
+  var items = null;  // the tree's entries in the order of names
+
+  function build() {
+    var parts = tree.textContent.split('\n');
+    parts.pop();  // after the last line break
+    var found = [];
+    for (var i = 0; i < parts.length; ++i) {
+      var part = parts[i];
+      if (part.charCodeAt(part.length - 1) !== 9) found.push(part.toUpperCase());
+    }
+    names = found;
+    items = tree.querySelectorAll('li');
+    document.body.setAttribute('data-ready', '');
+  }
 
   function textOf(li) {
     var node = li.firstChild;
     if (node && node.nodeType !== 3) node = node.firstChild && node.firstChild.firstChild;
-    return node ? node.nodeValue : '';
-  }
-
-  function build() {
-    var all = document.querySelector('ul.t').getElementsByTagName('li');
-    var n = all.length;
-    names = new Array(n);
-    items = new Array(n);
-    for (var i = 0; i < n; ++i) {
-      items[i] = all[i];
-      names[i] = textOf(all[i]).toUpperCase();
-    }
-    document.body.setAttribute('data-ready', '');
+    return node ? node.nodeValue.replace(/\n$/, '') : '';
   }
 
   function pathOf(li) {
@@ -37,17 +41,21 @@
   }
 
   function row(i) {
+    var item = items[i];
     var li = document.createElement('li');
     var a = document.createElement('a');
     a.href = '#';
-    a.setAttribute('data-i', i);
-    a.appendChild(document.createTextNode(pathOf(items[i])));
+    a.setAttribute('data-n', i);
+    a.appendChild(document.createTextNode(pathOf(item)));
     var b = document.createElement('b');
-    b.textContent = textOf(items[i]);
+    b.textContent = textOf(item);
     a.appendChild(b);
     li.appendChild(a);
-    var info = items[i].querySelector(':scope>i');
-    if (info) li.appendChild(info.cloneNode(true));
+    if (item.hasAttribute('data-i')) {
+      var info = document.createElement('i');
+      info.textContent = item.getAttribute('data-i');
+      li.appendChild(info);
+    }
     return li;
   }
 
@@ -76,7 +84,7 @@
   function reveal(li) {
     for (var d = li.parentElement.closest('details'); d; d = d.parentElement.closest('details'))
       d.open = true;
-    var old = document.querySelector('.hit');
+    var old = tree.querySelector('.hit');
     if (old) old.classList.remove('hit');
     li.classList.add('hit');
     li.scrollIntoView({block: 'center'});
@@ -86,7 +94,7 @@
     var a = event.target.closest('a');
     if (!a) return;
     event.preventDefault();
-    reveal(items[+a.getAttribute('data-i')]);
+    reveal(items[+a.getAttribute('data-n')]);
   });
   box.addEventListener('input', search);
   box.hidden = false;

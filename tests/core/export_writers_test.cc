@@ -149,17 +149,17 @@ TEST(ExportWritersTest, HtmlTreeIsNestedListsWithTotalsAndEscapedNames) {
   ASSERT_NE(script, std::string::npos);
   EXPECT_NE(out.find("<title>Disc</title>"), std::string::npos);
   EXPECT_EQ(out.substr(tree, script - tree),
-            "<ul class=t><li class=d><details open><summary>Disc</summary><ul>"
-            "<li class=d><details><summary>Sub</summary><ul>"
-            "<li>a\"b\\c\xEF\xBF\xBD.txt<i>10 2026-12-17 18:03</i>"
-            "</ul></details><small>папок: 0 · файлов: 1 · байт: 10</small>\n"
-            "<li class=d><details><summary>Locked</summary><ul>"
-            "</ul></details><small>папок: 0 · файлов: 0 · байт: 0 · не прочитана: нет доступа</small>\n"
-            "<li class=l>Deep"
-            "<li>bad\xEF\xBF\xBD&lt;&amp;&gt;.mp3<i>5 2026-12-17 18:03</i>"
-            "<li>=cmd<i>0 2026-12-17 18:03</i>"
-            "<li>new\xEF\xBF\xBD\xEF\xBF\xBDline"
-            "</ul></details><small>папок: 3 · файлов: 4 · байт: 15</small>\n"
+            "<ul class=t><li class=d><details open><summary>Disc\n</summary><ul>"
+            "<li class=d><details><summary>Sub\n</summary><ul>"
+            "<li data-i=\"10 2026-12-17 18:03\">a\"b\\c\xEF\xBF\xBD.txt\n"
+            "</ul></details><small>папок: 0 · файлов: 1 · байт: 10\t\n</small>"
+            "<li class=d><details><summary>Locked\n</summary><ul>"
+            "</ul></details><small>папок: 0 · файлов: 0 · байт: 0 · не прочитана: нет доступа\t\n</small>"
+            "<li class=l>Deep\n"
+            "<li data-i=\"5 2026-12-17 18:03\">bad\xEF\xBF\xBD&lt;&amp;&gt;.mp3\n"
+            "<li data-i=\"0 2026-12-17 18:03\">=cmd\n"
+            "<li>new\xEF\xBF\xBD\xEF\xBF\xBDline\n"
+            "</ul></details><small>папок: 3 · файлов: 4 · байт: 15\t\n</small>"
             "</ul>\n<footer>Всего: папок: 3 · файлов: 4 · байт: 15 · не прочитано папок: 1. "
             "Время — UTC.</footer>\n");
   EXPECT_EQ(out.substr(out.size() - 15), "</body></html>\n");

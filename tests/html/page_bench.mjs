@@ -8,25 +8,29 @@ import { launchChromium } from './browser.mjs';
 const [pagePath, chromiumPath] = process.argv.slice(2);
 
 // Proportional set size of every process of this browser (its profile is
-// on each command line), in MiB.
-function browserMemoryMiB(profileHint) {
-  let kib = 0;
+// on each command line) and of its largest renderer, the page's, in MiB.
+function browserMemoryMiB(profile) {
+  let all = 0;
+  let renderer = 0;
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!cmdline.includes(profileHint)) continue;
+      if (!cmdline.includes(profile)) continue;
       const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      kib += Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
+      const kib = Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
+      all += kib;
+      if (cmdline.includes('--type=renderer')) renderer = Math.max(renderer, kib);
     } catch {
       // the process has gone
     }
   }
-  return Math.round(kib / 1024);
+  return { all: Math.round(all / 1024), page: Math.round(renderer / 1024) };
 }
 
 const { context, close, profile } = await launchChromium(chromiumPath);
 try {
   const page = await context.newPage();
+  const blank = browserMemoryMiB(profile);
   const start = Date.now();
   await page.goto('file://' + pagePath, { waitUntil: 'load', timeout: 300000 });
   const opened = Date.now() - start;
@@ -60,7 +64,14 @@ try {
   times.sort((a, b) => a - b);
   console.log(`keystrokes: median ${times[times.length >> 1].toFixed(1)} ms, ` +
               `slowest ${times[times.length - 1].toFixed(1)} ms`);
-  console.log(`browser memory (PSS, all processes): ${browserMemoryMiB(profile)} MiB`);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('HeapProfiler.collectGarbage');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const memory = browserMemoryMiB(profile);
+  const heap = await page.evaluate(() => Math.round(performance.memory.usedJSHeapSize / 1048576));
+  console.log(`memory (PSS) after a collection: the page's renderer ${memory.page} MiB ` +
+              `(its JavaScript heap ${heap} MiB); the whole browser ${memory.all} MiB, ` +
+              `of which ${blank.all} MiB before the page was opened`);
 } finally {
   await close();
 }

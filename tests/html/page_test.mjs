@@ -43,6 +43,8 @@ try {
 
   await page.goto(url);
   await page.waitForSelector('body[data-ready]');
+  // Every entry has its name in the search, folders too.
+  assert.deepEqual(await page.evaluate(() => document.querySelectorAll('ul.t li').length), 8);
   const bytes = files.reduce((sum, file) => sum + file.length, 0);
   assert.match(await page.locator('footer').textContent(), new RegExp(`папок: 3 · файлов: 4 · байт: ${bytes}\\.`));
 
@@ -51,7 +53,9 @@ try {
   assert.equal(await song.isVisible(), false);
   await page.locator('summary', { hasText: 'Музыка' }).click();
   assert.equal(await song.isVisible(), true);
-  assert.match(await song.textContent(), /^Ёлка\.mp3\d+ \d{4}-\d\d-\d\d \d\d:\d\d$/);
+  assert.equal(await song.textContent(), 'Ёлка.mp3\n');
+  const shown = await song.evaluate((li) => getComputedStyle(li, '::after').content);
+  assert.match(shown, /^"\d+ \d{4}-\d\d-\d\d \d\d:\d\d"$/);
 
   // Search: the other letter case finds it, in a list of hits of its own.
   const cases = [
@@ -67,6 +71,7 @@ try {
     await page.locator('#q').pressSequentially(typed);
     // Hits come in the walk's order, which is the file system's.
     const hits = (await page.locator('#r li a').allTextContents()).sort();
+    if (expected.length) assert.match(await page.locator('#r li i').first().textContent(), /^\d+ \d{4}-/);
     assert.deepEqual(hits, [...expected].sort(), `search for ${typed}`);
     assert.equal(await page.locator('#n').textContent(), 'Найдено: ' + expected.length);
   }

@@ -98,6 +98,10 @@
   });
   box.addEventListener('input', search);
   box.hidden = false;
+  // The totals, last in the page's text, are shown under its title. (A flex
+  // layout could reorder them without a script, but makes each change of the
+  // hits lay out the whole tree again.)
+  document.querySelector('h1').after(document.querySelector('footer'));
   // The names are gathered once the page has shown, not while it opens.
   window.addEventListener('load', function () {
     setTimeout(function () { if (!names) build(); }, 0);

@@ -1,13 +1,14 @@
 #include "cli/export_listing.h"
 
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "cli_frame/program_frame.h"
+#include "cli_frame/stop_signals.h"
 #include "engine/walker.h"
 #include "listing_export/export_format.h"
 #include "listing_export/export_tree.h"
@@ -17,37 +18,6 @@
 
 namespace tamberlo {
 namespace {
-
-constexpr int kFailed = 1;
-constexpr int kSignalled = 128;
-/// A stopped export ends with its folders closed when it can; a walk caught
-/// in a hung folder must not keep it alive longer than this.
-constexpr unsigned kStopGraceSeconds = 1;
-
-volatile std::sig_atomic_t stop_signal = 0;
-
-void OnStopSignal(int signal) {
-  if (stop_signal != 0) _exit(kSignalled + signal);
-  stop_signal = signal;
-  alarm(kStopGraceSeconds);
-}
-
-void OnStopGraceOver(int) { _exit(kSignalled + stop_signal); }
-
-void InstallStopHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  action.sa_handler = OnStopGraceOver;
-  sigaction(SIGALRM, &action, nullptr);
-}
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tamberlo-list: %s\n", Printable(message).c_str());
-  return kFailed;
-}
 
 /// The walk's events on their way to the export, which leaves for standard
 /// output a block at a time; unreadable folders are named on standard error.
@@ -70,8 +40,7 @@ class ExportSink : public WalkSink {
   }
   void FolderUnreadable(const std::string& path, int error) override {
     tree_.FolderUnreadable(path, error);
-    std::fprintf(stderr, "tamberlo-list: cannot read %s: %s\n", Printable(path).c_str(),
-                 std::strerror(error));
+    Tell("cannot read " + path + ": " + std::strerror(error));
   }
   void FolderEnd(bool complete) override {
     tree_.FolderEnd(complete);
@@ -98,7 +67,11 @@ class ExportSink : public WalkSink {
 }  // namespace
 
 int ExportListing(const ListerArgs& args, DiscImageEnumerator* image) {
-  InstallStopHandler();
+  // The walk runs on this thread and polls for a stop itself: the descriptor
+  // only lets the first stop signal be noted instead of ending the program.
+  const int wake_fd = eventfd(0, EFD_CLOEXEC);
+  if (wake_fd < 0) return Fail(kExitFailed, std::strerror(errno));
+  HandleStopSignals(wake_fd);
   std::string text;
   const auto writer = MakeExportWriter(args.format, text, args.options.FilesOnly);
   ExportTree tree(*writer, args.options.IncludeRoot);
@@ -108,18 +81,18 @@ int ExportListing(const ListerArgs& args, DiscImageEnumerator* image) {
   DirectoryEnumerator& enumerator = image ? *image : DirectoryEnumerator::System();
   Walker walker(options, ListText(args.extensions), enumerator, sink, true);
   try {
-    walker.Run([&sink] { return stop_signal != 0 || sink.Error() != 0; });
+    walker.Run([&sink] { return StopSignal() != 0 || sink.Error() != 0; });
   } catch (const Exception& error) {
-    return Fail(error.Message());
+    return Fail(kExitFailed, error.Message());
   }
   tree.Finish();
   sink.Pass(true);
-  if (sink.Error() == EPIPE) return kFailed;
-  if (sink.Error() != 0) return Fail(std::string("write error: ") + std::strerror(sink.Error()));
-  if (stop_signal != 0) return kSignalled + stop_signal;
+  if (sink.Error() != 0) return WriteFailed(sink.Error());
+  if (StopSignal() != 0) return ExitAfterSignal(StopSignal());
   if (image && !image->Damage().empty())
-    return Fail("damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
-  return walker.Unreadable() > 0 ? kFailed : 0;
+    return Fail(kExitFailed,
+                "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
+  return walker.Unreadable() > 0 ? kExitFailed : kExitSucceeded;
 }
 
 }  // namespace tamberlo

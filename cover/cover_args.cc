@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -41,15 +40,36 @@ const char kCoverUsage[] =
     "Exit status: 0 when the cover is written or printed, 2 for a bad command\n"
     "line or input that is not a listing, 1 when the cover cannot be written or\n"
     "printed, or when a folder of FOLDER or a damaged disc image could not be\n"
-    "read whole (the cover then holds what could be read).\n";
+    "read whole (the cover then holds what could be read); 129, 130 or 143 after\n"
+    "SIGHUP, SIGINT or SIGTERM.\n";
 
 namespace {
 
+enum CoverOptionId : int {
+  kCaseOption = kFirstProgramOptionId,
+  kOutputOption,
+  kTitleOption,
+  kPaperOption,
+  kPreviewOption,
+  kPrintOption,
+  kPrinterOption,
+  kOffsetOption,
+  kHelpOption,
+  kVersionOption,
+};
+
+/// The cover's own options; the scan options follow them.
 constexpr OptionSpec kCoverOptions[] = {
-    {'c', "case", true},     {'o', "output", true},     {'t', "title", true},
-    {'p', "paper", true},    {'\0', "preview", true},   {'\0', "print", false},
-    {'P', "printer", true},  {'\0', "offset", true},    {'\0', "help", false},
-    {'\0', "version", false},
+    {'c', "case", true, kCaseOption},
+    {'o', "output", true, kOutputOption},
+    {'t', "title", true, kTitleOption},
+    {'p', "paper", true, kPaperOption},
+    {'\0', "preview", true, kPreviewOption},
+    {'\0', "print", false, kPrintOption},
+    {'P', "printer", true, kPrinterOption},
+    {'\0', "offset", true, kOffsetOption},
+    {'\0', "help", false, kHelpOption},
+    {'\0', "version", false, kVersionOption},
 };
 
 template <typename Value>
@@ -98,38 +118,38 @@ bool ParseOffset(std::string_view text, Point& offset) {
          ParseMm(text.substr(comma + 1), offset.y);
 }
 
-bool SetOption(std::string_view name, const std::string& written, std::string_view value,
-               CoverArgs& args, std::string& error) {
-  if (name == "case") {
+bool SetOption(int id, const std::string& written, std::string_view value, CoverArgs& args,
+               std::string& error) {
+  if (id == kCaseOption) {
     if (!Lookup(kCases, value, args.cover_case))
       return Fail(error, "option '" + written + "' needs jewel, slim, dvd or label, not '" +
                              std::string(value) + "'");
     return true;
   }
-  if (name == "paper") {
+  if (id == kPaperOption) {
     if (!Lookup(kPapers, value, args.paper))
       return Fail(error, "option '" + written + "' needs a4, letter or legal, not '" +
                              std::string(value) + "'");
     return true;
   }
-  if (name == "offset") {
+  if (id == kOffsetOption) {
     if (!ParseOffset(value, args.offset))
       return Fail(error, "option '" + written + "' needs X,Y in millimetres, each within " +
                              "50, not '" + std::string(value) + "'");
     return true;
   }
-  if (name == "title") {
+  if (id == kTitleOption) {
     args.title = std::string(value);
     return true;
   }
   if (value.empty())
     return Fail(error, "option '" + written + "' needs a value that is not empty");
-  if (name == "output") {
+  if (id == kOutputOption) {
     args.output = std::string(value);
     args.output_given = true;
   }
-  if (name == "preview") args.preview = std::string(value);
-  if (name == "printer") {
+  if (id == kPreviewOption) args.preview = std::string(value);
+  if (id == kPrinterOption) {
     args.queue = std::string(value);
     args.print = true;
   }
@@ -140,13 +160,8 @@ bool SetOption(std::string_view name, const std::string& written, std::string_vi
 
 bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::string& error) {
   args = CoverArgs();
-  std::vector<OptionSpec> options(std::begin(kCoverOptions), std::end(kCoverOptions));
-  const std::span<const OptionSpec> scan_options = ScanOptionSpecs();
-  options.insert(options.end(), scan_options.begin(), scan_options.end());
+  const std::vector<OptionSpec> options = WithScanOptions(kCoverOptions);
   CommandLine line(argc, argv, options);
-  const auto spec_index = [&](const OptionSpec& spec) {
-    return static_cast<std::size_t>(&spec - options.data());
-  };
   bool have_listing = false;
   for (;;) {
     const CommandLine::Item item = line.Next();
@@ -160,18 +175,16 @@ bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::str
       continue;
     }
     const OptionSpec& spec = line.Spec();
-    // The scan options follow the cover's own in options.
-    if (spec_index(spec) >= std::size(kCoverOptions)) {
+    if (IsScanOption(spec)) {
       if (!ApplyScanOption(spec, line.Written(), line.Value(), args.scan, error)) return false;
       args.scan_options = true;
       continue;
     }
-    const std::string_view name = spec.name;
-    if (name == "help") return args.help = true;
-    if (name == "version") return args.version = true;
-    if (name == "print") {
+    if (spec.id == kHelpOption) return args.help = true;
+    if (spec.id == kVersionOption) return args.version = true;
+    if (spec.id == kPrintOption) {
       args.print = true;
-    } else if (!SetOption(name, line.Written(), line.Value(), args, error)) {
+    } else if (!SetOption(spec.id, line.Written(), line.Value(), args, error)) {
       return false;
     }
   }

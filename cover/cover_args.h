@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/lister_args.h"
+#include "engine/scan_args.h"
 #include "cover_layout/geometry.h"
 #include "cover_layout/sheets.h"
 
@@ -15,7 +15,7 @@ struct CoverArgs {
   /// The listing's path, or the folder to list; empty for standard input.
   std::string listing;
   /// How to list a folder given instead of a listing (its folder is unset).
-  ListerArgs scan;
+  ScanArgs scan;
   bool scan_options = false;  ///< whether any of the scan options was given
   std::string output = "cover.pdf";
   bool output_given = false;

@@ -7,64 +7,36 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "cover/cover_args.h"
 #include "cover/cover_painter.h"
 #include "cover/cover_pdf.h"
 #include "cover/cover_printer.h"
 #include "cover/folder_scan.h"
-#include "cover/listing_bytes.h"
+#include "cover/listing_file.h"
 #include "cover_layout/cover_layout.h"
 #include "cover_layout/known_kinds.h"
 #include "cover_layout/listing_text.h"
 #include "cover_layout/listing_title.h"
-#include "disc_image/disc_image.h"
+#include "cli_frame/program_frame.h"
+#include "cli_frame/scan_source.h"
+#include "cli_frame/stop_signals.h"
 #include "disc_image/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/replacing_file.h"
-#include "platform/core/strings.h"
 #include "platform/core/version.h"
 
 namespace tamberlo::cover {
 namespace {
 
-constexpr int kBadInput = 2;
-constexpr int kFailed = 1;
 constexpr int kPreviewDpi = 150;
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tamberlo-cover: %s\n", Printable(message).c_str());
-  return status;
-}
 
 // Qt's notes and warnings (no runtime folder, a substituted font) tell the
 // user nothing about the cover; only its critical messages get through.
 void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg)
-    std::fprintf(stderr, "tamberlo-cover: %s\n", qPrintable(message));
-}
-
-bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
-  std::FILE* file = path.empty() ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  const int read_error = ReadListingBytes(file, bytes);
-  if (file != stdin) std::fclose(file);
-  if (read_error != 0) {
-    error = "cannot read '" + (path.empty() ? std::string("standard input") : path) +
-            "': " + std::strerror(read_error);
-    return false;
-  }
-  return true;
+  if (type == QtCriticalMsg || type == QtFatalMsg) Tell(message.toStdString());
 }
 
 bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string& error) {
@@ -108,19 +80,25 @@ struct CoverText {
   std::vector<std::string> unread;
 };
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(path, error);
+// The same words as the lister's for a file, in English on a terminal.
+std::string NotAListingInEnglish(NotAListing why) {
+  switch (why) {
+    case NotAListing::kBinary: return "not a listing: it holds binary data";
+    case NotAListing::kNoLineEnds: return "not a listing: it has no line ends";
+    case NotAListing::kNo: break;
+  }
+  return "not a listing";
 }
 
 int ReadListing(const CoverArgs& args, CoverText& text) {
-  std::string bytes, error;
-  if (!ReadAll(args.listing, bytes, error)) return Fail(kBadInput, error);
-  if (!ParseListing(bytes, text.lines, error))
-    return Fail(kBadInput, (args.listing.empty() ? "standard input" : args.listing) + ": " + error);
-  text.title = ListingFileTitle(args.title, args.listing);
-  DropTitleLine(text.lines, text.title);
-  return 0;
+  auto file = ListingFromFile(args.listing, args.title);
+  const std::string name = args.listing.empty() ? "standard input" : args.listing;
+  if (!file && file.why().read_error != 0)
+    return Fail(kExitBadInput, "cannot read '" + name + "': " + std::strerror(file.why().read_error));
+  if (!file) return Fail(kExitBadInput, name + ": " + NotAListingInEnglish(file.why().not_a_listing));
+  text.title = std::move(file->title);
+  text.lines = std::move(file->lines);
+  return kExitSucceeded;
 }
 
 // The folder's listing as tamberlo-list would write it, titled after the
@@ -136,7 +114,7 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   try {
     folder = ScanFolder(options, args.scan.extensions, image);
   } catch (const Exception& error) {
-    return Fail(kFailed, error.Message());
+    return Fail(kExitFailed, error.Message());
   }
   // As tamberlo-list does, the cover holds what could be read, and what
   // could not is told, never left out without a word.
@@ -144,7 +122,7 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
     text.unread.push_back("cannot read " + path + ": " + std::strerror(error));
   if (image && !image->Damage().empty())
     text.unread.push_back("damaged disc image '" + args.listing + "': " + image->Damage());
-  for (const std::string& message : text.unread) Fail(kFailed, message);
+  for (const std::string& message : text.unread) Tell(message);
   std::string start_header;
   if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {
     KnownListing known = FromKnownKinds(folder.lines, folder.kinds);
@@ -155,7 +133,7 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
     std::string bytes, error;
     for (const std::string& line : folder.lines) (bytes += line) += "\r\n";
     if (!ParseListing(bytes, text.lines, error))
-      return Fail(kFailed, args.listing + ": " + error);
+      return Fail(kExitFailed, args.listing + ": " + error);
     if (folder.start_header) {
       start_header = text.lines.front().text;
       text.lines.erase(text.lines.begin());
@@ -175,23 +153,18 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
 
 int MakeCover(const CoverArgs& args, char* program) {
   // A stopped run leaves no temporary file beside its output.
-  ReplacingFile::RemoveTemporaryOnStopSignals();
+  HandleStopSignals();
   CoverText text;
   // A disc image is told by its volume descriptors: a listing has none.
-  std::unique_ptr<DiscImageEnumerator> image;
-  if (!args.listing.empty() && !IsFolder(args.listing) &&
-      std::filesystem::is_regular_file(args.listing)) {
-    DiscImageError image_error;
-    if (std::unique_ptr<DiscImage> opened = DiscImage::Open(args.listing, image_error))
-      image = std::make_unique<DiscImageEnumerator>(std::move(opened));
-  }
-  const bool from_folder = image || IsFolder(args.listing);
+  const ScanSource source = OpenScanSource(args.listing);
+  DiscImageEnumerator* image = source.image.get();
+  const bool from_folder = image || source.kind == ScanSource::Kind::kFolder;
   if (!from_folder && args.scan_options)
-    return Fail(kBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +
+    return Fail(kExitBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +
                                (args.listing.empty() ? std::string("standard input")
                                                      : "'" + args.listing + "'") +
                                " is not one");
-  if (const int status = from_folder ? ScanListing(args, text, image.get()) : ReadListing(args, text))
+  if (const int status = from_folder ? ScanListing(args, text, image) : ReadListing(args, text))
     return status;
   std::vector<ListingLine>& lines = text.lines;
   const std::string& title = text.title;
@@ -210,36 +183,32 @@ int MakeCover(const CoverArgs& args, char* program) {
 
   const bool write_pdf = !args.print || args.output_given;
   if (write_pdf && !WriteCoverPdf(args.output, layout, args.paper, title, args.offset, error))
-    return Fail(kFailed, error);
+    return Fail(kExitFailed, error);
   if (args.print && !PrintCover(layout, args.paper, title, args.queue, args.offset, error))
-    return Fail(kFailed, error);
+    return Fail(kExitFailed, error);
   if (layout.booklet_pages > 0) TellBookletPages(args, layout, write_pdf);
-  if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kFailed, error);
-  return text.unread.empty() ? 0 : kFailed;
+  if (!args.preview.empty() && !WritePreviews(args, layout, error)) return Fail(kExitFailed, error);
+  return text.unread.empty() ? kExitSucceeded : kExitFailed;
 }
 
 }  // namespace
 }  // namespace tamberlo::cover
 
 int main(int argc, char** argv) {
+  using namespace tamberlo;
   using namespace tamberlo::cover;
+  StartProgram("tamberlo-cover");
   CoverArgs args;
   std::string error;
   if (!ParseCoverArgs(argc, argv, args, error)) {
-    Fail(kBadInput, error);
+    Fail(kExitBadInput, error);
     std::fputs("Try 'tamberlo-cover --help'.\n", stderr);
-    return kBadInput;
+    return kExitBadInput;
   }
-  if (args.help) {
-    std::fputs(kCoverUsage, stdout);
-    return 0;
-  }
-  if (args.version) {
-    std::printf("tamberlo-cover %s\n", tamberlo::kVersion);
-    return 0;
-  }
+  if (args.help) return PrintOut(kCoverUsage);
+  if (args.version) return PrintOut(std::string("tamberlo-cover ") + kVersion + "\n");
   if (!CaseFits(args.cover_case, args.paper))
-    return Fail(kBadInput, "a DVD cover does not fit on Letter paper inside the printer's "
-                           "margins: use A4 or Legal (--paper a4 or --paper legal)");
+    return Fail(kExitBadInput, "a DVD cover does not fit on Letter paper inside the printer's "
+                               "margins: use A4 or Legal (--paper a4 or --paper legal)");
   return MakeCover(args, argv[0]);
 }

@@ -1,16 +1,16 @@
 #include "cover_layout/cover_layout.h"
+#include "platform/core/utf8.h"
 
 namespace tamberlo::cover {
 namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
-// Where a cut may fall: before each character, never inside one; the text's
-// end last.
+// Where a cut may fall: before each character, never inside one, a stray
+// byte being a character of its own as everywhere else; the text's end last.
 std::vector<std::size_t> CharacterStarts(std::string_view text) {
   std::vector<std::size_t> cuts;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  for (std::size_t i = 0; i < text.size(); i += DecodeUtf8(text, i).bytes) cuts.push_back(i);
   cuts.push_back(text.size());
   return cuts;
 }

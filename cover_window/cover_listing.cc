@@ -1,29 +1,13 @@
 #include "cover_window/cover_listing.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "cover/folder_scan.h"
-#include "cover/listing_bytes.h"
+#include "cover/listing_file.h"
 #include "cover_layout/listing_title.h"
 #include "cover_layout/known_kinds.h"
 #include "cover_window/cover_messages.h"
 #include "platform/gui/pane/memo.h"
 
 namespace tamberlo {
-namespace {
-
-// The whole file, or enough of it to refuse it: 0, or the error number of
-// the failure. A folder opens but cannot be read (EISDIR).
-int ReadAll(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return errno;
-  const int failure = cover::ReadListingBytes(file, bytes);
-  std::fclose(file);
-  return failure;
-}
-
-}  // namespace
 
 // The one place that reads the pane: each line with the kind the walk told.
 CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
@@ -44,21 +28,14 @@ CoverListing ListingOfPane(const TMemo& pane, const std::string& folder) {
 }
 
 bool ReadListingFile(const std::string& path, CoverListing& listing, std::string& error) {
-  std::string bytes;
-  if (const int failure = ReadAll(path, bytes)) {
-    error = FileFailureReason(failure, false);
+  auto file = cover::ListingFromFile(path, std::nullopt);
+  if (!file) {
+    error = file.why().read_error != 0 ? FileFailureReason(file.why().read_error, false)
+                                       : NotAListingReason(file.why().not_a_listing);
     return false;
   }
-  if (const cover::NotAListing why = cover::WhyNotAListing(bytes); why != cover::NotAListing::kNo) {
-    error = NotAListingReason(why);
-    return false;
-  }
-  std::vector<cover::ListingLine> lines;
-  std::string parse_error;
-  cover::ParseListing(bytes, lines, parse_error);
-  listing.title = cover::ListingFileTitle(std::nullopt, path);
-  cover::DropTitleLine(lines, listing.title);
-  listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(lines));
+  listing.title = std::move(file->title);
+  listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(file->lines));
   listing.kinds_known = false;
   return true;
 }

@@ -7,7 +7,7 @@
 
 #include "cover/cover_printer.h"
 #include "cover_layout/listing_text.h"
-#include "platform/core/file_failure_reason.h"
+#include "platform/gui/file_failure_reason.h"
 
 namespace tamberlo {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/file_failure_reason.h"
+#include "platform/gui/file_failure_reason.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/picker/folder_picker.h"

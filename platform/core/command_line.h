@@ -16,6 +16,9 @@ struct OptionSpec {
   char letter;  ///< '\0' for an option with a long name only
   std::string_view name;  ///< the long name without "--"; empty for none
   bool takes_value;
+  /// What the program calls the option: tables of several units are joined
+  /// into one command line, and each unit knows its own options by id.
+  int id = 0;
 };
 
 class CommandLine {

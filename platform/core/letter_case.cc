@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "platform/core/utf8.h"
+
 namespace tamberlo {
 namespace {
 
@@ -41,64 +43,6 @@ bool IsContinuation(std::string_view text, std::size_t at) {
   return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
 }
 
-// The size of the well-formed UTF-8 sequence that text begins with, and its
-// code point; 0 when there is none. Well-formed as Unicode defines it: no
-// overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t DecodeUtf8(std::string_view text, char32_t& c) {
-  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t size = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    c = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    c = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < size) return 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    const unsigned char next = byte(i);
-    if (next < low || next > high) return 0;
-    c = (c << 6) | (next & 0x3F);
-    low = 0x80;
-    high = 0xBF;
-  }
-  return size;
-}
-
-std::uint8_t EncodeUtf8(char32_t c, unsigned char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<unsigned char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
-    out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-    out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
-  out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  return 4;
-}
-
 }  // namespace
 
 char32_t SimpleUpperCase(char32_t c) {
@@ -112,23 +56,22 @@ char32_t SimpleUpperCase(char32_t c) {
 }
 
 int UpperCaseBytes::Next() {
-  if (pending_at_ < pending_size_) return pending_[pending_at_++];
+  if (pending_at_ < pending_size_) return static_cast<unsigned char>(pending_[pending_at_++]);
   if (at_ == text_.size()) return -1;
   const auto lead = static_cast<unsigned char>(text_[at_]);
   if (lead < 0x80) {
     ++at_;
     return AsciiUpper(lead);
   }
-  char32_t c = 0;
-  const std::size_t size = DecodeUtf8(text_.substr(at_), c);
-  if (size == 0) {
+  const DecodedUtf8 c = DecodeUtf8(text_, at_);
+  if (!c.well_formed) {
     ++at_;
     return lead;
   }
-  at_ += size;
-  pending_size_ = EncodeUtf8(SimpleUpperCase(c), pending_);
+  at_ += c.bytes;
+  pending_size_ = static_cast<std::uint8_t>(EncodeUtf8(SimpleUpperCase(c.code), pending_));
   pending_at_ = 1;
-  return pending_[0];
+  return static_cast<unsigned char>(pending_[0]);
 }
 
 int CompareUpperCase(std::string_view a, std::string_view b) {
@@ -153,17 +96,15 @@ int CompareUpperCase(std::string_view a, std::string_view b) {
       ++j;
       continue;
     }
-    char32_t ca = lead_a, cb = lead_b;
-    const std::size_t size_a = lead_a < 0x80 ? 1 : DecodeUtf8(a.substr(i), ca);
-    const std::size_t size_b = lead_b < 0x80 ? 1 : DecodeUtf8(b.substr(j), cb);
+    const DecodedUtf8 ca = DecodeUtf8(a, i), cb = DecodeUtf8(b, j);
     // A stray byte compares with the bytes of the other side one by one.
-    if (size_a == 0 || size_b == 0) break;
-    if (ca != cb) {
-      const char32_t upper_a = SimpleUpperCase(ca), upper_b = SimpleUpperCase(cb);
+    if (!ca.well_formed || !cb.well_formed) break;
+    if (ca.code != cb.code) {
+      const char32_t upper_a = SimpleUpperCase(ca.code), upper_b = SimpleUpperCase(cb.code);
       if (upper_a != upper_b) return upper_a < upper_b ? -1 : 1;
     }
-    i += size_a;
-    j += size_b;
+    i += ca.bytes;
+    j += cb.bytes;
   }
   UpperCaseBytes rest_a(a.substr(i)), rest_b(b.substr(j));
   for (;;) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/utf8.h"
+
 namespace tamberlo {
 
 /// The simple upper case of code point c, or c when it has none.
@@ -26,7 +28,7 @@ class UpperCaseBytes {
   std::string_view text_;
   std::size_t at_ = 0;  ///< the first byte of text_ not yet read
   /// The rest of the character being given out, when it took several bytes.
-  unsigned char pending_[4] = {};
+  char pending_[kMostUtf8Bytes] = {};
   std::uint8_t pending_at_ = 0;
   std::uint8_t pending_size_ = 0;
 };

@@ -26,13 +26,6 @@ constexpr int kMostLinks = 40;
 char signal_temporary[PATH_MAX];
 volatile std::sig_atomic_t signal_temporary_set = 0;
 
-void RemoveTemporaryAndStop(int signal) {
-  if (signal_temporary_set) unlink(signal_temporary);
-  // SA_RESETHAND has put the default action back: the process ends as the
-  // signal would have ended it.
-  raise(signal);
-}
-
 mode_t CreationMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -177,17 +170,8 @@ void ReplacingFile::Discard() {
   for_signals_ = false;
 }
 
-void ReplacingFile::RemoveTemporaryOnStopSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {}, old {};
-    sigaction(signal, nullptr, &old);
-    // A signal ignored from the start (nohup) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
-    action.sa_handler = RemoveTemporaryAndStop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
+void ReplacingFile::RemoveTemporaryForSignal() {
+  if (signal_temporary_set) unlink(signal_temporary);
 }
 
 }  // namespace tamberlo

@@ -36,9 +36,9 @@ class ReplacingFile {
   /// Closes and removes the temporary file, leaving the target as it was.
   void Discard();
 
-  /// Removes the temporary file being written when SIGINT, SIGTERM or SIGHUP
-  /// comes, then ends the process as the signal would have.
-  static void RemoveTemporaryOnStopSignals();
+  /// Removes the temporary file being written, if any, from a stop
+  /// signal's handler: async-signal-safe, and the object is left alone.
+  static void RemoveTemporaryForSignal();
 
  private:
   std::string target_;     ///< the file that is replaced, links resolved

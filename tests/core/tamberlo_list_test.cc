@@ -372,7 +372,7 @@ TEST_F(StopSignalTest, EndsWith128PlusTheSignalAfterWhatTheWalkWrote) {
   const std::string complete = Run({"-L", "3", big_.Path("Many")}).out;
   ASSERT_GT(complete.size(), 2u * 4096);
 
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const int listing = StartWritingIntoSmallPipe();
     ASSERT_GE(listing, 0);
@@ -390,7 +390,7 @@ TEST_F(StopSignalTest, EndsWith128PlusTheSignalAfterWhatTheWalkWrote) {
 // Output that nobody reads holds the lister in a write; a stop signal still
 // ends it within moments.
 TEST_F(StopSignalTest, EndsPromptlyWhileItsOutputIsAFullPipe) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const int listing = StartWritingIntoSmallPipe();
     ASSERT_GE(listing, 0);

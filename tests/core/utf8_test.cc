@@ -46,22 +46,36 @@ TEST(Utf8Test, DecodesCodePointsAndTheBytesTheyTake) {
   struct Row {
     std::string bytes;
     std::size_t taken;
-    char32_t code;
+    char32_t code;        ///< as a reader that hides control characters shows it
+    bool well_formed;
   };
   const Row rows[] = {
-      {"A", 1, U'A'},
-      {"\xD0\x9C", 2, U'М'},
-      {"\xE2\x82\xAC", 3, U'€'},
-      {"\xF0\x9D\x84\x9E", 4, U'\U0001D11E'},  // outside the BMP
-      {"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF'},  // the last code point
-      {"\xEF\xBF\xBD", 3, kReplacementCharacter},
-      {"\xF0\x9D\x84", 1, kReplacementCharacter},
-      {std::string(1, '\0'), 1, kNoCharacter},
+      {"A", 1, U'A', true},
+      {"\xD0\x9C", 2, U'М', true},
+      {"\xE2\x82\xAC", 3, U'€', true},
+      {"\xF0\x9D\x84\x9E", 4, U'\U0001D11E', true},  // outside the BMP
+      {"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF', true},  // the last code point
+      {"\xEF\xBF\xBD", 3, kReplacementCharacter, true},
+      {std::string(1, '\0'), 1, kNoCharacter, true},
+      {"\xC2\x85", 2, kNoCharacter, true},  // NEL, a C1 control
+      {"\xF0\x9D\x84", 1, kReplacementCharacter, false},  // cut short
+      {"\xC0\xAF", 1, kReplacementCharacter, false},       // overlong "/"
+      {"\xE0\x80\xAF", 1, kReplacementCharacter, false},  // overlong "/"
+      {"\xED\xA0\x80", 1, kReplacementCharacter, false},  // a surrogate
+      {"\xF4\x90\x80\x80", 1, kReplacementCharacter, false},  // past U+10FFFF
+      {"\xBF", 1, kReplacementCharacter, false},  // a continuation byte alone
+      {"\xD0" "A", 1, kReplacementCharacter, false},  // a lead byte without its follower
   };
   for (const Row& row : rows) {
-    const Utf8Char c = DecodeUtf8(row.bytes, 0, ControlChars::kHide);
-    EXPECT_EQ(c.bytes, row.taken) << row.bytes;
-    EXPECT_EQ(c.code, row.code) << row.bytes;
+    const DecodedUtf8 raw = DecodeUtf8(row.bytes, 0);
+    EXPECT_EQ(raw.bytes, row.taken) << row.bytes;
+    EXPECT_EQ(raw.well_formed, row.well_formed) << row.bytes;
+    if (row.code != kNoCharacter) {
+      EXPECT_EQ(raw.code, row.code) << row.bytes;
+    }
+    const Utf8Char shown = DecodeUtf8(row.bytes, 0, ControlChars::kHide);
+    EXPECT_EQ(shown.bytes, row.taken) << row.bytes;
+    EXPECT_EQ(shown.code, row.code) << row.bytes;
   }
 }
 

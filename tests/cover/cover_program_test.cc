@@ -1,6 +1,7 @@
 // tamberlo-cover as a user meets it: a listing in, a PDF out that poppler
 // reads back, exit statuses and messages for what goes wrong.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -604,7 +605,7 @@ TEST_F(CoverTest, APipeWithoutReaderIsRefusedAtOnce) {
 }
 
 // A stop signal while the cover is drawn removes its temporary file, and the
-// program still ends as that signal ends it.
+// program ends with 128 + the signal's number, as tamberlo-list does.
 TEST_F(CoverTest, AStoppedRunLeavesNoTemporaryFile) {
   std::string listing = "DISC\r\n";
   for (int i = 0; i < 100000; ++i) listing += "a rather long file name number " + std::to_string(i) + "\r\n";
@@ -625,14 +626,48 @@ TEST_F(CoverTest, AStoppedRunLeavesNoTemporaryFile) {
     }
     EXPECT_TRUE(temporary_seen);
     kill(pid, signal);
-    int ended_by = 0;
-    EXPECT_EQ(WaitWithWatchdog(pid, &ended_by), -1);
-    EXPECT_EQ(ended_by, signal);
+    EXPECT_EQ(WaitWithWatchdog(pid), 128 + signal);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(scratch_.Path("out")))
       left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"disc.pdf"});
     EXPECT_EQ(ReadFile(scratch_.Path("out/disc.pdf")), "old cover");
+  }
+}
+
+// A reader of the output pipe that goes away is an output error, told like
+// any other, not a silent death by SIGPIPE.
+TEST_F(CoverTest, AReaderOfItsPipeThatGoesAwayEndsItWithStatusOne) {
+  std::string listing = "DISC\r\n";
+  for (int i = 0; i < 5000; ++i) listing += "file name number " + std::to_string(i) + "\r\n";
+  WriteFile(scratch_.Path("disc.txt"), listing + "\n\r\r\n");
+  const std::string pipe = scratch_.Path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  const pid_t pid = Spawn({TAMBERLO_COVER_EXE, "-o", pipe, scratch_.Path("disc.txt")});
+  ASSERT_GT(pid, 0);
+  // The cover is far larger than the small pipe holds: it is still writing
+  // when its reader goes away after the first bytes.
+  pollfd first{reader, POLLIN, 0};
+  EXPECT_EQ(poll(&first, 1, 60 * 1000), 1);
+  close(reader);
+  EXPECT_EQ(WaitWithWatchdog(pid), 1);
+  EXPECT_EQ(ReadFile(scratch_.Path("stderr")),
+            "tamberlo-cover: cannot write '" + pipe + "': Broken pipe\n");
+}
+
+// Usage and version texts are checked to have been written, as the listing is.
+TEST_F(CoverTest, HelpOrVersionThatCannotBeWrittenExitsOne) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    // Standard output opened through the link is /dev/full itself.
+    ASSERT_NO_THROW(fs::create_symlink("/dev/full", scratch_.Path("stdout")));
+    EXPECT_EQ(WaitWithWatchdog(Spawn({TAMBERLO_COVER_EXE, option})), 1);
+    EXPECT_EQ(ReadFile(scratch_.Path("stderr")),
+              "tamberlo-cover: write error: No space left on device\n");
+    fs::remove(scratch_.Path("stdout"));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/core/file_failure_reason.h"
+#include "platform/gui/file_failure_reason.h"
 
 #include <cerrno>
 

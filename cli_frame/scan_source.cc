@@ -1,0 +1,21 @@
+#include "cli_frame/scan_source.h"
+
+#include <sys/stat.h>
+
+namespace tamberlo {
+
+ScanSource OpenScanSource(const std::string& path) {
+  ScanSource source;
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return source;
+  if (S_ISDIR(st.st_mode)) {
+    source.kind = ScanSource::Kind::kFolder;
+  } else if (S_ISREG(st.st_mode)) {
+    std::unique_ptr<DiscImage> image = DiscImage::Open(path, source.image_error);
+    source.kind = image ? ScanSource::Kind::kImage : ScanSource::Kind::kNoImage;
+    if (image) source.image = std::make_unique<DiscImageEnumerator>(std::move(image));
+  }
+  return source;
+}
+
+}  // namespace tamberlo

@@ -53,7 +53,7 @@ class ListerOwner : public ScanOwner {
     ++unreadable_;
     Tell("cannot read " + path + ": " + std::strerror(error));
   }
-  void ScanEnded(const std::string&) override {}
+  void ScanEnded(const ScanOutcome&) override {}
   int WaitError() const { return wait_error_; }
   /// Folders that could not be read so far.
   int Unreadable() const { return unreadable_; }

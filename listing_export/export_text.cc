@@ -69,8 +69,8 @@ bool AppendValidUtf8(std::string& out, std::string_view bytes) {
       ++pos;
       continue;
     }
-    const Utf8Char c = DecodeUtf8(bytes, pos, ControlChars::kHide);
-    if (c.code == kReplacementCharacter && c.bytes == 1) {
+    const DecodedUtf8 c = DecodeUtf8(bytes, pos);
+    if (!c.well_formed) {
       out.append(bytes.substr(run, pos - run));
       AppendUtf8(out, kReplacementCharacter);
       valid = false;

@@ -1,7 +1,8 @@
 #include "listing_export/html_writer.h"
 
+#include <cerrno>
+
 #include "listing_export/export_text.h"
-#include "platform/core/file_failure_reason.h"
 #include "platform/core/utf8.h"
 
 namespace tamberlo {
@@ -13,6 +14,17 @@ void AppendShortTime(std::string& out, std::int64_t seconds) {
   AppendIsoTime(out, seconds);
   out.resize(out.size() - 4);  // ":SSZ"
   out[out.find('T', at)] = ' ';
+}
+
+// The page speaks Russian; the reasons a folder goes unread on a disc are few.
+const char* ReadFailure(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case ENAMETOOLONG: return "слишком глубоко";
+    case EIO: return "ошибка чтения диска";
+    default: return "ошибка чтения";
+  }
 }
 
 }  // namespace
@@ -84,7 +96,7 @@ void HtmlWriter::FolderClose(const ExportTotals& totals, int error) {
   Totals(totals);
   if (error != 0) {
     out_ += " · не прочитана: ";
-    Text(FileFailureReason(error, false));
+    out_ += ReadFailure(error);
   }
   out_ += "\t\n</small>";
 }

@@ -27,18 +27,39 @@ function browserMemoryMiB(profile) {
   return { all: Math.round(all / 1024), page: Math.round(renderer / 1024) };
 }
 
+// CPU time used so far by the browser's renderers, in ms: on a busy machine
+// wall time says more about the others than about the page.
+function rendererCpuMs(profile) {
+  let ticks = 0;
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!cmdline.includes(profile) || !cmdline.includes('--type=renderer')) continue;
+      const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch {
+      // the process has gone
+    }
+  }
+  return ticks * 10;  // at the usual 100 ticks a second
+}
+
 const { context, close, profile } = await launchChromium(chromiumPath);
 try {
   const page = await context.newPage();
   const blank = browserMemoryMiB(profile);
+  const cpuBefore = rendererCpuMs(profile);
   const start = Date.now();
   await page.goto('file://' + pagePath, { waitUntil: 'load', timeout: 300000 });
   const opened = Date.now() - start;
+  const openedCpu = rendererCpuMs(profile) - cpuBefore;
   await page.waitForSelector('body[data-ready]', { state: 'attached', timeout: 300000 });
   const ready = Date.now() - start;
+  const readyCpu = rendererCpuMs(profile) - cpuBefore;
   const entries = await page.evaluate(() => document.querySelectorAll('ul.t li').length);
   console.log(`entries in the page: ${entries}`);
-  console.log(`open (load event): ${opened} ms; search ready: ${ready} ms`);
+  console.log(`open (load event): ${opened} ms (renderer CPU ${openedCpu} ms); ` +
+              `search ready: ${ready} ms (renderer CPU ${readyCpu} ms)`);
 
   // Typed one letter at a time, as a user does: from the keystroke's input
   // event to the first frame painted after its results.

@@ -18,6 +18,8 @@ const char kListerUsage[] =
     "  -k, --keep-extensions  keep the extensions of file names\n"
     "  -e, --ext EXT          list only files whose whole extension is EXT, in any\n"
     "                         letter case; repeatable\n"
+    "      --format FORMAT    text (the default), or json, csv or html: whole names\n"
+    "                         with sizes, UTC times and folder totals\n"
     "      --help             show this help and exit\n"
     "      --version          show the program's name and version and exit\n"
     "\n"
@@ -29,12 +31,13 @@ const char kListerUsage[] =
 
 namespace {
 
-enum ListerOptionId : int { kHelpOption = kFirstProgramOptionId, kVersionOption };
+enum ListerOptionId : int { kHelpOption = kFirstProgramOptionId, kVersionOption, kFormatOption };
 
 /// The lister's own options; the scan options follow them.
 constexpr OptionSpec kListerOptions[] = {
     {'\0', "help", false, kHelpOption},
     {'\0', "version", false, kVersionOption},
+    {'\0', "format", true, kFormatOption},
 };
 
 class Parser {
@@ -55,6 +58,12 @@ class Parser {
       const OptionSpec& spec = line_.Spec();
       if (spec.id == kHelpOption) return args_.help = true;
       if (spec.id == kVersionOption) return args_.version = true;
+      if (spec.id == kFormatOption) {
+        if (!ParseExportFormat(line_.Value(), args_.format))
+          return Fail(error, "option '--format' takes text, json, csv or html, not '" +
+                                 std::string(line_.Value()) + "'");
+        continue;
+      }
       if (!ApplyScanOption(spec, line_.Written(), line_.Value(), args_, error)) return false;
     }
     if (folders.empty()) return Fail(error, "no FOLDER given");

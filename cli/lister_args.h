@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/scan_args.h"
+#include "listing_export/export_format.h"
 
 namespace tamberlo {
 
 /// The scan options, StartFolder holding FOLDER as given, and the lister's own.
 struct ListerArgs : ScanArgs {
+  ExportFormat format = ExportFormat::kText;
   bool help = false;
   bool version = false;
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/export_listing.h"
 #include "cli/lister_args.h"
 #include "cli/listing_writer.h"
 #include "cli_frame/program_frame.h"
@@ -111,6 +112,7 @@ class ListerOwner : public ScanOwner {
 
 // image, when given, serves the folders of the scan from a disc image.
 int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
+  if (args.format != ExportFormat::kText) return ExportListing(args, image);
   wake_fd = eventfd(0, EFD_CLOEXEC);
   if (wake_fd < 0) return Fail(kExitFailed, std::strerror(errno));
   HandleStopSignals(wake_fd);

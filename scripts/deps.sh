@@ -20,12 +20,16 @@ packages=(
   bchunk nrg2iso mdf2iso ccd2iso
   # the catalogue's store; plocate only for bench/catalog_bench.sh
   libsqlite3-dev plocate
+  # the HTML page's test drives this browser through playwright-core
+  chromium nodejs
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian's nodejs comes without npm, which other builds of nodejs hold themselves.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -33,3 +37,5 @@ if ((${#missing[@]})); then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+# playwright-core, pinned by tests/html/package-lock.json (no browser download)
+bash "$(dirname "$0")/../tests/html/install.sh"

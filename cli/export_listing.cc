@@ -89,9 +89,9 @@ int ExportListing(const ListerArgs& args, DiscImageEnumerator* image) {
   sink.Pass(true);
   if (sink.Error() != 0) return WriteFailed(sink.Error());
   if (StopSignal() != 0) return ExitAfterSignal(StopSignal());
-  if (image && !image->Damage().empty())
-    return Fail(kExitFailed,
-                "damaged disc image '" + args.options.StartFolder + "': " + image->Damage());
+  if (image && image->Damage().Any())
+    return Fail(kExitFailed, "damaged disc image '" + args.options.StartFolder +
+                                 "': " + DescribeInEnglish(image->Damage()));
   return walker.Unreadable() > 0 ? kExitFailed : kExitSucceeded;
 }
 

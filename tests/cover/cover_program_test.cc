@@ -405,7 +405,7 @@ TEST_F(CoverTest, EveryCaseComesOutOnItsPaper) {
   const Outcome label = Cover({"-c", "label", "-o", pdf, scratch_.Path("long.txt")});
   ASSERT_EQ(label.status, 0) << label.err;
   EXPECT_EQ(label.err, "tamberlo-cover: the listing goes on past the label into 1 booklet page "
-                       "at 5 pt; " + pdf + " holds 2 sheets\n");
+                       "at 6 pt; " + pdf + " holds 2 sheets\n");
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
 }
 

@@ -15,7 +15,7 @@ std::string Environment(const char* name) {
 std::string DefaultCatalogPath() {
   if (std::string named = Environment("TAMBERLO_CATALOG"); !named.empty()) return named;
   std::string data = Environment("XDG_DATA_HOME");
-  // The base directory specification ignores a relative value.
+  // A relative XDG_DATA_HOME counts as unset, as desktops treat it.
   if (data.empty() || data.front() != '/') data = Environment("HOME") + "/.local/share";
   return data + "/tamberlo/catalog.sqlite";
 }

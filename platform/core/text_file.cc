@@ -6,7 +6,7 @@
 
 namespace tamberlo {
 
-InOutResult InOutResultFromErrno(int error) {
+InOutFailure InOutFailureFromErrno(int error) {
   switch (error) {
     case 0:
       return {};
@@ -36,34 +36,36 @@ InOutResult InOutResultFromErrno(int error) {
   }
 }
 
-void RaiseInOutError(const InOutResult& result) {
-  if (!result.Ok()) throw EInOutError(result.Code, result.Message);
+void RaiseInOutError(int error) {
+  if (error == 0) return;
+  const InOutFailure failure = InOutFailureFromErrno(error);
+  throw EInOutError(failure.Code, failure.Message);
 }
 
 TTextFile::~TTextFile() = default;
 
-InOutResult TTextFile::Rewrite(const std::string& path) {
+int TTextFile::Rewrite(const std::string& path) {
   file_.Discard();
   output_.Discard();
-  if (const int error = file_.Open(path)) return InOutResultFromErrno(error);
+  if (const int error = file_.Open(path)) return error;
   output_.Attach(file_.Descriptor());
-  return {};
+  return 0;
 }
 
-InOutResult TTextFile::Write(std::string_view bytes) {
-  if (!IsOpen()) return InOutResultFromErrno(EBADF);
-  return InOutResultFromErrno(output_.Write(bytes));
+int TTextFile::Write(std::string_view bytes) {
+  if (!IsOpen()) return EBADF;
+  return output_.Write(bytes);
 }
 
-InOutResult TTextFile::Close() {
-  if (!IsOpen()) return InOutResultFromErrno(EBADF);
+int TTextFile::Close() {
+  if (!IsOpen()) return EBADF;
   const int error = output_.Flush();
   output_.Discard();
   if (error != 0) {
     file_.Discard();
-    return InOutResultFromErrno(error);
+    return error;
   }
-  return InOutResultFromErrno(file_.Commit());
+  return file_.Commit();
 }
 
 }  // namespace tamberlo

@@ -1,8 +1,8 @@
 // TTextFile: the runtime's text-file output over POSIX files, written through
 // a ReplacingFile: the old file is replaced only by a whole new one. Every
-// operation yields an InOutResult (code 0 for success) instead of throwing,
-// so the caller decides when an error stops it; RaiseInOutError turns a
-// failed result into the runtime's EInOutError.
+// operation returns its errno value (0 for success) instead of throwing, so
+// the caller decides when an error stops it; RaiseInOutError turns a failure
+// into the runtime's EInOutError, with the runtime's code and message.
 #pragma once
 
 #include <cstddef>
@@ -14,23 +14,23 @@
 
 namespace tamberlo {
 
-/// The outcome of one file operation: the runtime's error code and its
-/// English message; Code 0 and an empty message mean success.
-struct InOutResult {
+/// How the runtime words a failed file operation: its error code and its
+/// English message; Code 0 and an empty message stand for no failure.
+struct InOutFailure {
   int Code = 0;
   std::string Message;
-  bool Ok() const { return Code == 0; }
 };
 
 /// Translates a system errno into the runtime's code and message: ENOENT is
 /// 2 "File not found", the bad-name errors 3 "Invalid filename", the
 /// descriptor limits 4 "Too many open files", the permission errors 5 "File
 /// access denied", the full-disk errors 101 "Disk full"; any other errno N
-/// keeps N as its code with "I/O error N". 0 gives success.
-InOutResult InOutResultFromErrno(int error);
+/// keeps N as its code with "I/O error N". 0 gives no failure.
+InOutFailure InOutFailureFromErrno(int error);
 
-/// Throws EInOutError(result.Code, result.Message) unless the result is a success.
-void RaiseInOutError(const InOutResult& result);
+/// Throws EInOutError with the runtime's code and message for error
+/// (InOutFailureFromErrno) unless it is 0.
+void RaiseInOutError(int error);
 
 class TTextFile {
  public:
@@ -41,14 +41,14 @@ class TTextFile {
   TTextFile& operator=(const TTextFile&) = delete;
 
   /// Opens path for writing; the file is created, or replaced, by Close.
-  InOutResult Rewrite(const std::string& path);
+  [[nodiscard]] int Rewrite(const std::string& path);
   /// Appends bytes unchanged; they may stay in the buffer until a later
   /// Write or Close, which then reports an error of writing them out.
-  InOutResult Write(std::string_view bytes);
+  [[nodiscard]] int Write(std::string_view bytes);
   /// Writes out the buffer, then puts the new file in the old one's place.
   /// On a failure the file is closed, nothing is replaced, and the first
   /// error is the result.
-  InOutResult Close();
+  [[nodiscard]] int Close();
 
   bool IsOpen() const { return file_.Descriptor() >= 0; }
 

@@ -52,7 +52,7 @@ struct ErrnoCase {
   const char* message;
 };
 
-TEST(InOutResultFromErrnoTest, TranslatesTheSystemErrorsToTheRuntimeCodes) {
+TEST(InOutFailureFromErrnoTest, TranslatesTheSystemErrorsToTheRuntimeCodes) {
   const ErrnoCase cases[] = {
       {ENOENT, 2, "File not found"},
       {ENOTDIR, 3, "Invalid filename"},
@@ -78,20 +78,19 @@ TEST(InOutResultFromErrnoTest, TranslatesTheSystemErrorsToTheRuntimeCodes) {
       {ENETUNREACH, ENETUNREACH, "I/O error 101"},
   };
   for (const ErrnoCase& c : cases) {
-    const InOutResult result = InOutResultFromErrno(c.error);
-    EXPECT_EQ(result.Code, c.code) << "errno " << c.error;
-    EXPECT_EQ(result.Message, c.message) << "errno " << c.error;
-    EXPECT_FALSE(result.Ok()) << "errno " << c.error;
+    const InOutFailure failure = InOutFailureFromErrno(c.error);
+    EXPECT_EQ(failure.Code, c.code) << "errno " << c.error;
+    EXPECT_EQ(failure.Message, c.message) << "errno " << c.error;
   }
-  const InOutResult success = InOutResultFromErrno(0);
-  EXPECT_TRUE(success.Ok());
-  EXPECT_EQ(success.Message, "");
+  const InOutFailure none = InOutFailureFromErrno(0);
+  EXPECT_EQ(none.Code, 0);
+  EXPECT_EQ(none.Message, "");
 }
 
-TEST(InOutResultFromErrnoTest, RaiseThrowsTheCodeAndMessageOnlyOnFailure) {
-  EXPECT_NO_THROW(RaiseInOutError(InOutResult{}));
+TEST(InOutFailureFromErrnoTest, RaiseThrowsTheCodeAndMessageOnlyOnFailure) {
+  EXPECT_NO_THROW(RaiseInOutError(0));
   try {
-    RaiseInOutError(InOutResultFromErrno(EISDIR));
+    RaiseInOutError(EISDIR);
     FAIL() << "no error raised";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.Code(), 5);
@@ -105,15 +104,15 @@ TEST_F(TextFileTest, WritesBytesUnchangedAndReplacesAnExistingFile) {
   // Spans several buffers, with CR LF pairs, a lone LF CR and non-ASCII bytes.
   std::string expected;
   TTextFile file;
-  ASSERT_TRUE(file.Rewrite(path).Ok());
+  ASSERT_EQ(file.Rewrite(path), 0);
   for (int i = 0; i < 20000; ++i) {
     const std::string line = (i % 7 == 0) ? std::string("\n\r") : "\xCF\xE0\xEF\xEA\xE0 " + std::to_string(i);
-    ASSERT_TRUE(file.Write(line).Ok());
-    ASSERT_TRUE(file.Write("\r\n").Ok());
+    ASSERT_EQ(file.Write(line), 0);
+    ASSERT_EQ(file.Write("\r\n"), 0);
     expected += line + "\r\n";
   }
   ASSERT_GT(expected.size(), 2 * TTextFile::kBufferSize);
-  ASSERT_TRUE(file.Close().Ok());
+  ASSERT_EQ(file.Close(), 0);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(ReadFile(path), expected);
 }
@@ -122,8 +121,8 @@ TEST_F(TextFileTest, OpeningAndClosingWithNothingWrittenEmptiesTheFile) {
   const std::string path = Path("out.txt");
   WriteFile(path, "old contents\r\n");
   TTextFile file;
-  ASSERT_TRUE(file.Rewrite(path).Ok());
-  ASSERT_TRUE(file.Close().Ok());
+  ASSERT_EQ(file.Rewrite(path), 0);
+  ASSERT_EQ(file.Close(), 0);
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(fs::file_size(path), 0u);
 }
@@ -146,7 +145,7 @@ TEST_F(TextFileTest, OpenFailuresGiveTheRuntimeCodes) {
   };
   for (const auto& c : cases) {
     TTextFile file;
-    const InOutResult result = file.Rewrite(c.path);
+    const InOutFailure result = InOutFailureFromErrno(file.Rewrite(c.path));
     EXPECT_EQ(result.Code, c.code) << c.path;
     EXPECT_EQ(result.Message, c.message) << c.path;
     EXPECT_FALSE(file.IsOpen()) << c.path;
@@ -158,9 +157,9 @@ TEST_F(TextFileTest, OpenFailuresGiveTheRuntimeCodes) {
 TEST_F(TextFileTest, AFullDiskShowsAtTheCloseThatWritesOutTheBuffer) {
   const long descriptors_before = OpenDescriptorCount();
   TTextFile file;
-  ASSERT_TRUE(file.Rewrite("/dev/full").Ok());
-  EXPECT_TRUE(file.Write("a short line\r\n").Ok());  // still buffered
-  const InOutResult result = file.Close();
+  ASSERT_EQ(file.Rewrite("/dev/full"), 0);
+  EXPECT_EQ(file.Write("a short line\r\n"), 0);  // still buffered
+  const InOutFailure result = InOutFailureFromErrno(file.Close());
   EXPECT_EQ(result.Code, 101);
   EXPECT_EQ(result.Message, "Disk full");
   EXPECT_FALSE(file.IsOpen());
@@ -169,14 +168,15 @@ TEST_F(TextFileTest, AFullDiskShowsAtTheCloseThatWritesOutTheBuffer) {
 
 TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatFillsTheBuffer) {
   TTextFile file;
-  ASSERT_TRUE(file.Rewrite("/dev/full").Ok());
+  ASSERT_EQ(file.Rewrite("/dev/full"), 0);
   const std::string line(1000, 'l');
-  InOutResult result;
+  int error = 0;
   std::size_t written = 0;
-  while (result.Ok() && written <= TTextFile::kBufferSize) {
-    result = file.Write(line);
+  while (error == 0 && written <= TTextFile::kBufferSize) {
+    error = file.Write(line);
     written += line.size();
   }
+  const InOutFailure result = InOutFailureFromErrno(error);
   EXPECT_EQ(result.Code, 101);
   EXPECT_EQ(result.Message, "Disk full");
   EXPECT_GE(written, TTextFile::kBufferSize);
@@ -191,9 +191,9 @@ TEST_F(TextFileTest, AnUnfinishedSaveLeavesTheOldFileAndNoTemporary) {
   const long descriptors_before = OpenDescriptorCount();
   {
     TTextFile file;
-    ASSERT_TRUE(file.Rewrite(path).Ok());
-    ASSERT_TRUE(file.Write(std::string(TTextFile::kBufferSize, 'f')).Ok());
-    ASSERT_TRUE(file.Write("still buffered").Ok());
+    ASSERT_EQ(file.Rewrite(path), 0);
+    ASSERT_EQ(file.Write(std::string(TTextFile::kBufferSize, 'f')), 0);
+    ASSERT_EQ(file.Write("still buffered"), 0);
   }
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
@@ -206,16 +206,17 @@ TEST_F(TextFileTest, AnUnfinishedSaveLeavesTheOldFileAndNoTemporary) {
   struct rlimit small = saved;
   small.rlim_cur = TTextFile::kBufferSize / 2;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  InOutResult result;
+  int error = 0;
   {
     // As a save does it: the first error stops it, and the file is dropped.
     TTextFile file;
-    result = file.Rewrite(path);
-    for (int i = 0; result.Ok() && i < 3; ++i) result = file.Write(std::string(TTextFile::kBufferSize, 'n'));
-    if (result.Ok()) result = file.Close();
+    error = file.Rewrite(path);
+    for (int i = 0; error == 0 && i < 3; ++i) error = file.Write(std::string(TTextFile::kBufferSize, 'n'));
+    if (error == 0) error = file.Close();
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, saved_handler);
+  const InOutFailure result = InOutFailureFromErrno(error);
   EXPECT_EQ(result.Code, 101);
   EXPECT_EQ(result.Message, "Disk full");
   EXPECT_EQ(ReadFile(path), old);

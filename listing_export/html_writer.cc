@@ -55,31 +55,41 @@ void HtmlWriter::Begin(std::string_view title) {
 }
 
 void HtmlWriter::FolderOpen(const ExportEntry& folder) {
+  EndFiles();
   out_ += folder.start ? "<li class=d><details open><summary>" : "<li class=d><details><summary>";
   Text(folder.name);
   out_ += "\n</summary><ul>";
 }
 
 void HtmlWriter::LastLevelFolder(const ExportEntry& folder) {
+  EndFiles();
   out_ += "<li class=l>";
   Text(folder.name);
   out_ += '\n';
 }
 
-// Size and time go in an attribute that the style sheet shows: an element of
-// their own would double the page's nodes, and so its memory.
+// A folder's files are the lines of one block of preformatted text: an
+// element per file would give the browser two nodes to build per file, which
+// at half a million files is most of the time the page takes to open. Each
+// line is the time and size, a tab, then the name; a name holds no tab.
 void HtmlWriter::File(const ExportEntry& file) {
-  if (file.info.known) {
-    out_ += "<li data-i=\"";
-    AppendNumber(out_, file.info.size);
-    out_ += ' ';
-    AppendShortTime(out_, file.info.mtime);
-    out_ += "\">";
-  } else {
-    out_ += "<li>";
+  if (!in_files_) {
+    out_ += "<li class=f><pre>";
+    in_files_ = true;
   }
+  if (file.info.known) {
+    AppendShortTime(out_, file.info.mtime);
+    out_ += ' ';
+    AppendNumber(out_, file.info.size);
+  }
+  out_ += '\t';
   Text(file.name);
   out_ += '\n';
+}
+
+void HtmlWriter::EndFiles() {
+  if (in_files_) out_ += "</pre>";
+  in_files_ = false;
 }
 
 void HtmlWriter::Totals(const ExportTotals& totals) {
@@ -92,6 +102,7 @@ void HtmlWriter::Totals(const ExportTotals& totals) {
 }
 
 void HtmlWriter::FolderClose(const ExportTotals& totals, int error) {
+  EndFiles();
   out_ += "</ul></details><small>";
   Totals(totals);
   if (error != 0) {
@@ -102,6 +113,7 @@ void HtmlWriter::FolderClose(const ExportTotals& totals, int error) {
 }
 
 void HtmlWriter::End(const ExportTotals& whole) {
+  EndFiles();
   out_ += "</ul>\n<footer>Всего: ";
   Totals(whole);
   if (whole.errors > 0) {

@@ -26,6 +26,8 @@ struct FolderEntries {
     std::uint32_t size;
     int attr;
   };
+  /// Each name read from the file system is followed by a NUL (not counted
+  /// in its size), so that it can be looked at without a copy.
   std::string names;
   std::vector<Item> items;
   /// Size and time of each item, in the same order; empty unless the folder
@@ -86,7 +88,7 @@ void AddEntry(int dir_fd, const dirent64& entry, FolderEntries& state) {
   const std::size_t size = std::strlen(name);
   state.items.push_back({static_cast<std::uint32_t>(state.names.size()),
                          static_cast<std::uint32_t>(size), entry_attr});
-  state.names.append(name, size);
+  state.names.append(name, size + 1);
 }
 
 // Reads every entry of the open folder fd in yield order. Returns 0, or the
@@ -125,12 +127,10 @@ EntryInfo InfoOf(const struct stat& st) {
 // the read none.
 void ReadInfos(int fd, FolderEntries& state) {
   state.infos.reserve(state.items.size());
-  std::string name;
   for (const FolderEntries::Item& item : state.items) {
-    name = state.NameOf(item);
+    const char* name = state.names.data() + item.offset;
     struct stat st;
-    if (fstatat(fd, name.c_str(), &st, 0) == 0 ||
-        fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (fstatat(fd, name, &st, 0) == 0 || fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
       state.infos.push_back(InfoOf(st));
     else
       state.infos.emplace_back();

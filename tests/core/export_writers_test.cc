@@ -151,14 +151,14 @@ TEST(ExportWritersTest, HtmlTreeIsNestedListsWithTotalsAndEscapedNames) {
   EXPECT_EQ(out.substr(tree, script - tree),
             "<ul class=t><li class=d><details open><summary>Disc\n</summary><ul>"
             "<li class=d><details><summary>Sub\n</summary><ul>"
-            "<li data-i=\"10 2026-12-17 18:03\">a\"b\\c\xEF\xBF\xBD.txt\n"
+            "<li class=f><pre>2026-12-17 18:03 10\ta\"b\\c\xEF\xBF\xBD.txt\n</pre>"
             "</ul></details><small>папок: 0 · файлов: 1 · байт: 10\t\n</small>"
             "<li class=d><details><summary>Locked\n</summary><ul>"
             "</ul></details><small>папок: 0 · файлов: 0 · байт: 0 · не прочитана: нет доступа\t\n</small>"
             "<li class=l>Deep\n"
-            "<li data-i=\"5 2026-12-17 18:03\">bad\xEF\xBF\xBD&lt;&amp;&gt;.mp3\n"
-            "<li data-i=\"0 2026-12-17 18:03\">=cmd\n"
-            "<li>new\xEF\xBF\xBD\xEF\xBF\xBDline\n"
+            "<li class=f><pre>2026-12-17 18:03 5\tbad\xEF\xBF\xBD&lt;&amp;&gt;.mp3\n"
+            "2026-12-17 18:03 0\t=cmd\n"
+            "\tnew\xEF\xBF\xBD\xEF\xBF\xBDline\n</pre>"
             "</ul></details><small>папок: 3 · файлов: 4 · байт: 15\t\n</small>"
             "</ul>\n<footer>Всего: папок: 3 · файлов: 4 · байт: 15 · не прочитано папок: 1. "
             "Время — UTC.</footer>\n");

@@ -56,7 +56,9 @@ try {
   await page.waitForSelector('body[data-ready]', { state: 'attached', timeout: 300000 });
   const ready = Date.now() - start;
   const readyCpu = rendererCpuMs(profile) - cpuBefore;
-  const entries = await page.evaluate(() => document.querySelectorAll('ul.t li').length);
+  // Folders are rows; files are the lines of their folders' blocks.
+  const entries = await page.evaluate(() => document.querySelectorAll('ul.t li.d, ul.t li.l').length +
+    [...document.querySelectorAll('ul.t pre')].reduce((n, pre) => n + pre.textContent.split('\n').length - 1, 0));
   console.log(`entries in the page: ${entries}`);
   console.log(`open (load event): ${opened} ms (renderer CPU ${openedCpu} ms); ` +
               `search ready: ${ready} ms (renderer CPU ${readyCpu} ms)`);

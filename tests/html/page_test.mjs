@@ -43,19 +43,17 @@ try {
 
   await page.goto(url);
   await page.waitForSelector('body[data-ready]');
-  // Every entry has its name in the search, folders too.
-  assert.deepEqual(await page.evaluate(() => document.querySelectorAll('ul.t li').length), 8);
+  // Folders are rows of the nested list; a folder's files are lines of text.
+  assert.deepEqual(await page.evaluate(() => document.querySelectorAll('ul.t li.d, ul.t li.l').length), 4);
   const bytes = files.reduce((sum, file) => sum + file.length, 0);
   assert.match(await page.locator('footer').textContent(), new RegExp(`папок: 3 · файлов: 4 · байт: ${bytes}\\.`));
 
-  // The tree opens a folder.
-  const song = page.locator('ul.t li', { hasText: /^Ёлка\.mp3/ });
-  assert.equal(await song.isVisible(), false);
+  // The tree opens a folder: its files show with their times and sizes.
+  const songs = page.locator('ul.t pre', { hasText: 'Ёлка.mp3' });
+  assert.equal(await songs.isVisible(), false);
   await page.locator('summary', { hasText: 'Музыка' }).click();
-  assert.equal(await song.isVisible(), true);
-  assert.equal(await song.textContent(), 'Ёлка.mp3\n');
-  const shown = await song.evaluate((li) => getComputedStyle(li, '::after').content);
-  assert.match(shown, /^"\d+ \d{4}-\d\d-\d\d \d\d:\d\d"$/);
+  assert.equal(await songs.isVisible(), true);
+  assert.match(await songs.textContent(), new RegExp(`^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d ${files[0].length}\tЁлка\\.mp3\n$`));
 
   // Search: the other letter case finds it, in a list of hits of its own.
   const cases = [
@@ -71,18 +69,28 @@ try {
     await page.locator('#q').pressSequentially(typed);
     // Hits come in the walk's order, which is the file system's.
     const hits = (await page.locator('#r li a').allTextContents()).sort();
-    if (expected.length) assert.match(await page.locator('#r li i').first().textContent(), /^\d+ \d{4}-/);
+    if (expected.length) assert.match(await page.locator('#r li i').first().textContent(), /^\d{4}-\d\d-\d\d \d\d:\d\d \d+$/);
     assert.deepEqual(hits, [...expected].sort(), `search for ${typed}`);
     assert.equal(await page.locator('#n').textContent(), 'Найдено: ' + expected.length);
   }
 
-  // A hit shows its entry in the tree, its folders opened.
-  await page.fill('#q', 'концерт');
-  const concert = page.locator('ul.t li', { hasText: /^концерт\.flac/ });
+  // A hit shows its entry in the tree, its folders opened: a file's name
+  // marked in its line, a folder's row marked.
+  const marked = () => page.evaluate(() => {
+    const hit = CSS.highlights.get('hit');
+    const row = document.querySelector('ul.t .hit');
+    return { text: hit ? [...hit][0].toString() : row && (row.querySelector('summary') || row).firstChild.textContent,
+             file: Boolean(hit) };
+  });
+  const concert = page.locator('ul.t pre', { hasText: 'концерт.flac' });
   assert.equal(await concert.isVisible(), false);
-  await page.locator('#r li a').first().click();
+  for (const [typed, text, file] of [['концерт', 'концерт.flac', true], ['live', 'Live\n', false]]) {
+    await page.fill('#q', typed);
+    await page.locator('#r li a').first().click();
+    assert.deepEqual(await marked(), { text, file }, `the hit of ${typed}`);
+  }
   assert.equal(await concert.isVisible(), true);
-  assert.equal(await concert.getAttribute('class'), 'hit');
+  assert.equal(await page.locator('summary', { hasText: 'Live' }).isVisible(), true);
 
   assert.deepEqual(errors, []);
   assert.deepEqual(requests.filter((r) => r !== url), [], 'the page asked for something else');

@@ -1,5 +1,6 @@
 #include "catalog/disc_writer.h"
 
+#include "catalog/disc_names.h"
 #include "catalog/name_key.h"
 
 namespace tamberlo {
@@ -29,6 +30,7 @@ std::int64_t DiscWriter::Add(std::int64_t parent, std::string_view name, bool fo
   insert_entry_.Bind(6, mtime);
   insert_entry_.Run();
   insert_name_.Bind(1, id).BindText(2, NameKey(name)).Run();
+  AppendDiscName(names_, name);
   if (folder) {
     ++folders_;
   } else {
@@ -61,6 +63,8 @@ DiscRecord DiscWriter::Commit(DiscRecord disc) {
       .Bind(11, disc.last_entry)
       .Run();
   disc.number = sqlite3_last_insert_rowid(store_.Db());
+  Statement names(store_.Db(), "INSERT INTO disc_names(disc, names) VALUES(?, ?)");
+  names.Bind(1, disc.number).BindBlob(2, names_).Run();
   transaction_.Commit();
   return disc;
 }

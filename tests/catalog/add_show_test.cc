@@ -1,6 +1,7 @@
 // add then show: a disc read through the engine's walk comes back out of the
 // catalogue byte for byte as tamberlo-list writes it from the disc itself.
 #include <fcntl.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "catalog/entry_query.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/core/disc_images.h"
+#include "tests/core/scan_runner.h"
 #include "tests/sample_disc.h"
 
 namespace tamberlo {
@@ -93,6 +95,31 @@ TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
     EXPECT_EQ(image.disc.name, "Named");
     EXPECT_EQ(image.damage, "");
   }
+}
+
+// A folder that cannot be read (root reads every folder: the enumeration
+// is told to fail one) is counted and named, and the rest of the disc kept.
+TEST(AddShowTest, AnUnreadableFolderIsCountedAndTheRestRecorded) {
+  TempTree tree({"Disc/a.txt", "Disc/locked/b.txt", "Disc/open/c.txt"});
+  ScriptedEnumerator folders;
+  folders.FailReadAt(tree.Path("Disc/locked"), EACCES);
+  std::vector<std::string> named;
+  AddHooks hooks;
+  hooks.folders = &folders;
+  hooks.unreadable = [&named](const std::string& path, int error) {
+    named.push_back(path + ": " + std::to_string(error));
+  };
+  CatalogStore store(tree.Path("catalog.sqlite"), CatalogStore::Access::kWrite);
+  const AddedDisc added = AddDisc(store, tree.Path("Disc"), std::nullopt, hooks);
+  EXPECT_EQ(named, std::vector<std::string>{tree.Path("Disc/locked") + ": " + std::to_string(EACCES)});
+  EXPECT_EQ(added.disc.unreadable, 1);
+  EXPECT_EQ(FindDisc(store, added.disc.number)->unreadable, 1);
+  std::string paths;
+  FindEntries(store, EntryQuery(), [&paths](const FoundEntry& entry) {
+    paths += entry.path + "\n";
+    return true;
+  });
+  EXPECT_EQ(paths, "/a.txt\n/locked/\n/open/\n/open/c.txt\n");
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ std::int64_t DiscWriter::Add(std::int64_t parent, std::string_view name, bool fo
                              std::int64_t size, std::int64_t mtime) {
   const std::int64_t id = next_++;
   insert_entry_.Bind(1, id).Bind(2, parent).Bind(3, folder ? 1 : 0).BindBlob(4, name);
-  // A folder's size says nothing about its contents: none is kept.
-  if (folder || size < 0)
+  // A folder's own size is kept for the exports, which show it; it never
+  // counts towards the disc's bytes.
+  if (size < 0)
     insert_entry_.BindNull(5);
   else
     insert_entry_.Bind(5, size);

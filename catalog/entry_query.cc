@@ -106,7 +106,8 @@ class Search {
 
  private:
   void Keep(const DiscRecord& disc, const Row& row, std::string path) {
-    found_.push_back({&disc, std::move(path), row.folder, row.size, row.mtime});
+    // A folder's own size is kept for the exports; find tells none.
+    found_.push_back({&disc, std::move(path), row.folder, row.folder ? -1 : row.size, row.mtime});
   }
 
   std::string PathOf(const Row& row) {

@@ -59,6 +59,37 @@ TEST(AddShowTest, ShowEqualsTheListerForEveryOptionSet) {
   }
 }
 
+// The exports show sizes and times, folders' own among them: the stored ones
+// make the same bytes as the disc's.
+TEST(AddShowTest, ShowEqualsTheListerInEachExportFormat) {
+  TempTree tree;
+  MakeSampleDisc(tree);
+  MakeImage(ImageKind::kRockRidgeJoliet, tree.Path("Disc"), "Мой диск", tree.Path("disc.iso"));
+  const std::string catalog = tree.Path("catalog.sqlite");
+  ASSERT_EQ(RunCatalog(tree, catalog, {"add", tree.Path("Disc"), tree.Path("disc.iso")}).status, 0);
+  const std::vector<std::string> option_sets[] = {{}, {"-L", "2", "-R"}, {"-f", "-e", "mp3"}};
+  const std::pair<std::string, std::string> discs[] = {{"1", tree.Path("Disc")},
+                                                       {"2", tree.Path("disc.iso")}};
+  for (const char* format : {"json", "csv", "html"}) {
+    for (const auto& [number, source] : discs) {
+      for (const std::vector<std::string>& options : option_sets) {
+        std::vector<std::string> list_args{"--format", format};
+        list_args.insert(list_args.end(), options.begin(), options.end());
+        list_args.push_back(source);
+        const Outcome listed = RunProgram(TAMBERLO_LIST_EXE, list_args, tree.Path("list.out"),
+                                          tree.Path("list.err"));
+        std::vector<std::string> show_args{"show", "--format", format};
+        show_args.insert(show_args.end(), options.begin(), options.end());
+        show_args.push_back(number);
+        const Outcome shown = RunCatalog(tree, catalog, show_args);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_FALSE(shown.out.empty());
+        EXPECT_EQ(shown.out, listed.out) << format << " " << number << " " << ::testing::PrintToString(options);
+      }
+    }
+  }
+}
+
 TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
   TempTree tree;
   MakeSampleDisc(tree);

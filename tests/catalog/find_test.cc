@@ -114,7 +114,7 @@ TEST_F(FindTest, RefusesBadValuesWithOneLine) {
       {"find", "--regex", "(unclosed"}, {"find", "--min-size", "-5", "a"},
       {"find", "--max-size", "12X", "a"}, {"find", "--newer", "2024-13-01", "a"},
       {"find", "--older", "yesterday", "a"}, {"find", "--disc", "9", "a"},
-      {"find", "--glob", "--regex", "a"}, {"find"}, {"show", "9"}, {"rename", "9", "X"},
+      {"find", "--glob", "--regex", "a"}, {"find"}, {"show", "9"}, {"show", "--format", "pdf", "1"}, {"rename", "9", "X"},
       {"remove", "9"}, {"rename", "1", ""}, {"add", "--name", "", "."}, {"show", "one"}, {"discs", "extra"}, {"frobnicate"}, {}};
   for (const std::vector<std::string>& args : cases) {
     const Outcome outcome = RunCatalog(tree_, catalog_, args);

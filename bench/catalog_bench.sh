@@ -9,7 +9,10 @@
 #     1- and 2-character patterns, --glob and --regex, peak memory.
 #   bench/catalog_bench.sh [BUILD_DIR] [DISCS] [ENTRIES]
 # BUILD_DIR is a Release build with tamberlo-catalog, tamberlo-list and
-# catalog_generate built (default: build-rel).
+# catalog_generate built (default: build-rel). CATALOG_BENCH_BIG=FILE keeps
+# the generated catalogue in FILE and reuses it when it is there (making
+# 10,000,000 entries takes minutes); an older catalogue there is brought up
+# to date by the first find, which is not timed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/measure.sh
@@ -34,6 +37,7 @@ runs=5
 # p95 of the numbers given: the value below which 95 % of them lie.
 p95() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { i = int(NR * 0.95 + 0.999); print v[i] }'; }
 
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the bench tree: $tree"
 add=() updb=() list=()
 for ((i = 0; i < runs; i++)); do
@@ -60,8 +64,12 @@ echo "find 'track 07' ($("$catalog" --catalog "$work/tree.sqlite" find "track 07
   "($(plocate -d "$work/plocate.db" "track 07" | wc -l) lines); ratio $(ratio "$(median "${ours[@]}")" "$(median "${theirs[@]}")") (bar 2)"
 
 echo "== a generated catalogue: $discs discs x $per_disc entries"
-big=$work/big.sqlite
-echo "generated in $(time_ms "$generate" "$big" "$discs" "$per_disc") ms"
+big=${CATALOG_BENCH_BIG:-$work/big.sqlite}
+if [[ -f $big ]]; then
+  echo "reusing $big"
+else
+  echo "generated in $(time_ms "$generate" "$big" "$discs" "$per_disc") ms"
+fi
 size=$(stat -c %s "$big")
 echo "file: $size bytes, $(awk -v s="$size" -v n=$((discs * per_disc)) 'BEGIN { printf "%.1f", s / n }') bytes per entry (bar 100)"
 "$catalog" --catalog "$big" find --limit 1 x >/dev/null  # warm
@@ -70,7 +78,8 @@ query() {
   shift 2
   for ((i = 0; i < n; i++)); do times+=("$(time_ms "$catalog" --catalog "$big" find "$@")"); done
   echo "$label: $("$catalog" --catalog "$big" find "$@" | wc -l) lines; median $(median "${times[@]}") ms," \
-    "p95 $(p95 "${times[@]}") ms; peak $(peak_kb "$catalog" --catalog "$big" find "$@") KiB"
+    "p95 $(p95 "${times[@]}") ms; peak $(peak_kb "$catalog" --catalog "$big" find "$@") KiB;" \
+    "load $(cut -d' ' -f1 /proc/loadavg)"
 }
 query "selective substring 'Invoice Река 42' (bar p95 50 ms)" 20 "Invoice Река 42"
 query "selective substring 'Земфира' --limit 1000" 20 --limit 1000 "Земфира"

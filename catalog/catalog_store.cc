@@ -75,20 +75,30 @@ CatalogStore::CatalogStore(const std::string& path, Access access) : path_(path)
     if (Exists(path)) {
       OpenReadOnly();
       CheckFile(empty, version);
+      version_ = version;
       if (access == Access::kRead && !empty && version == kCatalogSchemaVersion) return;
       Close();
     } else {
       MakeFolders(path);
     }
     OpenConnection(FileUri(path, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (sqlite3_db_readonly(db_, "main") == 1)
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      // An older catalogue that cannot be brought up to date is still read
+      // as it is, through the queries every version answers.
+      if (access == Access::kRead && !empty) {
+        Close();
+        OpenReadOnly();
+        return;
+      }
       throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
+    }
     ExecSql(db_, "PRAGMA journal_mode=WAL");
     WriteTransaction transaction(*this);
     // Another program may have made or migrated it since the first look.
     CheckFile(empty, version);
     if (version < kCatalogSchemaVersion) MigrateSchema(db_, version);
     transaction.Commit();
+    version_ = kCatalogSchemaVersion;
   } catch (const CatalogError& error) {
     Close();
     throw CatalogError(error.kind(), path + ": " + error.what());

@@ -24,6 +24,9 @@ class CatalogStore {
 
   sqlite3* Db() const { return db_; }
   const std::string& Path() const { return path_; }
+  /// The schema the open file has: below the current one only for an older
+  /// catalogue that could not be written.
+  int SchemaVersion() const { return version_; }
 
   /// Set from any thread (or a signal handler) to stop the query or add
   /// under way, and a wait for another writer, with a kCancelled error.
@@ -40,6 +43,7 @@ class CatalogStore {
   std::string path_;
   sqlite3* db_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
+  int version_ = 0;
 };
 
 /// One write transaction: BEGIN IMMEDIATE now, COMMIT on Commit(), ROLLBACK

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -65,6 +69,42 @@ class CatalogSink : public WalkSink {
   std::int64_t unreadable_ = 0;
 };
 
+/// Passes a stop on to a disc image's read, which reads the whole image in
+/// one call the walk cannot break into, for as long as it lives.
+class ImageStopRelay {
+ public:
+  ImageStopRelay(DiscImageEnumerator* image, const std::function<bool()>& stop) {
+    if (image == nullptr || !stop) return;
+    watcher_ = std::thread([this, image, &stop] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (!done_) {
+        if (stop()) {
+          image->Stop();
+          return;
+        }
+        wake_.wait_for(lock, kStopPoll);
+      }
+    });
+  }
+  ~ImageStopRelay() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+  }
+  ImageStopRelay(const ImageStopRelay&) = delete;
+  ImageStopRelay& operator=(const ImageStopRelay&) = delete;
+
+ private:
+  static constexpr auto kStopPoll = std::chrono::milliseconds(20);
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread watcher_;
+};
+
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -93,10 +133,14 @@ AddedDisc AddDisc(CatalogStore& store, const std::string& source,
   }
   DiscWriter writer(store);
   CatalogSink sink(writer, hooks);
-  DirectoryEnumerator& enumerator = image ? *image : DirectoryEnumerator::System();
+  DirectoryEnumerator& enumerator =
+      image ? *image : hooks.folders ? *hooks.folders : DirectoryEnumerator::System();
   Walker walker(options, std::string(), enumerator, sink, true);
   const auto stop = [&hooks] { return hooks.stop_requested && hooks.stop_requested(); };
-  walker.Run(stop);
+  {
+    ImageStopRelay relay(image.get(), hooks.stop_requested);
+    walker.Run(stop);
+  }
   if (walker.Interrupted() || stop()) throw CatalogError(Kind::kCancelled, "stopped");
   DiscRecord disc;
   disc.root_name = sink.RootName();

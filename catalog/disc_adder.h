@@ -9,16 +9,21 @@
 
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
+#include "platform/core/find_files.h"
 
 namespace tamberlo {
 
 struct AddHooks {
   /// Asked often; true stops the add, which then leaves nothing behind.
+  /// While a disc image is read it is also asked from a thread of its own.
   std::function<bool()> stop_requested;
   /// A folder that could not be read; the add goes on without it.
   std::function<void(const std::string& path, int error)> unreadable;
   /// Entries so far and the folder being read, as each folder begins.
   std::function<void(std::int64_t entries, const std::string& folder)> progress;
+  /// What a folder (not an image) is read through; the file system when
+  /// null. A test passes one that fails where it says.
+  DirectoryEnumerator* folders = nullptr;
 };
 
 struct AddedDisc {

@@ -66,6 +66,8 @@ bool RemoveDisc(CatalogStore& store, std::int64_t number) {
   drop.Bind(1, disc->first_entry).Bind(2, disc->last_entry).Run();
   Statement drop_disc(store.Db(), "DELETE FROM discs WHERE id = ?");
   drop_disc.Bind(1, number).Run();
+  Statement drop_names(store.Db(), "DELETE FROM disc_names WHERE disc = ?");
+  drop_names.Bind(1, number).Run();
   transaction.Commit();
   return true;
 }

@@ -1,5 +1,7 @@
 #include "catalog/disc_listing.h"
 
+#include <optional>
+
 #include "catalog/sqlite_statement.h"
 #include "catalog/stored_disc.h"
 #include "engine/listing_line_sink.h"
@@ -20,18 +22,31 @@ class LineOutput : public ListingLineSink::Output {
   const std::function<void(const std::string&)>& each_;
 };
 
+void Walk(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+          const std::string& filter_text, bool with_info,
+          const std::function<WalkSink&(const ScanOptions&)>& sink) {
+  StoredDisc stored(store, disc);
+  options.StartFolder = stored.StartFolder();
+  Walker walker(options, filter_text, stored, sink(options), with_info);
+  walker.Run([&store] { return store.StopRequested(); });
+  if (walker.Interrupted()) throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+}
+
 }  // namespace
 
 void ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
                     const std::string& filter_text,
                     const std::function<void(const std::string& line)>& each) {
-  StoredDisc stored(store, disc);
-  options.StartFolder = stored.StartFolder();
   LineOutput output(each);
-  ListingLineSink sink(options, output);
-  Walker walker(options, filter_text, stored, sink);
-  walker.Run([&store] { return store.StopRequested(); });
-  if (walker.Interrupted()) throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+  std::optional<ListingLineSink> lines;
+  Walk(store, disc, std::move(options), filter_text, false,
+       [&](const ScanOptions& walked) -> WalkSink& { return lines.emplace(walked, output); });
+}
+
+void WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                    const std::string& filter_text, WalkSink& sink) {
+  Walk(store, disc, std::move(options), filter_text, true,
+       [&sink](const ScanOptions&) -> WalkSink& { return sink; });
 }
 
 }  // namespace tamberlo

@@ -8,6 +8,7 @@
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
 #include "engine/scan_options.h"
+#include "engine/walk_sink.h"
 
 namespace tamberlo {
 
@@ -17,5 +18,11 @@ namespace tamberlo {
 void ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
                     const std::string& filter_text,
                     const std::function<void(const std::string& line)>& each);
+
+/// Runs the walk of disc with options (StartFolder is ignored), sizes and
+/// times included, into sink on this thread: what an export is made from.
+/// Throws CatalogError, or what sink throws.
+void WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                    const std::string& filter_text, WalkSink& sink);
 
 }  // namespace tamberlo

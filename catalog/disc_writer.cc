@@ -1,5 +1,6 @@
 #include "catalog/disc_writer.h"
 
+#include "catalog/disc_names.h"
 #include "catalog/name_key.h"
 
 namespace tamberlo {
@@ -21,14 +22,16 @@ std::int64_t DiscWriter::Add(std::int64_t parent, std::string_view name, bool fo
                              std::int64_t size, std::int64_t mtime) {
   const std::int64_t id = next_++;
   insert_entry_.Bind(1, id).Bind(2, parent).Bind(3, folder ? 1 : 0).BindBlob(4, name);
-  // A folder's size says nothing about its contents: none is kept.
-  if (folder || size < 0)
+  // A folder's own size is kept for the exports, which show it; it never
+  // counts towards the disc's bytes.
+  if (size < 0)
     insert_entry_.BindNull(5);
   else
     insert_entry_.Bind(5, size);
   insert_entry_.Bind(6, mtime);
   insert_entry_.Run();
   insert_name_.Bind(1, id).BindText(2, NameKey(name)).Run();
+  AppendDiscName(names_, name);
   if (folder) {
     ++folders_;
   } else {
@@ -61,6 +64,8 @@ DiscRecord DiscWriter::Commit(DiscRecord disc) {
       .Bind(11, disc.last_entry)
       .Run();
   disc.number = sqlite3_last_insert_rowid(store_.Db());
+  Statement names(store_.Db(), "INSERT INTO disc_names(disc, names) VALUES(?, ?)");
+  names.Bind(1, disc.number).BindBlob(2, names_).Run();
   transaction_.Commit();
   return disc;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "catalog/catalog_store.h"
@@ -43,6 +44,8 @@ class DiscWriter {
   std::int64_t folders_ = 0;
   std::int64_t files_ = 0;
   std::int64_t bytes_ = 0;
+  /// The names so far, as disc_names keeps them.
+  std::string names_;
 };
 
 }  // namespace tamberlo

@@ -1,10 +1,12 @@
 #include "catalog/entry_query.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "catalog/disc_list.h"
+#include "catalog/disc_names.h"
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 
@@ -84,13 +86,18 @@ class Search {
         candidates_(store.Db(),
                     "SELECT rowid FROM entry_names WHERE entry_names MATCH ? "
                     "AND rowid BETWEEN ? AND ? ORDER BY rowid"),
-        entry_(store.Db(), "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id = ?") {}
+        entry_(store.Db(), "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id = ?") {
+    if (store.SchemaVersion() >= 2)
+      names_.emplace(store.Db(), "SELECT names FROM disc_names WHERE disc = ?");
+  }
 
   std::int64_t Run(const std::vector<DiscRecord>& discs) {
     if (discs.empty()) return 0;
     if (fts_query_.empty()) {
-      for (const DiscRecord& disc : discs)
-        if (!Scan(disc) || !Flush()) break;
+      for (const DiscRecord& disc : discs) {
+        const bool more = query_.whole_path || !names_ ? Scan(disc) : ScanNames(disc);
+        if (!more || !Flush()) break;
+      }
     } else {
       Narrowed(discs);
     }
@@ -99,7 +106,8 @@ class Search {
 
  private:
   void Keep(const DiscRecord& disc, const Row& row, std::string path) {
-    found_.push_back({&disc, std::move(path), row.folder, row.size, row.mtime});
+    // A folder's own size is kept for the exports; find tells none.
+    found_.push_back({&disc, std::move(path), row.folder, row.folder ? -1 : row.size, row.mtime});
   }
 
   std::string PathOf(const Row& row) {
@@ -144,6 +152,36 @@ class Search {
     return true;
   }
 
+  /// Keeps the entry id when its row passes the filters and the pattern.
+  void KeepById(const DiscRecord& disc, std::int64_t id) {
+    entry_.Bind(1, id);
+    if (entry_.Step()) {
+      const Row row = ReadRow(entry_);
+      if (PassesFilters(query_, row) && pattern_.Matches(row.name)) Keep(disc, row, PathOf(row));
+    }
+    entry_.Reset();
+  }
+
+  // The disc's folded names read in place: only the rows of names that can
+  // match are fetched.
+  bool ScanNames(const DiscRecord& disc) {
+    names_->Bind(1, disc.number);
+    if (!names_->Step()) {
+      names_->Reset();
+      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost names");
+    }
+    const std::int64_t count = ForEachNameHolding(
+        names_->Bytes(0), pattern_.ScanKey(), [this, &disc](std::int64_t at, std::string_view name) {
+          if (pattern_.MayMatchFolded(name)) candidates_found_.push_back(disc.first_entry + at);
+        });
+    names_->Reset();
+    if (count != disc.last_entry - disc.first_entry + 1)
+      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost names");
+    for (const std::int64_t id : candidates_found_) KeepById(disc, id);
+    candidates_found_.clear();
+    return true;
+  }
+
   // One query of the index for every disc: its candidates come in id order,
   // so disc after disc, and a limit stops it early.
   void Narrowed(const std::vector<DiscRecord>& discs) {
@@ -161,13 +199,7 @@ class Search {
       if (!more || at == discs.size()) break;
       if (id < discs[at].first_entry) continue;
       // The index only narrows: every candidate is checked against its name.
-      entry_.Bind(1, id);
-      if (entry_.Step()) {
-        const Row row = ReadRow(entry_);
-        if (PassesFilters(query_, row) && pattern_.Matches(row.name))
-          Keep(discs[at], row, PathOf(row));
-      }
-      entry_.Reset();
+      KeepById(discs[at], id);
     }
     candidates_.Reset();
     if (more && at < discs.size()) Flush();
@@ -181,6 +213,10 @@ class Search {
   Statement scan_;
   Statement candidates_;
   Statement entry_;
+  /// Reads a disc's names at once; none in a catalogue too old to have them.
+  std::optional<Statement> names_;
+  /// The ids a disc's names let through, fetched once the names are read.
+  std::vector<std::int64_t> candidates_found_;
   std::vector<FoundEntry> found_;
   std::int64_t handed_ = 0;
 };

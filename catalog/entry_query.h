@@ -20,7 +20,8 @@ struct EntryQuery {
   /// Match the whole path inside the disc instead of the name.
   bool whole_path = false;
   std::optional<std::int64_t> disc;
-  /// Size filters let folders through never: a folder has no size.
+  /// Size filters let folders through never: a folder's own size is not
+  /// what it holds.
   std::optional<std::int64_t> min_size;
   std::optional<std::int64_t> max_size;
   /// Modified at or after newer, before older (UTC seconds).

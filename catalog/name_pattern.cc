@@ -2,6 +2,9 @@
 
 #include <locale.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 #include "platform/core/utf8.h"
@@ -28,7 +31,76 @@ class InLocale {
   locale_t previous_;
 };
 
+// A character the regular expression can only match as itself or its other
+// ASCII case. "I", "K" and "S" are left out: ignoring case the C library's
+// way, "I" matches "ı" and "S" "ſ", and "K" has the Kelvin sign, which the
+// fold need not turn into the ASCII letter.
+bool FoldsToItself(unsigned char c) {
+  if (c < 0x20 || c >= 0x7F) return false;
+  const unsigned char upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  return upper != 'I' && upper != 'K' && upper != 'S';
+}
+
+// Where the bracket expression opened at open ends; npos when it does not.
+std::size_t BracketEnd(std::string_view re, std::size_t open) {
+  std::size_t at = open + 1;
+  if (at < re.size() && re[at] == '^') ++at;
+  if (at < re.size() && re[at] == ']') ++at;
+  while (at < re.size()) {
+    if (re[at] == '[' && at + 1 < re.size() &&
+        (re[at + 1] == ':' || re[at + 1] == '.' || re[at + 1] == '=')) {
+      const std::size_t close = re.find(std::string{re[at + 1], ']'}, at + 2);
+      if (close == std::string_view::npos) return close;
+      at = close + 2;
+    } else if (re[at] == ']') {
+      return at;
+    } else {
+      ++at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
+
+std::string RegexLiteral(std::string_view re) {
+  std::string best, run;
+  const auto end_run = [&best, &run] {
+    if (run.size() > best.size()) best = run;
+    run.clear();
+  };
+  int depth = 0;
+  for (std::size_t at = 0; at < re.size(); ++at) {
+    const auto c = static_cast<unsigned char>(re[at]);
+    if (c == '|') return {};
+    if (c == '(' || c == ')') {
+      if (c == ')' && depth == 0) return {};
+      depth += c == '(' ? 1 : -1;
+      end_run();
+    } else if (c == '[') {
+      end_run();
+      at = BracketEnd(re, at);
+      if (at == std::string_view::npos) return {};
+    } else if (c == '*' || c == '?' || c == '{') {
+      // The atom before may be missing from a match.
+      if (!run.empty()) run.pop_back();
+      end_run();
+      if (c == '{' && (at = re.find('}', at)) == std::string_view::npos) return {};
+    } else if (c == '\\' && at + 1 < re.size() && FoldsToItself(re[at + 1]) &&
+               !std::isalnum(static_cast<unsigned char>(re[at + 1])) && depth == 0) {
+      run += re[++at];
+    } else if (c == '\\') {
+      end_run();
+      ++at;
+    } else if (c == '+' || c == '.' || c == '^' || c == '$' || depth > 0 || !FoldsToItself(c)) {
+      end_run();
+    } else {
+      run += static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    }
+  }
+  end_run();
+  return best;
+}
 
 bool GlobMatches(std::string_view glob, std::string_view text) {
   // Greedy with one step back to the last "*": linear in practice, never
@@ -72,10 +144,25 @@ NamePattern::NamePattern(Form form, std::string_view pattern) : form_(form) {
       throw CatalogError(CatalogError::Kind::kOther,
                          std::string("bad regular expression: ") + reason);
     }
+    scan_key_ = RegexLiteral(pattern);
     return;
   }
   folded_ = FoldName(pattern);
-  if (form == Form::kSubstring) index_key_ = NameKey(pattern);
+  if (form == Form::kSubstring) {
+    index_key_ = NameKey(pattern);
+    scan_key_ = folded_;
+    return;
+  }
+  // The longest run of the glob without a wildcard.
+  for (std::size_t at = 0; at < folded_.size();) {
+    const std::size_t end = std::min(folded_.find_first_of("*?", at), folded_.size());
+    if (end - at > scan_key_.size()) scan_key_ = folded_.substr(at, end - at);
+    at = end + 1;
+  }
+}
+
+bool NamePattern::MayMatchFolded(std::string_view folded_name) const {
+  return form_ != Form::kGlob || GlobMatches(folded_, folded_name);
 }
 
 NamePattern::~NamePattern() {
@@ -92,6 +179,10 @@ bool NamePattern::Matches(std::string_view text) const {
       FoldNameInto(text, scratch_);
       return GlobMatches(folded_, scratch_);
     case Form::kRegex: {
+      if (!scan_key_.empty()) {
+        FoldNameInto(text, scratch_);
+        if (scratch_.find(scan_key_) == std::string::npos) return false;
+      }
       scratch_.assign(text);
       InLocale in_locale(locale_);
       return regexec(regex_.get(), scratch_.c_str(), 0, nullptr, 0) == 0;

@@ -24,6 +24,11 @@ class NamePattern {
   NamePattern& operator=(const NamePattern&) = delete;
 
   bool Matches(std::string_view text) const;
+  /// What every matching name holds once folded (FoldName): empty when
+  /// nothing is sure.
+  const std::string& ScanKey() const { return scan_key_; }
+  /// False when the folded name cannot match; true leaves it to Matches.
+  bool MayMatchFolded(std::string_view folded_name) const;
   /// The trigram index's key that every match must contain; empty when the
   /// pattern gives none.
   const std::string& IndexKey() const { return index_key_; }
@@ -32,6 +37,7 @@ class NamePattern {
   Form form_;
   std::string folded_;
   std::string index_key_;
+  std::string scan_key_;
   std::unique_ptr<regex_t> regex_;
   /// The text being matched, folded; kept to reuse its storage.
   mutable std::string scratch_;
@@ -42,5 +48,10 @@ class NamePattern {
 /// True when folded_text matches glob (both folded): "*" any run of
 /// characters, "?" one character, anything else itself.
 bool GlobMatches(std::string_view glob, std::string_view folded_text);
+
+/// The longest run of characters, upper-cased, that every name matching the
+/// extended regular expression re (ignoring case) holds once folded; empty
+/// when none is sure.
+std::string RegexLiteral(std::string_view re);
 
 }  // namespace tamberlo

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/disc_names.h"
 #include "catalog/sqlite_statement.h"
 
 namespace tamberlo {
@@ -40,6 +41,13 @@ CREATE TABLE entries(
 CREATE VIRTUAL TABLE entry_names USING fts5(
   name, content='', detail=none, tokenize='trigram case_sensitive 1');
 )sql",
+    // Every disc's names folded in one value (catalog/disc_names.h), which
+    // FillDiscNames writes for the discs already there.
+    R"sql(
+CREATE TABLE disc_names(
+  disc INTEGER PRIMARY KEY,
+  names BLOB NOT NULL);
+)sql",
 };
 
 void Exec(sqlite3* db, const std::string& sql) {
@@ -49,11 +57,28 @@ void Exec(sqlite3* db, const std::string& sql) {
   if (rc != SQLITE_OK) ThrowSqlite(db, rc);
 }
 
+void FillDiscNames(sqlite3* db) {
+  Statement discs(db, "SELECT id, first_entry, last_entry FROM discs");
+  Statement entries(db, "SELECT name FROM entries WHERE id BETWEEN ? AND ? ORDER BY id");
+  Statement insert(db, "INSERT INTO disc_names(disc, names) VALUES(?, ?)");
+  std::string names;
+  while (discs.Step()) {
+    names.clear();
+    entries.Bind(1, discs.Int(1)).Bind(2, discs.Int(2));
+    while (entries.Step()) AppendDiscName(names, entries.Bytes(0));
+    entries.Reset();
+    insert.Bind(1, discs.Int(0)).BindBlob(2, names).Run();
+  }
+}
+
 }  // namespace
 
 void MigrateSchema(sqlite3* db, int from) {
   static_assert(std::size(kSteps) == kCatalogSchemaVersion);
-  for (int version = from; version < kCatalogSchemaVersion; ++version) Exec(db, kSteps[version]);
+  for (int version = from; version < kCatalogSchemaVersion; ++version) {
+    Exec(db, kSteps[version]);
+    if (version == 1) FillDiscNames(db);
+  }
   Exec(db, "PRAGMA application_id=" + std::to_string(kCatalogApplicationId) +
                ";PRAGMA user_version=" + std::to_string(kCatalogSchemaVersion));
 }

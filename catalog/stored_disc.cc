@@ -14,7 +14,7 @@ StoredDisc::StoredDisc(CatalogStore& store, const DiscRecord& disc)
   // Entries come in id order, a folder before its contents.
   std::unordered_map<std::int64_t, DiscTree::FolderIndex> folders{{0, DiscTree::kRoot}};
   Statement entries(store.Db(),
-                    "SELECT id, parent, kind, name FROM entries WHERE id BETWEEN ? AND ?");
+                    "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id BETWEEN ? AND ?");
   entries.Bind(1, disc.first_entry).Bind(2, disc.last_entry);
   while (entries.Step()) {
     const auto parent = folders.find(entries.Int(1));
@@ -22,7 +22,8 @@ StoredDisc::StoredDisc(CatalogStore& store, const DiscRecord& disc)
     if (parent == folders.end() || name.empty())
       throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost folder");
     const bool folder = entries.Int(2) != 0;
-    const DiscTree::FolderIndex index = tree_.AddEntry(parent->second, name, folder);
+    const EntryInfo info{entries.IsNull(4) ? -1 : entries.Int(4), entries.Int(5), true};
+    const DiscTree::FolderIndex index = tree_.AddEntry(parent->second, name, folder, info);
     if (folder) folders.emplace(entries.Int(0), index);
   }
 }

@@ -14,7 +14,8 @@ namespace tamberlo {
 
 class StoredDisc : public DirectoryEnumerator {
  public:
-  /// Reads every entry of disc. Throws CatalogError.
+  /// Reads every entry of disc, with its stored size and time. Throws
+  /// CatalogError.
   StoredDisc(CatalogStore& store, const DiscRecord& disc);
 
   /// The folder to scan: a path whose last name is the disc's start folder

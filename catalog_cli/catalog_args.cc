@@ -24,8 +24,10 @@ const char kCatalogUsage[] =
     "                                           (YYYY-MM-DD, UTC)\n"
     "      --long           size and modification time in front\n"
     "      --limit N        stop after N lines\n"
-    "  show [-L N] [-d] [-f] [-R] [-k] [-e EXT]... N\n"
+    "  show [-L N] [-d] [-f] [-R] [-k] [-e EXT]... [--format FORMAT] N\n"
     "                                     disc N's listing, as tamberlo-list writes it\n"
+    "      --format FORMAT  text (the default), or json, csv or html: whole names,\n"
+    "                       sizes and times\n"
     "  rename N NAME                      call disc N NAME\n"
     "  remove N                           take disc N out of the catalogue\n"
     "\n"
@@ -53,6 +55,7 @@ constexpr CommandName kCommands[] = {
 
 constexpr OptionSpec kCommon[] = {{'\0', "catalog", true}, {'\0', "help", false}};
 constexpr OptionSpec kAddOptions[] = {{'\0', "name", true}};
+constexpr OptionSpec kShowOptions[] = {{'\0', "format", true}};
 constexpr OptionSpec kFindOptions[] = {
     {'\0', "path", false},    {'\0', "glob", false},     {'\0', "regex", false},
     {'\0', "disc", true},     {'\0', "min-size", true},  {'\0', "max-size", true},
@@ -112,6 +115,8 @@ class Parser {
     if (args_.command == CatalogCommand::kFind) own = kFindOptions;
     if (args_.command == CatalogCommand::kShow) own = ScanOptionSpecs();
     for (const OptionSpec& spec : own) specs.push_back(spec);
+    if (args_.command == CatalogCommand::kShow)
+      specs.insert(specs.end(), std::begin(kShowOptions), std::end(kShowOptions));
     CommandLine line(argc, argv, specs);
     std::vector<std::string> operands;
     for (;;) {
@@ -146,6 +151,10 @@ class Parser {
       if (q.form != NamePattern::Form::kSubstring && q.form != form)
         return Fail(error, "options '--glob' and '--regex' exclude each other");
       q.form = form;
+    } else if (name == "format") {
+      if (!ParseExportFormat(value, args_.format))
+        return Fail(error, "option '--format' takes text, json, csv or html, not '" +
+                               std::string(value) + "'");
     } else if (name == "long") {
       args_.long_format = true;
     } else if (name == "disc") {

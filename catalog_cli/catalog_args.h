@@ -9,6 +9,7 @@
 
 #include "catalog/entry_query.h"
 #include "engine/scan_args.h"
+#include "listing_export/export_format.h"
 
 namespace tamberlo {
 
@@ -26,8 +27,9 @@ struct CatalogArgs {
   /// find
   EntryQuery query;
   bool long_format = false;
-  /// show: the listing's options (StartFolder unused).
+  /// show: the listing's options (StartFolder unused), and its format.
   ScanArgs listing;
+  ExportFormat format = ExportFormat::kText;
   /// show, rename, remove
   std::int64_t disc = 0;
   /// rename

@@ -19,6 +19,7 @@
 #include "catalog_cli/catalog_args.h"
 #include "catalog_cli/catalog_output.h"
 #include "cli/listing_writer.h"
+#include "listing_export/export_tree.h"
 #include "platform/core/strings.h"
 #include "platform/core/version.h"
 
@@ -115,9 +116,22 @@ int Discs(CatalogStore& store) {
   return StdoutStatus(0);
 }
 
+// The stored sizes and times make the export tamberlo-list --format makes
+// from the disc.
+int ShowExport(CatalogStore& store, const DiscRecord& disc, const CatalogArgs& args) {
+  std::string text;
+  const auto writer = MakeExportWriter(args.format, text, args.listing.options.FilesOnly);
+  ExportTree tree(*writer, args.listing.options.IncludeRoot);
+  WalkStoredDisc(store, disc, args.listing.options, ListText(args.listing.extensions), tree);
+  tree.Finish();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return StdoutStatus(0);
+}
+
 int Show(CatalogStore& store, const CatalogArgs& args) {
   const std::optional<DiscRecord> disc = FindDisc(store, args.disc);
   if (!disc) return Fail(kBad, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  if (args.format != ExportFormat::kText) return ShowExport(store, *disc, args);
   ListingWriter writer(STDOUT_FILENO);
   ListStoredDisc(store, *disc, args.listing.options, ListText(args.listing.extensions),
                  [&writer](const std::string& line) { writer.AddLine(line); });

@@ -1,6 +1,7 @@
 // add then show: a disc read through the engine's walk comes back out of the
 // catalogue byte for byte as tamberlo-list writes it from the disc itself.
 #include <fcntl.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "catalog/entry_query.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/core/disc_images.h"
+#include "tests/core/scan_runner.h"
 #include "tests/sample_disc.h"
 
 namespace tamberlo {
@@ -57,6 +59,37 @@ TEST(AddShowTest, ShowEqualsTheListerForEveryOptionSet) {
   }
 }
 
+// The exports show sizes and times, folders' own among them: the stored ones
+// make the same bytes as the disc's.
+TEST(AddShowTest, ShowEqualsTheListerInEachExportFormat) {
+  TempTree tree;
+  MakeSampleDisc(tree);
+  MakeImage(ImageKind::kRockRidgeJoliet, tree.Path("Disc"), "Мой диск", tree.Path("disc.iso"));
+  const std::string catalog = tree.Path("catalog.sqlite");
+  ASSERT_EQ(RunCatalog(tree, catalog, {"add", tree.Path("Disc"), tree.Path("disc.iso")}).status, 0);
+  const std::vector<std::string> option_sets[] = {{}, {"-L", "2", "-R"}, {"-f", "-e", "mp3"}};
+  const std::pair<std::string, std::string> discs[] = {{"1", tree.Path("Disc")},
+                                                       {"2", tree.Path("disc.iso")}};
+  for (const char* format : {"json", "csv", "html"}) {
+    for (const auto& [number, source] : discs) {
+      for (const std::vector<std::string>& options : option_sets) {
+        std::vector<std::string> list_args{"--format", format};
+        list_args.insert(list_args.end(), options.begin(), options.end());
+        list_args.push_back(source);
+        const Outcome listed = RunProgram(TAMBERLO_LIST_EXE, list_args, tree.Path("list.out"),
+                                          tree.Path("list.err"));
+        std::vector<std::string> show_args{"show", "--format", format};
+        show_args.insert(show_args.end(), options.begin(), options.end());
+        show_args.push_back(number);
+        const Outcome shown = RunCatalog(tree, catalog, show_args);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_FALSE(shown.out.empty());
+        EXPECT_EQ(shown.out, listed.out) << format << " " << number << " " << ::testing::PrintToString(options);
+      }
+    }
+  }
+}
+
 TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
   TempTree tree;
   MakeSampleDisc(tree);
@@ -93,6 +126,31 @@ TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
     EXPECT_EQ(image.disc.name, "Named");
     EXPECT_EQ(image.damage, "");
   }
+}
+
+// A folder that cannot be read (root reads every folder: the enumeration
+// is told to fail one) is counted and named, and the rest of the disc kept.
+TEST(AddShowTest, AnUnreadableFolderIsCountedAndTheRestRecorded) {
+  TempTree tree({"Disc/a.txt", "Disc/locked/b.txt", "Disc/open/c.txt"});
+  ScriptedEnumerator folders;
+  folders.FailReadAt(tree.Path("Disc/locked"), EACCES);
+  std::vector<std::string> named;
+  AddHooks hooks;
+  hooks.folders = &folders;
+  hooks.unreadable = [&named](const std::string& path, int error) {
+    named.push_back(path + ": " + std::to_string(error));
+  };
+  CatalogStore store(tree.Path("catalog.sqlite"), CatalogStore::Access::kWrite);
+  const AddedDisc added = AddDisc(store, tree.Path("Disc"), std::nullopt, hooks);
+  EXPECT_EQ(named, std::vector<std::string>{tree.Path("Disc/locked") + ": " + std::to_string(EACCES)});
+  EXPECT_EQ(added.disc.unreadable, 1);
+  EXPECT_EQ(FindDisc(store, added.disc.number)->unreadable, 1);
+  std::string paths;
+  FindEntries(store, EntryQuery(), [&paths](const FoundEntry& entry) {
+    paths += entry.path + "\n";
+    return true;
+  });
+  EXPECT_EQ(paths, "/a.txt\n/locked/\n/open/\n/open/c.txt\n");
 }
 
 }  // namespace

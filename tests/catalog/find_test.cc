@@ -1,6 +1,8 @@
 // find as a script sees it: the lines, their order and the exit status, for
 // each form of pattern and filter, on two discs written straight into a
 // real catalogue.
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +27,8 @@ class FindTest : public ::testing::Test {
                {"Альбом стерео/", -1, 0},
                {"Альбом стерео/a.flac", 1, 0}});
     StoreDisc(store, "PHOTOS",
-              {{"2023/", -1, 0}, {"2023/IMG_0001.JPG", 3 << 20, Day("2023-07-01")}, {"Песни/", -1, 0}});
+              {{"2023/", -1, 0}, {"2023/IMG_0001.JPG", 3 << 20, Day("2023-07-01")}, {"Песни/", -1, 0},
+               {"\xC5\xBFong.txt", 50, 0}});
   }
 
   TempTree tree_;
@@ -38,9 +41,9 @@ struct FindCase {
   int status;
 };
 
-TEST_F(FindTest, PrintsTheMatchesInDiscThenPathOrder) {
+std::vector<FindCase> Cases() {
   const std::string kFffd = "\xEF\xBF\xBD";
-  const FindCase cases[] = {
+  return {
       {{"песня"}, "MUSIC\t/Альбом/Песня.mp3\n", 0},
       // A folder's path ends with "/", and comes before the folders beside
       // it whose names go on past its own.
@@ -68,15 +71,42 @@ TEST_F(FindTest, PrintsTheMatchesInDiscThenPathOrder) {
       {{"--long", "песня"}, "5000000\t2024-03-02T01:02:03Z\tMUSIC\t/Альбом/Песня.mp3\n", 0},
       {{"--long", "2023"}, "-\t1970-01-01T00:00:00Z\tPHOTOS\t/2023/\n", 0},
       {{"zzz"}, "", 1},
+      // The runs of letters a regular expression's matches must hold, and
+      // a letter whose other case lies outside ASCII.
+      {{"--regex", "^(x|2)0.*3$"}, "PHOTOS\t/2023/\n", 0},
+      {{"--regex", "g_0+1\\.j"}, "PHOTOS\t/2023/IMG_0001.JPG\n", 0},
+      {{"--regex", "coz?v(x)*er\\.j"}, "MUSIC\t/Альбом/cover.jpg\n", 0},
+      {{"--regex", "^SONG"}, "PHOTOS\t/\xC5\xBFong.txt\n", 0},
+      {{"--regex", "[.]TXT$"},
+       "MUSIC\t/bad\xff.txt\nMUSIC\t/readme.txt\nMUSIC\t/two" + kFffd + kFffd +
+           "lines.txt\nPHOTOS\t/\xC5\xBFong.txt\n",
+       0},
   };
-  for (const FindCase& c : cases) {
+}
+
+void ExpectCases(const TempTree& tree, const std::string& catalog) {
+  for (const FindCase& c : Cases()) {
     std::vector<std::string> args{"find"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome outcome = RunCatalog(tree_, catalog_, args);
+    const Outcome outcome = RunCatalog(tree, catalog, args);
     EXPECT_EQ(outcome.out, c.out) << ::testing::PrintToString(c.args);
     EXPECT_EQ(outcome.status, c.status) << ::testing::PrintToString(c.args);
     EXPECT_EQ(outcome.err, "") << ::testing::PrintToString(c.args);
   }
+}
+
+TEST_F(FindTest, PrintsTheMatchesInDiscThenPathOrder) { ExpectCases(tree_, catalog_); }
+
+TEST_F(FindTest, AnswersTheSameFromACatalogueOfTheFirstVersion) {
+  // The first version had no names kept per disc; reading it brings it up.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(catalog_.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE disc_names; PRAGMA user_version=1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ExpectCases(tree_, catalog_);
+  CatalogStore store(catalog_, CatalogStore::Access::kRead);
+  EXPECT_EQ(store.SchemaVersion(), 2);
 }
 
 TEST_F(FindTest, RefusesBadValuesWithOneLine) {
@@ -84,7 +114,7 @@ TEST_F(FindTest, RefusesBadValuesWithOneLine) {
       {"find", "--regex", "(unclosed"}, {"find", "--min-size", "-5", "a"},
       {"find", "--max-size", "12X", "a"}, {"find", "--newer", "2024-13-01", "a"},
       {"find", "--older", "yesterday", "a"}, {"find", "--disc", "9", "a"},
-      {"find", "--glob", "--regex", "a"}, {"find"}, {"show", "9"}, {"rename", "9", "X"},
+      {"find", "--glob", "--regex", "a"}, {"find"}, {"show", "9"}, {"show", "--format", "pdf", "1"}, {"rename", "9", "X"},
       {"remove", "9"}, {"rename", "1", ""}, {"add", "--name", "", "."}, {"show", "one"}, {"discs", "extra"}, {"frobnicate"}, {}};
   for (const std::vector<std::string>& args : cases) {
     const Outcome outcome = RunCatalog(tree_, catalog_, args);

@@ -1,10 +1,12 @@
 // The cover window's questions to the user: which listing to open, where to
 // save the PDF (with Qt's own question before a file is replaced), and the
-// system print dialog. A test answers them through the window's seams.
+// system print dialog. A test answers them through the window's seams, which
+// also let it hold a save or print between two sheets.
 #pragma once
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 class QPrinter;
@@ -20,6 +22,9 @@ struct CoverFormSeams {
   std::function<QString(bool save, const QString& suggested)> ask_file;
   /// Answers the print dialog for the printer: true to print.
   std::function<bool(QPrinter&)> ask_print;
+  /// Called on the save's or print's worker before it draws sheet number
+  /// sheet, so that a test can hold it there.
+  std::function<void(std::size_t sheet)> before_sheet;
 };
 
 /// A saved listing to open; empty when cancelled.

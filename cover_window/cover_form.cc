@@ -280,7 +280,7 @@ void TCoverForm::btnSavePdfClick() {
       QDir::home().filePath(FileNameOf(settings.title) + QStringLiteral(".pdf"));
   const QString path = AskPdfToSave(this, suggested, seams_);
   if (path.isEmpty()) return;
-  StartOutput(def::kSaving, SaveWork({settings, ShownLayout()}, QFile::encodeName(path).toStdString()));
+  StartOutput(def::kSaving, SaveWork({settings, ShownLayout(), seams_.before_sheet}, QFile::encodeName(path).toStdString()));
 }
 
 void TCoverForm::btnPrintClick() {
@@ -292,7 +292,7 @@ void TCoverForm::btnPrintClick() {
   const QPageLayout page = cover::CoverPageLayout(settings.paper, settings.cover_case);
   printer.setPageLayout(page);
   if (!AskToPrint(printer, this, seams_)) return;
-  const CoverOutput output{settings, ShownLayout()};
+  const CoverOutput output{settings, ShownLayout(), seams_.before_sheet};
   if (!printer.outputFileName().isEmpty()) {
     StartOutput(def::kPrinting,
                 PrintToFileWork(output, QFile::encodeName(printer.outputFileName()).toStdString()));

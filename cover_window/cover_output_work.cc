@@ -15,8 +15,9 @@ std::shared_ptr<const cover::CoverLayout> LaidOut(const CoverOutput& output, Out
   return CoverLayoutJob::LayOut(output.request).layout;
 }
 
-cover::SheetProgress Telling(OutputControl& control) {
-  return [&control](std::size_t drawn, std::size_t sheets) {
+cover::SheetProgress Telling(const CoverOutput& output, OutputControl& control) {
+  return [&output, &control](std::size_t drawn, std::size_t sheets) {
+    if (output.before_sheet) output.before_sheet(drawn);
     control.Report({.done = drawn, .total = sheets});
     return !control.Stopped();
   };
@@ -31,7 +32,7 @@ bool WritePdf(const CoverOutput& output, const std::string& path, const cover::S
   std::string error;
   error_number = 0;
   return cover::WriteCoverPdf(path, *layout, output.request.paper, output.request.title, adjust,
-                              error, &error_number, Telling(control)) ||
+                              error, &error_number, Telling(output, control)) ||
          error.empty();
 }
 
@@ -65,7 +66,7 @@ CoverOutputJob::Work PrintToQueueWork(CoverOutput output, cover::CupsJob job,
     QTemporaryFile pdf(QDir::temp().filePath(QStringLiteral("tamberlo-cover-XXXXXX.pdf")));
     if (!pdf.open()) return failed + PrintFailureReason(cover::PrintFailure::kCannotStart, name);
     const bool whole = cover::PaintCoverPdf(pdf, *layout, output.request.paper,
-                                            output.request.title, adjust, Telling(control));
+                                            output.request.title, adjust, Telling(output, control));
     if (!whole) return {};
     if (!pdf.flush() || pdf.error() != QFileDevice::NoError)
       return failed + PrintFailureReason(cover::PrintFailure::kCannotStart, name);

@@ -4,6 +4,8 @@
 // the window's Russian words.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@ namespace tamberlo {
 struct CoverOutput {
   CoverRequest request;
   std::shared_ptr<const cover::CoverLayout> layout;  ///< null: laid out on the worker
+  std::function<void(std::size_t sheet)> before_sheet;  ///< the window's seam, when set
 };
 
 /// The cover as a PDF in path (file-system bytes); a called-off save leaves

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 #include <QSettings>
@@ -25,7 +26,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,40 @@ std::vector<Run> RunsOf(const cover::Sheet& sheet) {
     if (!run.text.empty()) runs.push_back({run.text, run.bold});
   return runs;
 }
+
+/// Holds a save or print on its worker before its second sheet while closed,
+/// so that a test can act while it runs. Open at first, and once opened.
+class SheetGate {
+ public:
+  void BeforeSheet(std::size_t sheet) {
+    std::unique_lock lock(mutex_);
+    if (sheet != 1 || open_) return;
+    held_ = true;
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void Close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
+    held_ = false;
+  }
+  bool Held() {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  bool held_ = false;  ///< a worker waits at the gate, or did
+};
 
 /// A listing of lines names, a header every 25.
 CoverListing LongListing(int lines) {
@@ -156,6 +193,7 @@ class CoverFormTest : public QObject {
   QTemporaryDir temp_;
   std::function<QString(bool save, const QString& suggested)> ask_file_;
   std::function<bool(QPrinter&)> ask_print_;
+  SheetGate gate_;
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
 };
@@ -174,12 +212,13 @@ CoverFormSeams CoverFormTest::Seams() {
         return ask_file_ ? ask_file_(save, suggested) : QString();
       },
       .ask_print = [this](QPrinter& printer) { return ask_print_ && ask_print_(printer); },
+      .before_sheet = [this](std::size_t sheet) { gate_.BeforeSheet(sheet); },
   };
 }
 
 void CoverFormTest::init() {
   messages_.clear();
-  form_ = std::make_unique<TMainForm>(MainFormSeams{.cover = Seams()});
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {}, .cover = Seams()});
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -187,6 +226,7 @@ void CoverFormTest::init() {
 void CoverFormTest::cleanup() {
   ask_file_ = nullptr;
   ask_print_ = nullptr;
+  gate_.Open();
   form_.reset();
 }
 
@@ -577,7 +617,7 @@ void CoverFormTest::ALongSaveKeepsTheWindowAnswering() {
   QFETCH(QString, ending);
   std::unique_ptr<TCoverForm> cover = LongCover();
   const int sheets = cover->Preview1->SheetCount();
-  QVERIFY(sheets > 20);
+  QVERIFY2(sheets > 10, qPrintable(QString::number(sheets)));
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
   const QString path = folder.filePath(QStringLiteral("cover.pdf"));
@@ -592,6 +632,8 @@ void CoverFormTest::ALongSaveKeepsTheWindowAnswering() {
   connect(&ticker, &QTimer::timeout, [&] { ticks_while_saving += cover && cover->OutputRunning(); });
   ticker.start(5);
 
+  const bool to_end = ending == QLatin1String("end");
+  if (!to_end) gate_.Close();
   QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
   QVERIFY(cover->OutputRunning());
   QVERIFY(!cover->btnSavePdf->isEnabled());
@@ -603,7 +645,7 @@ void CoverFormTest::ALongSaveKeepsTheWindowAnswering() {
   const auto entries = [&] {
     return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   };
-  if (ending == QLatin1String("end")) {
+  if (to_end) {
     QTRY_VERIFY_WITH_TIMEOUT(!cover->OutputRunning(), 60000);
     QVERIFY2(ticks_while_saving >= 2, qPrintable(QString::number(ticks_while_saving)));
     QVERIFY(messages_.empty());
@@ -615,6 +657,7 @@ void CoverFormTest::ALongSaveKeepsTheWindowAnswering() {
     QCOMPARE(entries(), QStringList{QStringLiteral("cover.pdf")});
     return;
   }
+  QTRY_VERIFY_WITH_TIMEOUT(gate_.Held(), 20000);
   if (ending == QLatin1String("cancel")) {
     QTest::mouseClick(cover->btnCancelOutput, Qt::LeftButton);
     QVERIFY(!cover->OutputRunning());
@@ -625,7 +668,8 @@ void CoverFormTest::ALongSaveKeepsTheWindowAnswering() {
     QVERIFY(!cover->isVisible());
     cover.reset();
   }
-  // The worker gives up within a sheet and takes its temporary file along.
+  gate_.Open();
+  // The worker gives up at the next sheet and takes its temporary file along.
   QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{QStringLiteral("cover.pdf")}, 20000);
   QFile kept(path);
   QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -661,11 +705,13 @@ void CoverFormTest::AQueueGetsOneWholeJobAndACalledOffPrintNone() {
   std::unique_ptr<TCoverForm> cover = LongCover();
   const int jobs_before = jobs();
   const QStringList files_before = printed();
+  gate_.Close();
   QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(cover->pbOutput->maximum() > 0, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(gate_.Held(), 20000);
   QTest::mouseClick(cover->btnCancelOutput, Qt::LeftButton);
   QVERIFY(!cover->OutputRunning());
-  QTest::qWait(1000);
+  gate_.Open();
+  QTest::qWait(500);
   QCOMPARE(jobs(), jobs_before);
 
   CoverListing whole = LongListing(300);

@@ -143,6 +143,7 @@ int Output(std::size_t lines) {
         aim(printer);
         return true;
       },
+      .before_sheet = {},
   });
   form.show();
   form.SetListing(Listing(lines), false);

@@ -43,9 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: Qt's X11 platform plugin, the window font and
 # Qt's own Russian texts for its standard buttons and dialogs; and, named
-# outright, the disc image readers.
+# outright, the disc image readers and CUPS.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0")
+    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2")
 # Chinese, Japanese and Korean names print from it; without one they are boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -55,8 +55,12 @@ class NumberedFile : public QFile {
 
 }  // namespace
 
-bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& draw,
-                    std::string& error, int* error_number) {
+namespace {
+
+// WriteReplacing, with a drawing that may give up: then the target stays as
+// it was and error is left empty.
+bool WriteUnlessStopped(const std::string& path, const std::function<bool(QFile&)>& draw,
+                        std::string& error, int* error_number) {
   const auto fail = [&](int failure, std::string reason) {
     error = "cannot write '" + path + "': " + std::move(reason);
     if (error_number) *error_number = failure;
@@ -67,7 +71,12 @@ bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& 
   NumberedFile file;
   if (!file.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
     return fail(0, file.errorString().toStdString());
-  draw(file);
+  if (!draw(file)) {
+    file.close();
+    target.Discard();
+    error.clear();
+    return false;
+  }
   if (!file.Flush() || file.error() != QFileDevice::NoError)
     return fail(file.ErrorNumber(), file.errorString().toStdString());
   file.close();
@@ -75,25 +84,42 @@ bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& 
   return true;
 }
 
-bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
-                   const std::string& title, const SheetAdjust& adjust, std::string& error,
-                   int* error_number) {
-  return WriteReplacing(
+}  // namespace
+
+bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& draw,
+                    std::string& error, int* error_number) {
+  return WriteUnlessStopped(
       path,
       [&](QFile& file) {
-        QPdfWriter writer(&file);
-        writer.setResolution(kPdfDpi);
-        writer.setPageLayout(CoverPageLayout(paper, layout.cover_case));
-        writer.setTitle(QString::fromUtf8(title));
-        writer.setCreator(QStringLiteral("tamberlo-cover"));
-        QPainter painter(&writer);
-        CoverPainter sheets(painter);
-        sheets.SetAdjust(adjust);
-        for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-          if (i > 0) writer.newPage();
-          sheets.Paint(layout.sheets[i]);
-        }
+        draw(file);
+        return true;
       },
+      error, error_number);
+}
+
+bool PaintCoverPdf(QIODevice& out, const CoverLayout& layout, Paper paper, const std::string& title,
+                   const SheetAdjust& adjust, const SheetProgress& progress) {
+  QPdfWriter writer(&out);
+  writer.setResolution(kPdfDpi);
+  writer.setPageLayout(CoverPageLayout(paper, layout.cover_case));
+  writer.setTitle(QString::fromUtf8(title));
+  writer.setCreator(QStringLiteral("tamberlo-cover"));
+  QPainter painter(&writer);
+  CoverPainter sheets(painter);
+  sheets.SetAdjust(adjust);
+  for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
+    if (progress && !progress(i, layout.sheets.size())) return false;
+    if (i > 0) writer.newPage();
+    sheets.Paint(layout.sheets[i]);
+  }
+  return true;
+}
+
+bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
+                   const std::string& title, const SheetAdjust& adjust, std::string& error,
+                   int* error_number, const SheetProgress& progress) {
+  return WriteUnlessStopped(
+      path, [&](QFile& file) { return PaintCoverPdf(file, layout, paper, title, adjust, progress); },
       error, error_number);
 }
 

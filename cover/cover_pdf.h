@@ -3,6 +3,7 @@
 // the cover window write through the same code, so they write the same PDF.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "cover_layout/cover_layout.h"
 
 class QFile;
+class QIODevice;
 
 namespace tamberlo::cover {
 
@@ -23,12 +25,21 @@ inline constexpr int kPdfDpi = 1200;
 bool WriteReplacing(const std::string& path, const std::function<void(QFile&)>& draw,
                     std::string& error, int* error_number = nullptr);
 
+/// Asked before each sheet is drawn with the sheets drawn so far and their
+/// number: false stops the drawing there.
+using SheetProgress = std::function<bool(std::size_t drawn, std::size_t sheets)>;
+
 /// Every sheet of layout as one page of a PDF on its paper at true scale,
-/// put on the paper as adjust says, with title as the document's title. Fails
-/// as WriteReplacing does.
+/// put on the paper as adjust says, with title as the document's title,
+/// written to out. False when progress stopped it.
+bool PaintCoverPdf(QIODevice& out, const CoverLayout& layout, Paper paper, const std::string& title,
+                   const SheetAdjust& adjust, const SheetProgress& progress = {});
+
+/// The PDF of PaintCoverPdf in path. Fails as WriteReplacing does; stopped
+/// by progress, it returns false with an empty error and path as it was.
 bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper paper,
                    const std::string& title, const SheetAdjust& adjust, std::string& error,
-                   int* error_number = nullptr);
+                   int* error_number = nullptr, const SheetProgress& progress = {});
 
 /// The listing laid out for cover_case on paper, measured as the PDF sets
 /// it; the summary on a tray card's back counts kinds as kinds_known says.

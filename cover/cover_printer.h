@@ -12,7 +12,7 @@ class QPrinter;
 namespace tamberlo::cover {
 
 /// Why a printer did not print a cover.
-enum class PrintFailure { kNone, kPaperSize, kCannotStart, kRefused };
+enum class PrintFailure { kNone, kPaperSize, kCannotStart, kRefused, kGone };
 
 /// Prints every sheet of layout on printer, set here to the case's page on
 /// paper at true scale, put on the paper as adjust says. On failure returns

@@ -9,19 +9,9 @@
 namespace tamberlo {
 namespace {
 
-std::function<QString(bool, const QString&)>& FileHook() {
-  static std::function<QString(bool, const QString&)> hook;
-  return hook;
-}
-
-std::function<bool(QPrinter&)>& PrintHook() {
-  static std::function<bool(QPrinter&)> hook;
-  return hook;
-}
-
 // Qt's own widget dialog, set up as for the listing.
-QString AskFile(QWidget* parent, bool save, const QString& suggested) {
-  if (FileHook()) return FileHook()(save, suggested);
+QString AskFile(QWidget* parent, bool save, const QString& suggested, const CoverFormSeams& seams) {
+  if (seams.ask_file) return seams.ask_file(save, suggested);
   QFileDialog dialog(parent);
   SetUpFileDialog(dialog);
   dialog.setWindowModality(Qt::ApplicationModal);
@@ -42,27 +32,21 @@ QString AskFile(QWidget* parent, bool save, const QString& suggested) {
 
 }  // namespace
 
-QString AskListingToOpen(QWidget* parent) { return AskFile(parent, false, QString()); }
-
-QString AskPdfToSave(QWidget* parent, const QString& suggested) {
-  return AskFile(parent, true, suggested);
+QString AskListingToOpen(QWidget* parent, const CoverFormSeams& seams) {
+  return AskFile(parent, false, QString(), seams);
 }
 
-bool AskToPrint(QPrinter& printer, QWidget* parent) {
-  if (PrintHook()) return PrintHook()(printer);
+QString AskPdfToSave(QWidget* parent, const QString& suggested, const CoverFormSeams& seams) {
+  return AskFile(parent, true, suggested, seams);
+}
+
+bool AskToPrint(QPrinter& printer, QWidget* parent, const CoverFormSeams& seams) {
+  if (seams.ask_print) return seams.ask_print(printer);
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowModality(Qt::ApplicationModal);
   // The cover's sheets are whole pages: no range or selection to print.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   return dialog.exec() == QDialog::Accepted;
-}
-
-void SetFileQuestionHookForTesting(std::function<QString(bool, const QString&)> hook) {
-  FileHook() = std::move(hook);
-}
-
-void SetPrintDialogHookForTesting(std::function<bool(QPrinter&)> hook) {
-  PrintHook() = std::move(hook);
 }
 
 }  // namespace tamberlo

@@ -6,18 +6,21 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 
 #include "cover/cover_page.h"
-#include "cover/cover_pdf.h"
 #include "cover/cover_printer.h"
+#include "cover/cups_handover.h"
 #include "cover/printer_calibration.h"
 #include "cover_layout/listing_title.h"
 #include "cover_window/cover_dialogs.h"
 #include "cover_window/cover_form_layout.h"
 #include "cover_window/cover_messages.h"
+#include "cover_window/cover_output_work.h"
 #include "cover_window/cover_preview.h"
 #include "cover_window/printer_correction_dialog.h"
 #include "platform/core/exceptions.h"
@@ -67,7 +70,8 @@ QString FileNameOf(const std::string& title) {
 
 }  // namespace
 
-TCoverForm::TCoverForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+TCoverForm::TCoverForm(CoverFormSeams seams, QWidget* parent)
+    : QWidget(parent, Qt::Window), seams_(std::move(seams)) {
   ReadAsWindow("tamberlo::TCoverForm");
   setObjectName(QStringLiteral("CoverForm"));
   setWindowTitle(Text(def::kCaption));
@@ -84,6 +88,14 @@ TCoverForm::TCoverForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TCoverForm::~TCoverForm() {
   if (listing_read_) listing_read_->Cancel();
+  if (output_) output_->LetGo();
+}
+
+void TCoverForm::closeEvent(QCloseEvent* event) {
+  if (output_) output_->LetGo();
+  output_ = nullptr;
+  ShowState();
+  QWidget::closeEvent(event);
 }
 
 QWidget* TCoverForm::createSettings() {
@@ -108,12 +120,18 @@ QWidget* TCoverForm::createSettings() {
   btnSavePdf = NewButton(def::kBtnSavePdf, panel);
   btnPrint = NewButton(def::kBtnPrint, panel);
   btnCorrection = NewButton(def::kBtnCorrection, panel);
+  pbOutput = Named(new QProgressBar(panel), def::kPbOutput);
+  btnCancelOutput = NewButton(def::kBtnCancelOutput, panel);
   btnClose = NewButton(def::kBtnClose, panel);
   column->addWidget(btnOpenList);
   column->addWidget(btnSavePdf);
   column->addWidget(btnPrint);
   column->addWidget(btnCorrection);
   column->addStretch(1);
+  auto* output = new QHBoxLayout;
+  output->addWidget(pbOutput, 1);
+  output->addWidget(btnCancelOutput);
+  column->addLayout(output);
   column->addWidget(btnClose);
   panel->setMaximumWidth(360);
   return panel;
@@ -142,6 +160,7 @@ void TCoverForm::bindHandlers() {
   btnSavePdf->OnClick = [this] { btnSavePdfClick(); };
   btnPrint->OnClick = [this] { btnPrintClick(); };
   btnCorrection->OnClick = [this] { btnCorrectionClick(); };
+  btnCancelOutput->OnClick = [this] { btnCancelOutputClick(); };
   btnClose->OnClick = [this] { close(); };
   btnPrevSheet->OnClick = [this] { btnPrevSheetClick(); };
   btnNextSheet->OnClick = [this] { btnNextSheetClick(); };
@@ -227,8 +246,10 @@ void TCoverForm::ShowState() {
     note = Text(def::kEmptyNote);
   lblNote->setText(note);
   lblNote->setVisible(!note.isEmpty());
-  btnSavePdf->setEnabled(fits);
-  btnPrint->setEnabled(fits);
+  btnSavePdf->setEnabled(fits && !output_);
+  btnPrint->setEnabled(fits && !output_);
+  pbOutput->setVisible(output_ != nullptr);
+  btnCancelOutput->setVisible(output_ != nullptr);
   lblSheet->setText(Preview1->SheetText());
   btnPrevSheet->setEnabled(Preview1->Sheet() > 0);
   btnNextSheet->setEnabled(Preview1->Sheet() + 1 < Preview1->SheetCount());
@@ -244,13 +265,12 @@ void TCoverForm::btnNextSheetClick() {
   ShowState();
 }
 
-std::shared_ptr<const cover::CoverLayout> TCoverForm::CurrentLayout() {
-  if (PreviewCurrent() && shown_) return shown_;
-  return CoverLayoutJob::LayOut(Settings()).layout;
+std::shared_ptr<const cover::CoverLayout> TCoverForm::ShownLayout() const {
+  return PreviewCurrent() ? shown_ : nullptr;
 }
 
 void TCoverForm::btnOpenListClick() {
-  const QString path = AskListingToOpen(this);
+  const QString path = AskListingToOpen(this, seams_);
   if (!path.isEmpty()) OpenListing(path);
 }
 
@@ -258,14 +278,9 @@ void TCoverForm::btnSavePdfClick() {
   const CoverRequest settings = Settings();
   const QString suggested =
       QDir::home().filePath(FileNameOf(settings.title) + QStringLiteral(".pdf"));
-  const QString path = AskPdfToSave(this, suggested);
+  const QString path = AskPdfToSave(this, suggested, seams_);
   if (path.isEmpty()) return;
-  std::string error;
-  int error_number = 0;
-  if (!cover::WriteCoverPdf(QFile::encodeName(path).toStdString(), *CurrentLayout(),
-                            settings.paper, settings.title, {}, error, &error_number))
-    throw Exception("Не удалось сохранить обложку в «" + path.toStdString() +
-                    "»: " + FileFailureReason(error_number, true));
+  StartOutput(def::kSaving, SaveWork({settings, ShownLayout(), seams_.before_sheet}, QFile::encodeName(path).toStdString()));
 }
 
 void TCoverForm::btnPrintClick() {
@@ -274,33 +289,55 @@ void TCoverForm::btnPrintClick() {
   printer.setDocName(QString::fromStdString(settings.title));
   printer.setCreator(QStringLiteral("tamberlo-cover"));
   printer.setFullPage(true);
-  printer.setPageLayout(cover::CoverPageLayout(settings.paper, settings.cover_case));
-  if (!AskToPrint(printer, this)) return;
-  std::string error;
-  cover::PrintFailure failure = cover::PrintFailure::kNone;
-  const std::string name = printer.printerName().toStdString();
+  const QPageLayout page = cover::CoverPageLayout(settings.paper, settings.cover_case);
+  printer.setPageLayout(page);
+  if (!AskToPrint(printer, this, seams_)) return;
+  const CoverOutput output{settings, ShownLayout(), seams_.before_sheet};
+  if (!printer.outputFileName().isEmpty()) {
+    StartOutput(def::kPrinting,
+                PrintToFileWork(output, QFile::encodeName(printer.outputFileName()).toStdString()));
+    return;
+  }
   // The dialog offers the queues there were when it opened. A queue removed
-  // since turns the printer into a PDF writer with no file, which Qt paints
-  // into nothing without a word; one removed while the sheets are painted
-  // takes the job nowhere either. So the queue is looked for on both sides
-  // of the hand-over.
-  const bool to_queue = printer.outputFileName().isEmpty();
-  const auto queue_gone = [&] {
-    return to_queue && (printer.outputFormat() != QPrinter::NativeFormat ||
-                        QPrinterInfo::printerInfo(printer.printerName()).isNull());
-  };
-  // A queue's stored correction; a file is no printer and takes none.
-  const cover::SheetAdjust adjust =
-      to_queue ? cover::AdjustOf(cover::StoredCalibration(name)) : cover::SheetAdjust{};
-  const bool printed =
-      !queue_gone() &&
-      cover::PrintSheets(printer, *CurrentLayout(), settings.paper, adjust, name, error, &failure);
-  if (queue_gone()) throw Exception("Не удалось напечатать обложку: " + GoneQueueReason(name));
-  if (printed) return;
-  if (!printer.outputFileName().isEmpty())
-    throw Exception("Не удалось напечатать обложку в файл «" +
-                    printer.outputFileName().toStdString() + "»");
-  throw Exception("Не удалось напечатать обложку: " + PrintFailureReason(failure, name));
+  // since turns the printer into a PDF writer with no file; one removed
+  // while the sheets are drawn is told by CUPS at the hand-over.
+  const std::string name = printer.printerName().toStdString();
+  if (printer.outputFormat() != QPrinter::NativeFormat ||
+      QPrinterInfo::printerInfo(printer.printerName()).isNull())
+    throw Exception("Не удалось напечатать обложку: " + GoneQueueReason(name));
+  StartOutput(def::kPrinting,
+              PrintToQueueWork(output, cover::CupsJobOf(printer, page),
+                               cover::AdjustOf(cover::StoredCalibration(name)), name));
+}
+
+void TCoverForm::StartOutput(const char* doing, CoverOutputJob::Work work) {
+  pbOutput->setRange(0, 0);
+  pbOutput->setFormat(Text(def::kLayingOut));
+  btnCancelOutput->setEnabled(true);
+  output_ = CoverOutputJob::Start(
+      *this, std::move(work), [this, doing](const OutputStep& step) { OutputStepped(doing, step); },
+      [this](const std::string& error) {
+        OutputEnded();
+        if (!error.empty()) throw Exception(error);
+      });
+  ShowState();
+}
+
+void TCoverForm::OutputStepped(const char* doing, const OutputStep& step) {
+  if (step.total == 0) return;
+  pbOutput->setRange(0, int(step.total));
+  pbOutput->setValue(int(step.done));
+  pbOutput->setFormat(Text(step.stoppable ? doing : def::kHandingOver));
+  btnCancelOutput->setEnabled(step.stoppable);
+}
+
+void TCoverForm::OutputEnded() {
+  output_ = nullptr;
+  ShowState();
+}
+
+void TCoverForm::btnCancelOutputClick() {
+  if (output_ && output_->Stop()) OutputEnded();
 }
 
 void TCoverForm::btnCorrectionClick() {

@@ -37,6 +37,8 @@ inline constexpr Control kBtnSavePdf{.name = "btnSavePdf", .text = "&Сохра�
 inline constexpr Control kBtnPrint{.name = "btnPrint", .text = "&Печать..."};
 inline constexpr Control kBtnCorrection{.name = "btnCorrection",
                                         .text = "Попр&авка принтера..."};
+inline constexpr Control kPbOutput{.name = "pbOutput", .accessible_name = "Ход сохранения или печати"};
+inline constexpr Control kBtnCancelOutput{.name = "btnCancelOutput", .text = "Отмена"};
 inline constexpr Control kBtnClose{.name = "btnClose", .text = "&Закрыть"};
 inline constexpr Control kPreview1{.name = "Preview1", .accessible_name = "Предпросмотр обложки"};
 inline constexpr Control kBtnPrevSheet{.name = "btnPrevSheet", .text = "П&редыдущий лист"};
@@ -54,6 +56,12 @@ inline constexpr Choice<cover::Paper> kPapers[] = {
     {"Letter (216 × 279 мм)", cover::Paper::kLetter},
     {"Legal (216 × 356 мм)", cover::Paper::kLegal},
 };
+
+// What the bar says while a cover is saved or printed.
+inline constexpr char kLayingOut[] = "Раскладка листов...";
+inline constexpr char kSaving[] = "Сохранение: лист %v из %m";
+inline constexpr char kPrinting[] = "Печать: лист %v из %m";
+inline constexpr char kHandingOver[] = "Передача принтеру...";
 
 // Notes under the settings.
 inline constexpr char kEmptyNote[] = "Список пуст: на обложке только название.";

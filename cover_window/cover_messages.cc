@@ -23,6 +23,7 @@ std::string PrintFailureReason(cover::PrintFailure failure, const std::string& p
     case cover::PrintFailure::kPaperSize: return printer + " не берёт бумагу этого размера";
     case cover::PrintFailure::kCannotStart:
       return "не удалось начать печать на принтере «" + printer_name + "»";
+    case cover::PrintFailure::kGone: return GoneQueueReason(printer_name);
     case cover::PrintFailure::kRefused:
     case cover::PrintFailure::kNone: break;
   }

@@ -12,7 +12,7 @@ packages=(
   at-spi2-core dbus dbus-x11 python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
   dpkg-dev lintian desktop-file-utils appstream file man-db
   poppler-utils
-  cups cups-client printer-driver-cups-pdf
+  cups cups-client printer-driver-cups-pdf libcups2-dev
   # read only by scripts/gen_upper_case_table.py, never by the build
   unicode-data
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools

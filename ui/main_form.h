@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "cover_window/cover_dialogs.h"
 #include "engine/search_thread.h"
 #include "disc_image/disc_image_enumerator.h"
 #include "ui/start_check.h"
@@ -45,6 +46,8 @@ struct MainFormSeams {
   /// The seams of every scan job the window starts; an image's own
   /// enumeration takes the place of this enumerator.
   ScanSeams scan;
+  /// The seams of the cover window the window opens.
+  CoverFormSeams cover;
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {

@@ -16,7 +16,7 @@ std::string TMainForm::CoverFolder() const {
 }
 
 void TMainForm::CoverDisc1Click() {
-  if (!CoverForm) CoverForm = new TCoverForm(this);
+  if (!CoverForm) CoverForm = new TCoverForm(seams_.cover, this);
   CoverForm->SetListing(ListingOfPane(*Memo1, CoverFolder()), Scanning());
   CoverForm->show();
   CoverForm->raise();

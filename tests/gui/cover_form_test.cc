@@ -18,13 +18,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,52 @@ std::vector<Run> RunsOf(const cover::Sheet& sheet) {
   for (const cover::PlacedRun& run : sheet.runs)
     if (!run.text.empty()) runs.push_back({run.text, run.bold});
   return runs;
+}
+
+/// Holds a save or print on its worker before its second sheet while closed,
+/// so that a test can act while it runs. Open at first, and once opened.
+class SheetGate {
+ public:
+  void BeforeSheet(std::size_t sheet) {
+    std::unique_lock lock(mutex_);
+    if (sheet != 1 || open_) return;
+    held_ = true;
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void Close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
+    held_ = false;
+  }
+  bool Held() {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  bool held_ = false;  ///< a worker waits at the gate, or did
+};
+
+/// A listing of lines names, a header every 25.
+CoverListing LongListing(int lines) {
+  std::vector<cover::ListingLine> listing;
+  for (int i = 0; i < lines; ++i)
+    listing.push_back(i % 25 == 0 ? cover::ListingLine{"ALBUM " + std::to_string(i), cover::LineKind::kHeader}
+                                  : cover::ListingLine{"track " + std::to_string(i) + " - название.mp3",
+                                                       cover::LineKind::kName});
+  return CoverListing{.title = "LONG",
+                      .lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(listing)),
+                      .kinds_known = true};
 }
 
 QString Output(const QString& program, const QStringList& args) {
@@ -120,6 +170,9 @@ class CoverFormTest : public QObject {
   void PrintingGoesOutAtTrueScale();
   void APrinterCorrectionIsStoredPerQueue();
   void AnUnwritablePdfIsReportedAndLeavesNoFile();
+  void ALongSaveKeepsTheWindowAnswering_data();
+  void ALongSaveKeepsTheWindowAnswering();
+  void AQueueGetsOneWholeJobAndACalledOffPrintNone();
   void WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing();
   void AScreenReaderReadsEveryControlAndTheSheet();
   void EveryAccessKeyIsTheOneControlsOwn();
@@ -131,8 +184,16 @@ class CoverFormTest : public QObject {
   TCoverForm* OpenFromMenu();
   void WaitForPreview(TCoverForm* cover);
   QString WriteListing(const QString& name, const QByteArray& bytes);
+  /// A window over a listing long enough that drawing it takes a while.
+  std::unique_ptr<TCoverForm> LongCover();
+
+  /// The cover window's seams, answering as ask_file_ and ask_print_ say.
+  CoverFormSeams Seams();
 
   QTemporaryDir temp_;
+  std::function<QString(bool save, const QString& suggested)> ask_file_;
+  std::function<bool(QPrinter&)> ask_print_;
+  SheetGate gate_;
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
 };
@@ -145,16 +206,27 @@ void CoverFormTest::initTestCase() {
       [this](const ShownMessage& message) { messages_.push_back(message); });
 }
 
+CoverFormSeams CoverFormTest::Seams() {
+  return {
+      .ask_file = [this](bool save, const QString& suggested) {
+        return ask_file_ ? ask_file_(save, suggested) : QString();
+      },
+      .ask_print = [this](QPrinter& printer) { return ask_print_ && ask_print_(printer); },
+      .before_sheet = [this](std::size_t sheet) { gate_.BeforeSheet(sheet); },
+  };
+}
+
 void CoverFormTest::init() {
   messages_.clear();
-  form_ = std::make_unique<TMainForm>();
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {}, .cover = Seams()});
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 
 void CoverFormTest::cleanup() {
-  SetFileQuestionHookForTesting({});
-  SetPrintDialogHookForTesting({});
+  ask_file_ = nullptr;
+  ask_print_ = nullptr;
+  gate_.Open();
   form_.reset();
 }
 
@@ -176,6 +248,14 @@ QString CoverFormTest::WriteListing(const QString& name, const QByteArray& bytes
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
   return path;
+}
+
+std::unique_ptr<TCoverForm> CoverFormTest::LongCover() {
+  auto cover = std::make_unique<TCoverForm>(Seams());
+  cover->SetListing(LongListing(6000), false);
+  cover->show();
+  WaitForPreview(cover.get());
+  return cover;
 }
 
 void CoverFormTest::MenuItemOpensTheWindowOverThePanesListing() {
@@ -258,7 +338,7 @@ void CoverFormTest::TheWholeListingFollowsWhenTheScanEnds() {
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
   GatedEnumerator gated;  // holds the first folder read only
-  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &gated}});
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {.enumerator = &gated}, .cover = Seams()});
   form_->show();
   form_->edtFolderName->SetFolder(QFile::encodeName(disc));
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
@@ -348,15 +428,15 @@ void CoverFormTest::SavedPdfIsTheCoverProgramsPdf() {
                    QStringLiteral("legal"), QStringLiteral("-o"), expected}),
            QString());
 
-  TCoverForm cover;
+  TCoverForm cover(Seams());
   cover.show();
   QString asked_suggestion;
   const QString saved = temp_.filePath(QStringLiteral("window.pdf"));
-  SetFileQuestionHookForTesting([&](bool save, const QString& suggested) {
+  ask_file_ = [&](bool save, const QString& suggested) {
     if (!save) return listing;
     asked_suggestion = suggested;
     return saved;
-  });
+  };
   QTest::mouseClick(cover.btnOpenList, Qt::LeftButton);
   QTRY_VERIFY(!cover.ListingPending());
   QCOMPARE(cover.edtTitle->text(), QStringLiteral("Мой диск"));
@@ -364,6 +444,7 @@ void CoverFormTest::SavedPdfIsTheCoverProgramsPdf() {
   cover.cbPaper->setCurrentIndex(2);
   // Saved at once, before the preview has caught up.
   QTest::mouseClick(cover.btnSavePdf, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!cover.OutputRunning(), 20000);
   QVERIFY(messages_.empty());
   QVERIFY(asked_suggestion.endsWith(QStringLiteral("/Мой диск.pdf")));
   const QString boxes = Boxes(saved);
@@ -375,10 +456,11 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
   TCoverForm* cover = OpenFromMenu();
   const QString saved = temp_.filePath(QStringLiteral("saved.pdf"));
   const QString printed = temp_.filePath(QStringLiteral("printed.pdf"));
-  SetFileQuestionHookForTesting([&](bool, const QString&) { return saved; });
+  ask_file_ = [&](bool, const QString&) { return saved; };
   QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+  QTRY_VERIFY(!cover->OutputRunning());
   bool full_page = false;
-  SetPrintDialogHookForTesting([&](QPrinter& printer) {
+  ask_print_ = [&](QPrinter& printer) {
     full_page = printer.fullPage();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printed);
@@ -386,8 +468,9 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     return true;
-  });
+  };
   QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QTRY_VERIFY(!cover->OutputRunning());
   QVERIFY(messages_.empty());
   QVERIFY(full_page);
   const QString boxes = Boxes(printed);
@@ -399,18 +482,19 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
 
   // Cancelled, nothing is printed.
   QFile::remove(printed);
-  SetPrintDialogHookForTesting([](QPrinter&) { return false; });
+  ask_print_ = [](QPrinter&) { return false; };
   QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
   QVERIFY(!QFile::exists(printed));
 
   // Printed to a file that cannot be made, the failure is told in Russian.
   const QString unmade = temp_.filePath(QStringLiteral("no such folder/printed.pdf"));
-  SetPrintDialogHookForTesting([&](QPrinter& printer) {
+  ask_print_ = [&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(unmade);
     return true;
-  });
+  };
   QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QTRY_VERIFY(!cover->OutputRunning());
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].text,
            QStringLiteral("Не удалось напечатать обложку в файл «%1».").arg(unmade));
@@ -421,11 +505,11 @@ void CoverFormTest::PrintingGoesOutAtTrueScale() {
   if (!QPrinterInfo::availablePrinterNames().isEmpty())
     QSKIP("a print server with queues answers here");
   messages_.clear();
-  SetPrintDialogHookForTesting([](QPrinter& printer) {
+  ask_print_ = [](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(QStringLiteral("TamberloGoneQueue"));
     return true;
-  });
+  };
   QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].text,
@@ -500,8 +584,9 @@ void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
   };
   for (const auto& [path, reason] : rows) {
     messages_.clear();
-    SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
+    ask_file_ = [&](bool, const QString&) { return path; };
     QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+    QTRY_VERIFY(!cover->OutputRunning());
     QCOMPARE(messages_.size(), std::size_t{1});
     QCOMPARE(messages_[0].kind, ShownMessage::Kind::Error);
     QCOMPARE(messages_[0].text,
@@ -511,9 +596,146 @@ void CoverFormTest::AnUnwritablePdfIsReportedAndLeavesNoFile() {
            QStringList{QStringLiteral("plain.txt")});
   // Cancelled, nothing is asked of the file system.
   messages_.clear();
-  SetFileQuestionHookForTesting([](bool, const QString&) { return QString(); });
+  ask_file_ = [](bool, const QString&) { return QString(); };
   QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+  QVERIFY(!cover->OutputRunning());
   QVERIFY(messages_.empty());
+}
+
+// A long cover is saved on a worker: the window's own events go on meanwhile,
+// Save and Print wait their turn, and the bar counts the sheets. Whole, the
+// PDF has every sheet; called off or closed over, the file that was there
+// stays as it was and nothing else is left beside it.
+void CoverFormTest::ALongSaveKeepsTheWindowAnswering_data() {
+  QTest::addColumn<QString>("ending");
+  QTest::newRow("runs to its end") << QStringLiteral("end");
+  QTest::newRow("called off") << QStringLiteral("cancel");
+  QTest::newRow("window closed") << QStringLiteral("close");
+}
+
+void CoverFormTest::ALongSaveKeepsTheWindowAnswering() {
+  QFETCH(QString, ending);
+  std::unique_ptr<TCoverForm> cover = LongCover();
+  const int sheets = cover->Preview1->SheetCount();
+  QVERIFY2(sheets > 10, qPrintable(QString::number(sheets)));
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("cover.pdf"));
+  const QByteArray old_bytes = "the cover saved before";
+  {
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(old_bytes) == old_bytes.size());
+  }
+  ask_file_ = [&](bool, const QString&) { return path; };
+  int ticks_while_saving = 0;
+  QTimer ticker;
+  connect(&ticker, &QTimer::timeout, [&] { ticks_while_saving += cover && cover->OutputRunning(); });
+  ticker.start(5);
+
+  const bool to_end = ending == QLatin1String("end");
+  if (!to_end) gate_.Close();
+  QTest::mouseClick(cover->btnSavePdf, Qt::LeftButton);
+  QVERIFY(cover->OutputRunning());
+  QVERIFY(!cover->btnSavePdf->isEnabled());
+  QVERIFY(!cover->btnPrint->isEnabled());
+  QVERIFY(cover->pbOutput->isVisible());
+  QVERIFY(cover->btnCancelOutput->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(cover->pbOutput->maximum() == sheets, 20000);
+  QCOMPARE(cover->btnCancelOutput->text(), QStringLiteral("Отмена"));
+  const auto entries = [&] {
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  if (to_end) {
+    QTRY_VERIFY_WITH_TIMEOUT(!cover->OutputRunning(), 60000);
+    QVERIFY2(ticks_while_saving >= 2, qPrintable(QString::number(ticks_while_saving)));
+    QVERIFY(messages_.empty());
+    QVERIFY(cover->btnSavePdf->isEnabled());
+    QVERIFY(!cover->pbOutput->isVisible());
+    const QString info = Output(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(sheets))),
+             qPrintable(info));
+    QCOMPARE(entries(), QStringList{QStringLiteral("cover.pdf")});
+    return;
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(gate_.Held(), 20000);
+  if (ending == QLatin1String("cancel")) {
+    QTest::mouseClick(cover->btnCancelOutput, Qt::LeftButton);
+    QVERIFY(!cover->OutputRunning());
+    QVERIFY(cover->btnSavePdf->isEnabled());
+    QVERIFY(!cover->pbOutput->isVisible());
+  } else {
+    QTest::mouseClick(cover->btnClose, Qt::LeftButton);
+    QVERIFY(!cover->isVisible());
+    cover.reset();
+  }
+  gate_.Open();
+  // The worker gives up at the next sheet and takes its temporary file along.
+  QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{QStringLiteral("cover.pdf")}, 20000);
+  QFile kept(path);
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  QCOMPARE(kept.readAll(), old_bytes);
+  QTest::qWait(50);
+  QVERIFY(messages_.empty());
+}
+
+// Printing to a CUPS queue hands it one job with every sheet; a print called
+// off while its sheets are drawn sends nothing. Needs a print server with a
+// PDF queue, as the cover program's printing test does.
+void CoverFormTest::AQueueGetsOneWholeJobAndACalledOffPrintNone() {
+  const QString queue = qEnvironmentVariable("TAMBERLO_CUPS_QUEUE", QStringLiteral("TamberloPDF"));
+  const QString out_dir =
+      qEnvironmentVariable("TAMBERLO_CUPS_PDF_DIR", QStringLiteral("/var/spool/tamberlo-cups-pdf"));
+  if (QPrinterInfo::printerInfo(queue).isNull() || !QDir(out_dir).exists()) {
+    if (qEnvironmentVariableIsSet("TAMBERLO_REQUIRE_CUPS"))
+      QFAIL(qPrintable(QStringLiteral("no CUPS queue %1 printing into %2").arg(queue, out_dir)));
+    QSKIP("no CUPS queue with a PDF folder: scripts/cups_start.sh starts one");
+  }
+  const auto jobs = [&] {
+    return Output(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                             QStringLiteral("-o"), queue})
+        .count(QRegularExpression(QStringLiteral("^%1-\\d+ ").arg(QRegularExpression::escape(queue)),
+                                  QRegularExpression::MultilineOption));
+  };
+  const auto printed = [&] { return QDir(out_dir).entryList(QDir::Files); };
+  ask_print_ = [&](QPrinter& printer) {
+    printer.setPrinterName(queue);
+    return true;
+  };
+
+  std::unique_ptr<TCoverForm> cover = LongCover();
+  const int jobs_before = jobs();
+  const QStringList files_before = printed();
+  gate_.Close();
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(gate_.Held(), 20000);
+  QTest::mouseClick(cover->btnCancelOutput, Qt::LeftButton);
+  QVERIFY(!cover->OutputRunning());
+  gate_.Open();
+  QTest::qWait(500);
+  QCOMPARE(jobs(), jobs_before);
+
+  CoverListing whole = LongListing(300);
+  whole.title = "WholeJob" + std::to_string(QCoreApplication::applicationPid());
+  cover->SetListing(whole, false);
+  WaitForPreview(cover.get());
+  const int sheets = cover->Preview1->SheetCount();
+  QTest::mouseClick(cover->btnPrint, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!cover->OutputRunning(), 60000);
+  QVERIFY(messages_.empty());
+  QCOMPARE(jobs(), jobs_before + 1);
+  // cups-pdf writes the job's file once CUPS has run it through its filters.
+  QString job;
+  const auto found = [&] {
+    for (const QString& name : printed()) {
+      if (files_before.contains(name) || !name.contains(QStringLiteral("WholeJob"))) continue;
+      const QString info = Output(QStringLiteral("pdfinfo"), {QDir(out_dir).filePath(name)});
+      if (info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(sheets))))
+        job = QDir(out_dir).filePath(name);
+    }
+    return !job.isEmpty();
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(found(), 90000);
+  QFile::remove(job);
 }
 
 void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
@@ -532,7 +754,7 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
   };
   for (const auto& [path, reason] : rows) {
     messages_.clear();
-    SetFileQuestionHookForTesting([&](bool, const QString&) { return path; });
+    ask_file_ = [&](bool, const QString&) { return path; };
     QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
     QTRY_VERIFY(!cover->ListingPending());
     QCOMPARE(messages_.size(), std::size_t{1});
@@ -546,7 +768,7 @@ void CoverFormTest::WhatIsNotAListingIsReportedAndTheWindowKeepsItsListing() {
   // A FIFO with no writer is opened without waiting for one and reads as
   // an empty listing.
   messages_.clear();
-  SetFileQuestionHookForTesting([&](bool, const QString&) { return fifo; });
+  ask_file_ = [&](bool, const QString&) { return fifo; };
   QTest::mouseClick(cover->btnOpenList, Qt::LeftButton);
   QTRY_VERIFY(!cover->ListingPending());
   QVERIFY(messages_.empty());
@@ -652,10 +874,10 @@ void CoverFormTest::EveryAccessKeyIsTheOneControlsOwn() {
 
   // Alt+П prints.
   bool asked = false;
-  SetPrintDialogHookForTesting([&](QPrinter&) {
+  ask_print_ = [&](QPrinter&) {
     asked = true;
     return false;
-  });
+  };
   cover->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(cover));
   QTest::sendKeyEvent(QTest::Click, cover, Qt::Key(u'П'), QStringLiteral("п"), Qt::AltModifier);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "catalog_window/catalog_form.h"
 #include "engine/search_thread.h"
 #include "disc_image/disc_image_enumerator.h"
 #include "ui/start_check.h"
@@ -45,6 +46,8 @@ struct MainFormSeams {
   /// The seams of every scan job the window starts; an image's own
   /// enumeration takes the place of this enumerator.
   ScanSeams scan;
+  /// The catalogue window's, when it opens.
+  CatalogFormSeams catalog;
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {
@@ -76,6 +79,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void Close2Click();              ///< closes the window, and so the program
   void AboutTamberlo1Click();      ///< shows the About window
   void CoverDisc1Click();         ///< opens the disc cover window over the listing
+  void Catalog1Click();            ///< opens the catalogue window, or raises it
+  void AddToCatalog1Click();       ///< adds the scanned folder or image to the catalogue
 
   /// The scan started last; empty while idle.
   std::unique_ptr<TSearchThread> SearchThread;
@@ -128,6 +133,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TMenuItem* SaveDumpToFile1 = nullptr;
   TMenuItem* N1 = nullptr;
   TMenuItem* CoverDisc1 = nullptr;
+  TMenuItem* Catalog1 = nullptr;
+  TMenuItem* AddToCatalog1 = nullptr;
   QAction* N3 = nullptr;
   TMenuItem* Close2 = nullptr;
   QMenu* Help1 = nullptr;
@@ -140,6 +147,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TSaveDialog* SaveDialog1 = nullptr;
   /// The cover window, made when first asked for; it goes with this window.
   TCoverForm* CoverForm = nullptr;
+  /// The catalogue window, made when first asked for; it goes with this window.
+  TCatalogForm* CatalogForm = nullptr;
 
  protected:
   /// Closing stops a running scan; a worker that cannot stop (a read of a
@@ -157,6 +166,11 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void CoverScanEnded();
   /// The folder the pane's listing is titled after on a cover.
   std::string CoverFolder() const;
+  /// The options as the controls hold them, the start folder the field's.
+  ScanOptions OptionsOfControls() const;
+  /// "Добавить в каталог" enabled while a scanned source is there and no
+  /// scan runs (main_form_catalog.cc).
+  void ShowCatalogState(bool scanning);
 
   /// The start check's answer: starts the scan, or gives the start up.
   void StartChecked(StartCheckResult result, ScanOptions options, const std::string& filter_text);
@@ -190,6 +204,9 @@ class TMainForm : public QMainWindow, private ScanOwner {
   /// ends in its label); empty before the first scan. The folder field may
   /// name another folder by now.
   std::string listed_folder_;
+  /// The folder or disc image the pane's listing was scanned from, as the
+  /// field named it; empty before the first scan.
+  std::string listed_source_;
 };
 
 /// The application's main window.

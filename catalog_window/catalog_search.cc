@@ -1,5 +1,6 @@
 #include "catalog_window/catalog_search.h"
 
+#include <string_view>
 #include <utility>
 
 #include "catalog/catalog_store.h"
@@ -8,16 +9,12 @@
 namespace tamberlo {
 
 void SplitFoundPath(const std::string& path, std::string& folder, std::string& name) {
-  std::string trimmed = path;
-  if (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  std::string_view trimmed = path;
+  if (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
   const std::size_t slash = trimmed.rfind('/');
-  if (slash == std::string::npos) {
-    folder = "/";
-    name = trimmed;
-    return;
-  }
-  folder = trimmed.substr(0, slash + 1);
-  name = trimmed.substr(slash + 1);
+  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  folder.assign(slash == std::string_view::npos ? std::string_view("/") : trimmed.substr(0, name_start));
+  name.assign(trimmed.substr(name_start));
 }
 
 SearchAnswer RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit) {

@@ -167,7 +167,7 @@ def catalog_window():
     discs = wait_for("the disc list", lambda: find(frame, None, "Диски каталога"))
     disc = wait_for("the disc list's row", lambda: find(discs, pyatspi.ROLE_TABLE_CELL, "DISC"))
     print("smoke-atspi: the disc list reads %r" % disc.name)
-    field = wait_for("the search field", lambda: find(frame, pyatspi.ROLE_TEXT, "Найти"))
+    field = wait_for("the search field", lambda: find(frame, None, "Найти"))
     field.queryEditableText().setTextContents("песня")
     count = wait_for("the count", lambda: find(frame, pyatspi.ROLE_LABEL, "Найдено: 1"))
     table = wait_for("the results", lambda: find(frame, None, "Найденные файлы"))

@@ -2,7 +2,8 @@
 // the user types (CatalogSearch), its discs are listed and can be renamed,
 // removed or added (DiscAddJob), and a catalogued disc's cover opens in the
 // cover window without the disc. Every read and write of the catalogue runs
-// on a worker; the GUI thread never waits on the store.
+// on a worker; the GUI thread never waits on the store. The discs' handlers
+// are in catalog_form_discs.cc.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 // Tamberlo: writes a folder's contents list as plain text for a CD cover.
+#include "app/catalog_start.h"
 #include "app/cover_start.h"
 #include "app/start_up.h"
 #include "platform/gui/application.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   tamberlo::SetUpApplication(app);
   if (const auto listing = tamberlo::CoverWindowAsked(app.arguments()))
     return tamberlo::RunCoverWindow(*listing);
+  if (tamberlo::CatalogWindowAsked(app.arguments())) return tamberlo::RunCatalogWindow();
   tamberlo::CreateWindows();
   tamberlo::MainForm->show();
   const int exit_code = app.exec();

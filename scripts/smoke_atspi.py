@@ -1,6 +1,7 @@
 """Reads the running program through AT-SPI, as a screen reader does.
 
-usage: smoke_atspi.py TAMBERLO_EXE EXPECTED_LISTING   (the lister's output for "/", CR LF lines)
+usage: smoke_atspi.py TAMBERLO_EXE EXPECTED_LISTING [catalog]
+    (EXPECTED_LISTING: the lister's output for "/", CR LF lines)
 
 Listens for text changes, then starts the program (so that it learns of the
 listener as it starts), finds its window, checks the level spin box and the status line,
@@ -9,8 +10,11 @@ actions, waits for "Выполнение окончено", then reads the listi
 text, a line by offset and the character count, and compares them with the
 expected listing. Then it opens "Файл → Обложка диска...", reads the cover
 window's controls and the preview's "Лист N из M", saves the cover as a PDF
-through the save dialog and closes the window. Every wait has a deadline;
-exits 1 on the first mismatch.
+through the save dialog and closes the window. With "catalog", it last starts
+"TAMBERLO_EXE --catalog" (on $TAMBERLO_CATALOG, one disc "DISC" holding
+/Альбом/Песня.mp3), types "песня" into the search field and reads the count,
+the row found and the disc list. Every wait has a deadline; exits 1 on the
+first mismatch.
 """
 import os
 import subprocess
@@ -131,11 +135,50 @@ def main():
         if program_process.poll() is not None:
             fail("the program is no longer running")
     finally:
-        program_process.terminate()
+        stop(program_process)
+    if len(sys.argv) > 3 and sys.argv[3] == "catalog":
+        catalog_process = subprocess.Popen([sys.argv[1], "--catalog"], env=env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            program_process.wait(10)
-        except subprocess.TimeoutExpired:
-            program_process.kill()
+            catalog_window()
+        finally:
+            stop(catalog_process)
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
+def catalog_window():
+    """The catalogue window alone: a query typed, its count, its row and the disc list read."""
+    def window():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            frame = app is not None and find(app, pyatspi.ROLE_FRAME, "Каталог дисков")
+            if frame:
+                return frame
+        return None
+    frame = wait_for("the catalogue window on the accessibility bus", window, 30)
+    discs = wait_for("the disc list", lambda: find(frame, None, "Диски каталога"))
+    disc = wait_for("the disc list's row", lambda: find(discs, pyatspi.ROLE_TABLE_CELL, "DISC"))
+    print("smoke-atspi: the disc list reads %r" % disc.name)
+    field = wait_for("the search field", lambda: find(frame, None, "Найти"))
+    field.queryEditableText().setTextContents("песня")
+    count = wait_for("the count", lambda: find(frame, pyatspi.ROLE_LABEL, "Найдено: 1"))
+    table = wait_for("the results", lambda: find(frame, None, "Найденные файлы"))
+    cells = table.queryTable()
+    row = [cells.getAccessibleAt(0, column) for column in range(cells.nColumns)]
+    names = [cell.name for cell in row]
+    if names[:3] != ["DISC", "/Альбом/", "Песня.mp3"] or names[3] != "2 байт":
+        fail("the row found reads %r" % names)
+    if not row[0].description.startswith("DISC, /Альбом/Песня.mp3, 2 байт, "):
+        fail("the row's description reads %r" % row[0].description)
+    print("smoke-atspi: %r; the row reads %r (%r)" % (count.name, names, row[0].description))
 
 
 def read(expected_lines, expected):

@@ -9,13 +9,14 @@
 set -euo pipefail
 exe=$(realpath "${1:?path of the tamberlo executable}")
 lister=$(realpath "${2:?path of the tamberlo-list executable}")
+cataloger=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${TAMBERLO_SMOKE_INNER:-}" ]; then
   export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tamberlo-runtime-$(id -u)}
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   # A private session bus for this run alone; whatever is left of it goes with it.
-  exec env TAMBERLO_SMOKE_INNER=1 timeout -k 5 180 dbus-run-session -- bash "$0" "$exe" "$lister"
+  exec env TAMBERLO_SMOKE_INNER=1 timeout -k 5 180 dbus-run-session -- bash "$0" "$exe" "$lister" ${cataloger:+"$cataloger"}
 fi
 
 unset QT_QPA_PLATFORM
@@ -37,7 +38,17 @@ done
 
 expected=$(mktemp)
 "$lister" / >"$expected"
+catalog_dir=""
+if [ -n "$cataloger" ]; then
+  catalog_dir=$(mktemp -d)
+  mkdir -p "$catalog_dir/disc/Альбом"
+  printf 'la' >"$catalog_dir/disc/Альбом/Песня.mp3"
+  printf 'notes' >"$catalog_dir/disc/notes.txt"
+  "$cataloger" --catalog "$catalog_dir/catalog.sqlite" add "$catalog_dir/disc" >/dev/null
+  export TAMBERLO_CATALOG=$catalog_dir/catalog.sqlite
+fi
 status=0
-timeout -k 5 120 /usr/bin/python3 "$here/smoke_atspi.py" "$exe" "$expected" || status=$?
+timeout -k 5 150 /usr/bin/python3 "$here/smoke_atspi.py" "$exe" "$expected" ${cataloger:+catalog} || status=$?
 rm -f "$expected"
+[ -z "$catalog_dir" ] || rm -rf "$catalog_dir"
 exit $status

@@ -269,6 +269,9 @@ void TMainForm::createMenus() {
   SaveDumpToFile1 = NewMenuItem(File1, def::kSaveDumpToFile1);
   N1 = NewMenuItem(File1, def::kN1);
   CoverDisc1 = NewMenuItem(File1, def::kCoverDisc1);
+  Catalog1 = NewMenuItem(File1, def::kCatalog1);
+  AddToCatalog1 = NewMenuItem(File1, def::kAddToCatalog1);
+  AddToCatalog1->setEnabled(false);
   N3 = NewSeparator(File1, def::kN3);
   Close2 = NewMenuItem(File1, def::kClose2);
 
@@ -311,6 +314,8 @@ void TMainForm::bindHandlers() {
   SaveDumpToFile1->OnClick = [this] { Button2Click(); };
   N1->OnClick = [this] { BitBtn4Click(); };
   CoverDisc1->OnClick = [this] { CoverDisc1Click(); };
+  Catalog1->OnClick = [this] { Catalog1Click(); };
+  AddToCatalog1->OnClick = [this] { AddToCatalog1Click(); };
   Close2->OnClick = [this] { Close2Click(); };
   AboutTamberlo1->OnClick = [this] { AboutTamberlo1Click(); };
   N2->OnClick = [this] { Button4Click(); };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cover_window/cover_dialogs.h"
+#include "catalog_window/catalog_form.h"
 #include "engine/search_thread.h"
 #include "disc_image/disc_image_enumerator.h"
 #include "ui/start_check.h"
@@ -48,6 +49,8 @@ struct MainFormSeams {
   ScanSeams scan;
   /// The seams of the cover window the window opens.
   CoverFormSeams cover;
+  /// The catalogue window's, when it opens.
+  CatalogFormSeams catalog;
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {
@@ -79,6 +82,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void Close2Click();              ///< closes the window, and so the program
   void AboutTamberlo1Click();      ///< shows the About window
   void CoverDisc1Click();         ///< opens the disc cover window over the listing
+  void Catalog1Click();            ///< opens the catalogue window, or raises it
+  void AddToCatalog1Click();       ///< adds the scanned folder or image to the catalogue
 
   /// The scan started last; empty while idle.
   std::unique_ptr<TSearchThread> SearchThread;
@@ -131,6 +136,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TMenuItem* SaveDumpToFile1 = nullptr;
   TMenuItem* N1 = nullptr;
   TMenuItem* CoverDisc1 = nullptr;
+  TMenuItem* Catalog1 = nullptr;
+  TMenuItem* AddToCatalog1 = nullptr;
   QAction* N3 = nullptr;
   TMenuItem* Close2 = nullptr;
   QMenu* Help1 = nullptr;
@@ -143,6 +150,8 @@ class TMainForm : public QMainWindow, private ScanOwner {
   TSaveDialog* SaveDialog1 = nullptr;
   /// The cover window, made when first asked for; it goes with this window.
   TCoverForm* CoverForm = nullptr;
+  /// The catalogue window, made when first asked for; it goes with this window.
+  TCatalogForm* CatalogForm = nullptr;
 
  protected:
   /// Closing stops a running scan; a worker that cannot stop (a read of a
@@ -160,6 +169,11 @@ class TMainForm : public QMainWindow, private ScanOwner {
   void CoverScanEnded();
   /// The folder the pane's listing is titled after on a cover.
   std::string CoverFolder() const;
+  /// The options as the controls hold them, the start folder the field's.
+  ScanOptions OptionsOfControls() const;
+  /// "Добавить в каталог" enabled while a scanned source is there and no
+  /// scan runs (main_form_catalog.cc).
+  void ShowCatalogState(bool scanning);
 
   /// The start check's answer: starts the scan, or gives the start up.
   void StartChecked(StartCheckResult result, ScanOptions options, const std::string& filter_text);
@@ -193,6 +207,9 @@ class TMainForm : public QMainWindow, private ScanOwner {
   /// ends in its label); empty before the first scan. The folder field may
   /// name another folder by now.
   std::string listed_folder_;
+  /// The folder or disc image the pane's listing was scanned from, as the
+  /// field named it; empty before the first scan.
+  std::string listed_source_;
 };
 
 /// The application's main window.

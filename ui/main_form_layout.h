@@ -117,6 +117,8 @@ inline constexpr MenuItem kN6{"N6", "-"};
 inline constexpr MenuItem kSaveDumpToFile1{"SaveDumpToFile1", "Сохранить дамп в файл..."};
 inline constexpr MenuItem kN1{"N1", "Копировать дамп в буфер обмена"};
 inline constexpr MenuItem kCoverDisc1{"CoverDisc1", "Обложка диска..."};
+inline constexpr MenuItem kCatalog1{"Catalog1", "Каталог дисков..."};
+inline constexpr MenuItem kAddToCatalog1{"AddToCatalog1", "Добавить в каталог"};
 inline constexpr MenuItem kN3{"N3", "-"};
 inline constexpr MenuItem kClose2{"Close2", "Закрыть"};
 inline constexpr MenuItem kHelp1{"Help1", "Помощь"};

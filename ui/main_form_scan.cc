@@ -33,19 +33,12 @@ void TMainForm::btnBrowseForFolderClick() {
 // now, as the user pressed the button.
 void TMainForm::btnSearchForFilesClick() {
   if (!HoldsFolder(edtFolderName->text()) || start_check_ || SearchThread) return;
-  ScanOptions options{
-      .FoldersOnly = CheckBox1->Checked(),
-      .FilesOnly = CheckBox2->Checked(),
-      .IncludeRoot = CheckBox9->Checked(),
-      .StripExtensions = CheckBox10->Checked(),
-      .AllFiles = RadioButton1->Checked(),
-      .Levels = SpinEdit1->Value(),
-      .StartFolder = edtFolderName->Folder().toStdString(),
-  };
+  ScanOptions options = OptionsOfControls();
   status_before_start_ = StatusBar1->SimpleText();
   StatusBar1->SetSimpleText(QStringLiteral("Выполнение начато..."));
   BitBtn1->setEnabled(true);
   BitBtn2->setEnabled(false);
+  ShowCatalogState(true);
   std::string path = options.StartFolder;
   try {
     start_check_ = PendingStartCheck::Start(
@@ -68,6 +61,7 @@ void TMainForm::StartChecked(StartCheckResult result, ScanOptions options, const
     throw Exception(result.error);
   }
   std::unique_ptr<DiscImageEnumerator> image = std::move(result.image);
+  listed_source_ = options.StartFolder;
   if (image) options.StartFolder = image->StartFolder();
   Memo1->Clear();
   listed_folder_ = options.StartFolder;
@@ -92,9 +86,22 @@ void TMainForm::CancelStart() {
   ShowIdle();
 }
 
+ScanOptions TMainForm::OptionsOfControls() const {
+  return ScanOptions{
+      .FoldersOnly = CheckBox1->Checked(),
+      .FilesOnly = CheckBox2->Checked(),
+      .IncludeRoot = CheckBox9->Checked(),
+      .StripExtensions = CheckBox10->Checked(),
+      .AllFiles = RadioButton1->Checked(),
+      .Levels = SpinEdit1->Value(),
+      .StartFolder = edtFolderName->Folder().toStdString(),
+  };
+}
+
 void TMainForm::ShowIdle() {
   BitBtn2->setEnabled(true);
   BitBtn1->setEnabled(false);
+  ShowCatalogState(false);
 }
 
 void TMainForm::BitBtn1Click() {

@@ -1,0 +1,159 @@
+// TCatalogForm: the window "Каталог дисков". The catalogue is searched as
+// the user types (CatalogSearch), its discs are listed and can be renamed,
+// removed or added (DiscAddJob), and a catalogued disc's cover opens in the
+// cover window without the disc. Every read and write of the catalogue runs
+// on a worker; the GUI thread never waits on the store. The discs' handlers
+// are in catalog_form_discs.cc.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_store.h"
+#include "catalog/disc_record.h"
+#include "catalog_window/catalog_search.h"
+#include "catalog_window/disc_add_job.h"
+#include "catalog_window/stored_cover_listing.h"
+#include "platform/gui/detached_call.h"
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class QTimer;
+class QTreeWidget;
+
+namespace tamberlo {
+
+class TButton;
+class TCoverForm;
+class TFoundModel;
+
+/// What the window reaches the outside world through: the real things by
+/// default, stand-ins in tests.
+struct CatalogFormSeams {
+  /// The catalogue file; empty for the default one.
+  std::string catalog_path;
+  BeforeQuery before_query;
+  /// The folder or image to add; nothing when the user gave none.
+  std::function<std::optional<QByteArray>()> pick_source;
+  /// Asks the question; true for yes.
+  std::function<bool(const QString& question)> confirm;
+  /// The new name for a disc named current; nothing when cancelled.
+  std::function<std::optional<QString>(const QString& current)> ask_name;
+  /// The options a disc's cover is listed with.
+  std::function<ListingChoice()> listing_choice;
+};
+
+class TCatalogForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TCatalogForm(CatalogFormSeams seams = {}, QWidget* parent = nullptr);
+  ~TCatalogForm() override;
+
+  const std::string& CatalogPath() const { return seams_.catalog_path; }
+
+  // Handlers.
+  void Search();  ///< the search field or a filter changed, or Enter
+  void btnFiltersClick();
+  void btnRenameClick();
+  void btnRemoveClick();
+  void btnAddClick();
+  void btnCoverClick();
+  void btnStopClick();
+
+  /// Adds the folder or image at source under name (its own when empty),
+  /// with the window's progress and stop. False, doing nothing, while
+  /// another add runs.
+  bool AddSource(const std::string& source, const std::optional<std::string>& name);
+  /// Reads the disc list again.
+  void ReloadDiscs();
+
+  /// An add is running.
+  bool Adding() const { return add_job_ != nullptr; }
+  /// A search, the disc list or a change is still on its way (tests, bench).
+  bool Busy() const;
+  /// The discs as last read.
+  const std::vector<DiscRecord>& Discs() const { return discs_; }
+  TFoundModel* Found() const { return found_; }
+  /// The cover window, made when first asked for; it goes with this window.
+  TCoverForm* CoverForm = nullptr;
+
+  // Controls, named as in the window definition.
+  QLabel* lblFind = nullptr;
+  QLineEdit* edtFind = nullptr;
+  QCheckBox* chkPath = nullptr;
+  TButton* btnFilters = nullptr;
+  QWidget* pnlFilters = nullptr;
+  QLabel* lblDisc = nullptr;
+  QComboBox* cbDisc = nullptr;
+  QLabel* lblMinSize = nullptr;
+  QLineEdit* edtMinSize = nullptr;
+  QLabel* lblMaxSize = nullptr;
+  QLineEdit* edtMaxSize = nullptr;
+  QLabel* lblNewer = nullptr;
+  QLineEdit* edtNewer = nullptr;
+  QLabel* lblOlder = nullptr;
+  QLineEdit* edtOlder = nullptr;
+  QTableView* gridFound = nullptr;
+  QLabel* lblCount = nullptr;
+  QLabel* lblDiscs = nullptr;
+  QTreeWidget* listDiscs = nullptr;
+  TButton* btnRename = nullptr;
+  TButton* btnRemove = nullptr;
+  TButton* btnAdd = nullptr;
+  TButton* btnCover = nullptr;
+  QProgressBar* barProgress = nullptr;
+  TButton* btnStop = nullptr;
+  TButton* btnClose = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QWidget* createSearchRow();
+  QWidget* createFilterRow();
+  QWidget* createDiscButtons();
+  void bindHandlers();
+
+  /// The query the controls ask for; nothing when they ask for none, with
+  /// why not (a filter that reads as no size or date) in why.
+  std::optional<EntryQuery> QueryOfControls(QString& why) const;
+  void SearchAnswered(SearchAnswer answer);
+  void DiscsRead(std::vector<DiscRecord> discs);
+  void ShowDiscChoice();
+  void ShowButtons();
+  /// The selected disc in the list, if any.
+  const DiscRecord* SelectedDisc() const;
+  /// Runs change on a worker with the catalogue open for writing; the disc
+  /// list and the results are read again after it.
+  void ChangeCatalog(std::function<void(CatalogStore& store)> change);
+  using Apply = std::function<void()>;
+  void OnWorker(std::shared_ptr<DetachedCall<Apply>>& slot, CatalogStore::Access access,
+                std::function<Apply(CatalogStore& store)> work);
+  void AddEnded(AddOutcome outcome);
+  void ShowAddProgress();
+
+  CatalogFormSeams seams_;
+  TFoundModel* found_ = nullptr;
+  CatalogSearch search_;
+  std::vector<DiscRecord> discs_;
+  /// The disc list being read, if it is.
+  std::shared_ptr<DetachedCall<std::function<void()>>> discs_read_;
+  /// A rename, a removal or a cover being read, if one is.
+  std::shared_ptr<DetachedCall<std::function<void()>>> change_;
+  std::unique_ptr<DiscAddJob> add_job_;
+  QTimer* add_timer_ = nullptr;
+};
+
+}  // namespace tamberlo

@@ -1,0 +1,183 @@
+// The catalogue window's discs: the list read, a disc renamed, removed or
+// added, and a disc's cover opened.
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QComboBox>
+
+#include "catalog/disc_list.h"
+#include "catalog_window/catalog_form.h"
+#include "catalog_window/catalog_form_layout.h"
+#include "catalog_window/catalog_text.h"
+#include "cover_window/cover_form.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+
+namespace tamberlo {
+namespace {
+
+namespace def = catalog_form_layout;
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
+
+}  // namespace
+
+void TCatalogForm::ReloadDiscs() {
+  OnWorker(discs_read_, CatalogStore::Access::kRead, [this](CatalogStore& store) -> Apply {
+    std::vector<DiscRecord> discs;
+    ForEachDisc(store, [&discs](const DiscRecord& disc) { discs.push_back(disc); });
+    return [this, discs = std::move(discs)]() mutable { DiscsRead(std::move(discs)); };
+  });
+}
+
+void TCatalogForm::DiscsRead(std::vector<DiscRecord> discs) {
+  const std::int64_t selected = SelectedDisc() ? SelectedDisc()->number : -1;
+  discs_ = std::move(discs);
+  listDiscs->clear();
+  for (const DiscRecord& disc : discs_) {
+    auto* item = new QTreeWidgetItem(listDiscs, {Text(disc.name), DateText(disc.added),
+                                                 QString::number(disc.files), SizeText(disc.bytes)});
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(disc.number));
+    item->setToolTip(3, ExactSizeText(disc.bytes));
+    if (disc.number == selected) listDiscs->setCurrentItem(item);
+  }
+  for (int column = 0; column < listDiscs->columnCount(); ++column) listDiscs->resizeColumnToContents(column);
+  ShowDiscChoice();
+  ShowButtons();
+}
+
+void TCatalogForm::ShowDiscChoice() {
+  const QSignalBlocker quiet(cbDisc);
+  const QVariant chosen = cbDisc->currentData();
+  cbDisc->clear();
+  cbDisc->addItem(Text(def::kAllDiscs));
+  for (const DiscRecord& disc : discs_)
+    cbDisc->addItem(QStringLiteral("%1. %2").arg(disc.number).arg(Text(disc.name)),
+                    QVariant::fromValue<qlonglong>(disc.number));
+  const int index = chosen.isValid() ? cbDisc->findData(chosen) : 0;
+  cbDisc->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+const DiscRecord* TCatalogForm::SelectedDisc() const {
+  const QTreeWidgetItem* item = listDiscs->currentItem();
+  if (item == nullptr || !item->isSelected()) return nullptr;
+  const qlonglong number = item->data(0, Qt::UserRole).toLongLong();
+  for (const DiscRecord& disc : discs_)
+    if (disc.number == number) return &disc;
+  return nullptr;
+}
+
+void TCatalogForm::ShowButtons() {
+  const bool disc = SelectedDisc() != nullptr;
+  btnRename->setEnabled(disc && !Adding());
+  btnRemove->setEnabled(disc && !Adding());
+  btnCover->setEnabled(disc);
+  btnAdd->setEnabled(!Adding());
+  btnStop->setEnabled(Adding());
+  barProgress->setVisible(Adding());
+}
+
+bool TCatalogForm::Busy() const {
+  return search_.Running() || discs_read_ != nullptr || change_ != nullptr || add_job_ != nullptr;
+}
+
+void TCatalogForm::ChangeCatalog(std::function<void(CatalogStore& store)> change) {
+  OnWorker(change_, CatalogStore::Access::kWrite,
+                     [this, change = std::move(change)](CatalogStore& store) -> Apply {
+                       change(store);
+                       return [this] {
+                         ReloadDiscs();
+                         Search();
+                       };
+                     });
+}
+
+void TCatalogForm::btnRenameClick() {
+  const DiscRecord* disc = SelectedDisc();
+  if (disc == nullptr) return;
+  const std::int64_t number = disc->number;
+  const QPointer<TCatalogForm> self(this);
+  const std::optional<QString> name = seams_.ask_name(Text(disc->name));
+  if (!self || !name || name->trimmed().isEmpty()) return;
+  ChangeCatalog([number, name = name->trimmed().toStdString()](CatalogStore& store) {
+    RenameDisc(store, number, name);
+  });
+}
+
+void TCatalogForm::btnRemoveClick() {
+  const DiscRecord* disc = SelectedDisc();
+  if (disc == nullptr) return;
+  const std::int64_t number = disc->number;
+  const QPointer<TCatalogForm> self(this);
+  const QString question =
+      QStringLiteral("Удалить диск «%1» из каталога? Его файлы на диске останутся как есть.").arg(Text(disc->name));
+  if (!seams_.confirm(question) || !self) return;
+  ChangeCatalog([number](CatalogStore& store) { RemoveDisc(store, number); });
+}
+
+void TCatalogForm::btnAddClick() {
+  if (Adding()) return;
+  const QPointer<TCatalogForm> self(this);
+  const std::optional<QByteArray> source = seams_.pick_source();
+  if (!self || !source) return;
+  AddSource(source->toStdString(), std::nullopt);
+}
+
+bool TCatalogForm::AddSource(const std::string& source, const std::optional<std::string>& name) {
+  if (Adding()) return false;
+  add_job_ = std::make_unique<DiscAddJob>(*this, seams_.catalog_path, source, name,
+                                          [this](AddOutcome outcome) { RunHandler([&] { AddEnded(std::move(outcome)); }); });
+  barProgress->setFormat(QStringLiteral("Добавление: прочитано 0"));
+  add_timer_->start();
+  ShowButtons();
+  return true;
+}
+
+void TCatalogForm::ShowAddProgress() {
+  if (!add_job_) return;
+  barProgress->setFormat(QStringLiteral("Добавление: прочитано %1").arg(add_job_->Entries()));
+  barProgress->setAccessibleDescription(barProgress->format());
+}
+
+void TCatalogForm::btnStopClick() {
+  if (add_job_) add_job_->Stop();
+}
+
+void TCatalogForm::AddEnded(AddOutcome outcome) {
+  add_timer_->stop();
+  add_job_.reset();
+  ShowButtons();
+  if (outcome.end == AddOutcome::End::kStopped) {
+    lblCount->setText(QStringLiteral("Добавление прервано: каталог не изменился."));
+    return;
+  }
+  if (outcome.end == AddOutcome::End::kFailed) throw Exception(outcome.error);
+  ReloadDiscs();
+  Search();
+  if (!outcome.damage.empty() || outcome.disc.unreadable > 0)
+    ShowMessage(QStringLiteral("Диск «%1» добавлен, но прочитан не весь: %2 папок не удалось прочитать.")
+                    .arg(Text(outcome.disc.name))
+                    .arg(outcome.disc.unreadable + (outcome.damage.empty() ? 0 : 1)));
+}
+
+void TCatalogForm::btnCoverClick() {
+  const DiscRecord* selected = SelectedDisc();
+  if (selected == nullptr) return;
+  OnWorker(change_, CatalogStore::Access::kRead,
+                     [this, disc = *selected, choice = seams_.listing_choice()](CatalogStore& store) -> Apply {
+                       CoverListing listing = StoredCoverListing(store, disc, choice);
+                       return [this, listing = std::move(listing)]() mutable {
+                         if (!CoverForm) CoverForm = new TCoverForm(this);
+                         CoverForm->SetListing(std::move(listing), false);
+                         CoverForm->show();
+                         CoverForm->raise();
+                         CoverForm->activateWindow();
+                       };
+                     });
+}
+
+}  // namespace tamberlo

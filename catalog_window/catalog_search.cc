@@ -1,0 +1,83 @@
+#include "catalog_window/catalog_search.h"
+
+#include <string_view>
+#include <utility>
+
+#include "catalog/catalog_store.h"
+#include "catalog_window/catalog_messages.h"
+
+namespace tamberlo {
+
+void SplitFoundPath(const std::string& path, std::string& folder, std::string& name) {
+  std::string_view trimmed = path;
+  if (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
+  const std::size_t slash = trimmed.rfind('/');
+  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  folder.assign(slash == std::string_view::npos ? std::string_view("/") : trimmed.substr(0, name_start));
+  name.assign(trimmed.substr(name_start));
+}
+
+SearchAnswer RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit) {
+  SearchAnswer answer;
+  // One more than shown tells that there are more.
+  query.limit = limit + 1;
+  FindEntries(store, query, [&](const FoundEntry& entry) {
+    if (static_cast<std::int64_t>(answer.rows.size()) == limit) {
+      answer.more = true;
+      return false;
+    }
+    FoundRow row;
+    row.disc = entry.disc->number;
+    row.disc_name = entry.disc->name;
+    row.is_folder = entry.folder;
+    row.size = entry.size;
+    row.mtime = entry.mtime;
+    SplitFoundPath(entry.path, row.folder, row.name);
+    answer.rows.push_back(std::move(row));
+    return true;
+  });
+  return answer;
+}
+
+CatalogSearch::CatalogSearch(QObject& receiver, std::string catalog_path, BeforeQuery before_query,
+                             Answered answered)
+    : receiver_(receiver),
+      catalog_path_(std::move(catalog_path)),
+      before_query_(std::move(before_query)),
+      answered_(std::move(answered)) {}
+
+CatalogSearch::~CatalogSearch() { Cancel(); }
+
+void CatalogSearch::Cancel() {
+  if (stop_) stop_->store(true);
+  if (call_) call_->Cancel();
+  call_ = nullptr;
+  stop_ = nullptr;
+}
+
+void CatalogSearch::Start(const EntryQuery& query) {
+  Cancel();
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  call_ = DetachedCall<SearchAnswer>::Start(
+      receiver_,
+      [stop, query, path = catalog_path_, before = before_query_] {
+        try {
+          CatalogStore store(path, CatalogStore::Access::kRead);
+          store.SetStopFlag(stop.get());
+          if (before) before(query);
+          return RunSearch(store, query, kShownRowsLimit);
+        } catch (const CatalogError& error) {
+          SearchAnswer failed;
+          failed.error = CatalogFailureText(error, path);
+          return failed;
+        }
+      },
+      [this](SearchAnswer answer) {
+        call_ = nullptr;
+        stop_ = nullptr;
+        answered_(std::move(answer));
+      });
+  stop_ = std::move(stop);
+}
+
+}  // namespace tamberlo

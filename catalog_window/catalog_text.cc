@@ -1,0 +1,70 @@
+#include "catalog_window/catalog_text.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
+#include <limits>
+
+namespace tamberlo {
+namespace {
+
+constexpr const char16_t* kUnits[] = {u"КБ", u"МБ", u"ГБ"};
+
+}  // namespace
+
+QString SizeText(std::int64_t bytes) {
+  if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" байт");
+  double value = static_cast<double>(bytes) / 1024.0;
+  int unit = 0;
+  while (value >= 1024.0 && unit < 2) {
+    value /= 1024.0;
+    ++unit;
+  }
+  QString number = QString::number(value, 'f', 1);
+  number.replace(u'.', u',');
+  return number + u' ' + QString::fromUtf16(kUnits[unit]);
+}
+
+QString ExactSizeText(std::int64_t bytes) {
+  QString digits = QString::number(bytes);
+  for (qsizetype at = digits.size() - 3; at > 0 && digits[at - 1].isDigit(); at -= 3)
+    digits.insert(at, QChar(0x00A0));
+  return digits + QStringLiteral(" байт");
+}
+
+QString DateText(std::int64_t utc_seconds) {
+  return QDateTime::fromSecsSinceEpoch(utc_seconds, QTimeZone::systemTimeZone())
+      .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+std::optional<std::int64_t> ParseSizeText(const QString& text) {
+  static const QRegularExpression form(
+      QStringLiteral(R"(^\s*(\d+(?:[.,]\d+)?)\s*(б|байт|кб|к|k|kb|мб|м|m|mb|гб|г|g|gb)?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = form.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  QString number = match.captured(1);
+  number.replace(u',', u'.');
+  const QString unit = match.captured(2).toLower();
+  double scale = 1;
+  if (!unit.isEmpty()) {
+    const QChar first = unit[0];
+    if (first == u'к' || first == u'k') scale = 1024.0;
+    if (first == u'м' || first == u'm') scale = 1024.0 * 1024.0;
+    if (first == u'г' || first == u'g') scale = 1024.0 * 1024.0 * 1024.0;
+  }
+  const double bytes = std::round(number.toDouble() * scale);
+  if (!(bytes < static_cast<double>(std::numeric_limits<std::int64_t>::max()))) return std::nullopt;
+  return static_cast<std::int64_t>(bytes);
+}
+
+std::optional<std::int64_t> ParseDayText(const QString& text, bool after_day) {
+  QDate day = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+  if (!day.isValid()) return std::nullopt;
+  if (after_day) day = day.addDays(1);
+  return QDateTime(day, QTime(0, 0), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
+}
+
+}  // namespace tamberlo

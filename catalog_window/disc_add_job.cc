@@ -1,0 +1,59 @@
+#include "catalog_window/disc_add_job.h"
+
+#include <utility>
+
+#include "catalog/catalog_store.h"
+#include "catalog/disc_adder.h"
+#include "catalog_window/catalog_messages.h"
+
+namespace tamberlo {
+
+AddOutcome AddSource(const std::string& catalog_path, const std::string& source,
+                     const std::optional<std::string>& name, AddProgress& progress) {
+  AddOutcome outcome;
+  std::optional<CatalogStore> store;
+  try {
+    store.emplace(catalog_path, CatalogStore::Access::kWrite);
+  } catch (const CatalogError& error) {
+    outcome.error = CatalogFailureText(error, catalog_path);
+    return outcome;
+  }
+  store->SetStopFlag(&progress.stop);
+  AddHooks hooks;
+  hooks.stop_requested = [&progress] { return progress.stop.load(std::memory_order_relaxed); };
+  hooks.progress = [&progress](std::int64_t entries, const std::string&) {
+    progress.entries.store(entries, std::memory_order_relaxed);
+  };
+  try {
+    AddedDisc added = AddDisc(*store, source, name, hooks);
+    outcome.end = AddOutcome::End::kAdded;
+    outcome.disc = std::move(added.disc);
+    outcome.damage = std::move(added.damage);
+  } catch (const CatalogError& error) {
+    if (error.kind() == CatalogError::Kind::kCancelled) {
+      outcome.end = AddOutcome::End::kStopped;
+    } else {
+      outcome.error = AddFailureText(error, source, catalog_path);
+    }
+  }
+  return outcome;
+}
+
+DiscAddJob::DiscAddJob(QObject& receiver, const std::string& catalog_path, const std::string& source,
+                       const std::optional<std::string>& name, Ended ended) {
+  call_ = DetachedCall<AddOutcome>::Start(
+      receiver,
+      [progress = progress_, catalog_path, source, name] {
+        return AddSource(catalog_path, source, name, *progress);
+      },
+      std::move(ended));
+}
+
+// A job dropped while it runs (its window closed) stops, and its end is
+// never told; the worker finishes on its own.
+DiscAddJob::~DiscAddJob() {
+  progress_->stop.store(true);
+  call_->Cancel();
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,26 @@
+// A catalogued disc's listing as the cover window sets it: the same text
+// that "tamberlo-catalog show" writes, read as tamberlo-cover reads a
+// listing titled with the disc's name.
+#pragma once
+
+#include <string>
+
+#include "catalog/catalog_store.h"
+#include "catalog/disc_record.h"
+#include "cover_window/cover_listing.h"
+#include "engine/scan_options.h"
+
+namespace tamberlo {
+
+/// The listing options a catalogued disc's cover is made with: the main
+/// window's, where there is one.
+struct ListingChoice {
+  ScanOptions options;
+  std::string filter_text;  ///< the extension list's whole text
+};
+
+/// Reads disc's listing from store with choice. Throws CatalogError.
+CoverListing StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
+                                const ListingChoice& choice);
+
+}  // namespace tamberlo

@@ -35,6 +35,15 @@ void PlayDisc(WalkSink& walk) {
   walk.FolderEnd(true);
 }
 
+// Disc/ { Empty/, "x" 7 }
+void PlayEmptyAndFile(WalkSink& walk) {
+  walk.FolderBegin("Disc", kFolderInfo, true);
+  walk.FolderBegin("Empty", kFolderInfo, false);
+  walk.FolderEnd(true);
+  walk.File("x", FileInfo(7));
+  walk.FolderEnd(true);
+}
+
 void Export(ExportWriter& writer, bool include_root,
             const std::function<void(WalkSink&)>& play = PlayDisc) {
   ExportTree tree(writer, include_root);
@@ -66,13 +75,7 @@ TEST(ExportWritersTest, JsonIsTreeLayoutWithTotalsErrorsAndExactBytes) {
 TEST(ExportWritersTest, JsonWithoutRootHoldsTheContentsAtTheTop) {
   std::string out;
   JsonWriter writer(out);
-  Export(writer, false, [](WalkSink& walk) {
-    walk.FolderBegin("Disc", kFolderInfo, true);
-    walk.FolderBegin("Empty", kFolderInfo, false);
-    walk.FolderEnd(true);
-    walk.File("x", FileInfo(7));
-    walk.FolderEnd(true);
-  });
+  Export(writer, false, PlayEmptyAndFile);
   EXPECT_EQ(out,
             "[\n"
             "  {\"type\":\"directory\",\"name\":\"Empty\",\"size\":4096,\"time\":\"2026-12-17T18:03:00Z\",\"contents\":["
@@ -163,6 +166,18 @@ TEST(ExportWritersTest, HtmlTreeIsNestedListsWithTotalsAndEscapedNames) {
             "</ul>\n<footer>Всего: папок: 3 · файлов: 4 · байт: 15 · не прочитано папок: 1. "
             "Время — UTC.</footer>\n");
   EXPECT_EQ(out.substr(out.size() - 15), "</body></html>\n");
+}
+
+TEST(ExportWritersTest, HtmlWithoutRootEndsTheTopFilesBeforeTheTotals) {
+  std::string out;
+  HtmlWriter writer(out);
+  Export(writer, false, PlayEmptyAndFile);
+  const std::size_t tree = out.find("<ul class=t>");
+  ASSERT_NE(tree, std::string::npos);
+  EXPECT_EQ(out.substr(tree, out.find("<footer>") - tree),
+            "<ul class=t><li class=d><details><summary>Empty\n</summary><ul>"
+            "</ul></details><small>папок: 0 · файлов: 0 · байт: 0\t\n</small>"
+            "<li class=f><pre>2026-12-17 18:03 7\tx\n</pre></ul>\n");
 }
 
 TEST(ExportTextTest, IsoTimeIsUtcForAnyTime) {

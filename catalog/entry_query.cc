@@ -94,8 +94,12 @@ class Search {
   std::int64_t Run(const std::vector<DiscRecord>& discs) {
     if (discs.empty()) return 0;
     if (fts_query_.empty()) {
+      // A regular expression without a sure run of letters lets every name
+      // through the names: reading the rows in order is then cheaper.
+      const bool by_names = names_ && !query_.whole_path &&
+                            !(query_.form == NamePattern::Form::kRegex && pattern_.ScanKey().empty());
       for (const DiscRecord& disc : discs) {
-        const bool more = query_.whole_path || !names_ ? Scan(disc) : ScanNames(disc);
+        const bool more = by_names ? ScanNames(disc) : Scan(disc);
         if (!more || !Flush()) break;
       }
     } else {

@@ -1,13 +1,14 @@
 // tamberlo-catalog: the catalogue of discs on the command line.
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "catalog/catalog_location.h"
 #include "catalog/disc_adder.h"
@@ -18,7 +19,9 @@
 #include "catalog_cli/add_progress.h"
 #include "catalog_cli/catalog_args.h"
 #include "catalog_cli/catalog_output.h"
-#include "cli/listing_writer.h"
+#include "cli_frame/program_frame.h"
+#include "cli_frame/stop_signals.h"
+#include "cli_frame/listing_writer.h"
 #include "listing_export/export_tree.h"
 #include "platform/core/strings.h"
 #include "platform/core/version.h"
@@ -26,44 +29,35 @@
 namespace tamberlo {
 namespace {
 
-constexpr int kFailed = 1;
-constexpr int kBad = 2;
-constexpr int kSignalled = 128;
-
+// A stop signal sets this through the frame's wake descriptor, so that the
+// catalogue ends what it is doing (an add rolls back) and the program ends
+// with the signal's status.
 std::atomic<bool> stop_requested{false};
-volatile std::sig_atomic_t stop_signal = 0;
 
-void OnStopSignal(int signal) {
-  // A second stop does not wait for the first to roll back; an add never
-  // committed leaves the file as it was either way.
-  if (stop_signal != 0) _exit(kSignalled + signal);
-  stop_signal = signal;
-  stop_requested.store(true);
-}
-
-void InstallStopHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tamberlo-catalog: %s\n", Printable(message).c_str());
-  return status;
+void RelayStopSignals() {
+  const int wake_fd = eventfd(0, EFD_CLOEXEC);
+  HandleStopSignals(wake_fd);
+  if (wake_fd < 0) return;
+  std::thread([wake_fd] {
+    std::uint64_t count = 0;
+    while (read(wake_fd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    stop_requested.store(true);
+  }).detach();
+  // The signals reach the relay alone: SQLite's own reads and writes on this
+  // thread and the threads it starts are never cut short by one.
+  BlockStopSignals(true);
 }
 
 int StdoutStatus(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  if (errno == EPIPE) return kFailed;
-  return Fail(kFailed, std::string("write error: ") + std::strerror(errno));
+  return WriteFailed(errno);
 }
 
 /// The status for an error of the catalogue: a stop gets the signal's.
 int CatalogFailed(int status, const CatalogError& error) {
-  if (error.kind() == CatalogError::Kind::kCancelled && stop_signal != 0)
-    return kSignalled + stop_signal;
+  if (error.kind() == CatalogError::Kind::kCancelled && StopSignal() != 0)
+    return ExitAfterSignal(StopSignal());
   return Fail(status, error.what());
 }
 
@@ -80,7 +74,7 @@ int Add(CatalogStore& store, const CatalogArgs& args) {
   hooks.unreadable = [&](const std::string& path, int error) {
     unreadable = true;
     progress.Clear();
-    Fail(0, "cannot read " + path + ": " + std::strerror(error));
+    Tell("cannot read " + path + ": " + std::strerror(error));
   };
   hooks.progress = [&](std::int64_t entries, const std::string& folder) {
     progress.Show(entries, folder);
@@ -92,14 +86,14 @@ int Add(CatalogStore& store, const CatalogArgs& args) {
       progress.Clear();
       Put(AddedLine(added.disc));
       std::fflush(stdout);
-      if (!added.damage.empty()) status = Fail(kFailed, "damaged disc image '" + source + "': " + added.damage);
+      if (!added.damage.empty()) status = Fail(kExitFailed, "damaged disc image '" + source + "': " + added.damage);
     } catch (const CatalogError& error) {
       progress.Clear();
-      status = CatalogFailed(kFailed, error);
-      if (stop_signal != 0) return status;
+      status = CatalogFailed(kExitFailed, error);
+      if (StopSignal() != 0) return status;
     }
   }
-  if (unreadable && status == 0) status = kFailed;
+  if (unreadable && status == 0) status = kExitFailed;
   return StdoutStatus(status);
 }
 
@@ -130,22 +124,20 @@ int ShowExport(CatalogStore& store, const DiscRecord& disc, const CatalogArgs& a
 
 int Show(CatalogStore& store, const CatalogArgs& args) {
   const std::optional<DiscRecord> disc = FindDisc(store, args.disc);
-  if (!disc) return Fail(kBad, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  if (!disc) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
   if (args.format != ExportFormat::kText) return ShowExport(store, *disc, args);
   ListingWriter writer(STDOUT_FILENO);
   ListStoredDisc(store, *disc, args.listing.options, ListText(args.listing.extensions),
                  [&writer](const std::string& line) { writer.AddLine(line); });
   writer.Flush();
-  if (writer.Error() == EPIPE) return kFailed;
-  if (writer.Error() != 0) return Fail(kFailed, std::string("write error: ") + std::strerror(writer.Error()));
-  return 0;
+  return writer.Error() != 0 ? WriteFailed(writer.Error()) : kExitSucceeded;
 }
 
 int RenameOrRemove(CatalogStore& store, const CatalogArgs& args) {
   const bool found = args.command == CatalogCommand::kRename
                          ? RenameDisc(store, args.disc, args.new_name)
                          : RemoveDisc(store, args.disc);
-  if (!found) return Fail(kBad, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  if (!found) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
   return 0;
 }
 
@@ -154,7 +146,7 @@ int Run(const CatalogArgs& args) {
   const bool writes = args.command == CatalogCommand::kAdd ||
                       args.command == CatalogCommand::kRename ||
                       args.command == CatalogCommand::kRemove;
-  const int failed = args.command == CatalogCommand::kAdd ? kFailed : kBad;
+  const int failed = args.command == CatalogCommand::kAdd ? kExitFailed : kExitBadInput;
   try {
     CatalogStore store(path, writes ? CatalogStore::Access::kWrite : CatalogStore::Access::kRead);
     store.SetStopFlag(&stop_requested);
@@ -172,7 +164,7 @@ int Run(const CatalogArgs& args) {
   } catch (const std::exception& error) {
     return Fail(failed, error.what());
   }
-  return kBad;
+  return kExitBadInput;
 }
 
 }  // namespace
@@ -180,18 +172,13 @@ int Run(const CatalogArgs& args) {
 
 int main(int argc, char** argv) {
   using namespace tamberlo;
-  std::signal(SIGPIPE, SIG_IGN);
-  InstallStopHandler();
+  StartProgram("tamberlo-catalog");
+  RelayStopSignals();
   CatalogArgs args;
   std::string error;
-  if (!ParseCatalogArgs(argc, argv, args, error)) return Fail(kBad, error);
-  if (args.help) {
-    std::fputs(kCatalogUsage, stdout);
-    return StdoutStatus(0);
-  }
-  if (args.version) {
-    std::printf("tamberlo-catalog %s\n", kVersion);
-    return StdoutStatus(0);
-  }
+  if (!ParseCatalogArgs(argc, argv, args, error)) return Fail(kExitBadInput, error);
+  if (StandardOutputWasClosed()) return WriteFailed(EBADF);
+  if (args.help) return PrintOut(kCatalogUsage);
+  if (args.version) return PrintOut(std::string("tamberlo-catalog ") + kVersion + "\n");
   return Run(args);
 }

@@ -15,7 +15,7 @@
 
 #include "cli/export_listing.h"
 #include "cli/lister_args.h"
-#include "cli/listing_writer.h"
+#include "cli_frame/listing_writer.h"
 #include "cli_frame/program_frame.h"
 #include "cli_frame/scan_source.h"
 #include "cli_frame/stop_signals.h"

@@ -97,12 +97,18 @@ Outcome RunReadOnly(const TempTree& tree, const std::vector<std::string>& args) 
   const std::string catalog = tree.Path("catalog.sqlite");
   std::vector<std::string> all{"--catalog", catalog};
   all.insert(all.end(), args.begin(), args.end());
+  // Outside the folder, which cannot be written; one pair per test process,
+  // since the tests run side by side.
+  const std::string out = "/tmp/catalog-ro-" + std::to_string(getpid()) + ".out";
+  const std::string err = "/tmp/catalog-ro-" + std::to_string(getpid()) + ".err";
   if (geteuid() != 0) {
     chmod(catalog.c_str(), 0444);
     chmod(tree.Path().c_str(), 0555);
-    Outcome outcome = RunProgram(TAMBERLO_CATALOG_EXE, all, "/tmp/catalog-ro.out", "/tmp/catalog-ro.err");
+    Outcome outcome = RunProgram(TAMBERLO_CATALOG_EXE, all, out, err);
     chmod(tree.Path().c_str(), 0755);
     chmod(catalog.c_str(), 0644);
+    unlink(out.c_str());
+    unlink(err.c_str());
     return outcome;
   }
   std::vector<std::string> mounted{
@@ -110,7 +116,10 @@ Outcome RunReadOnly(const TempTree& tree, const std::vector<std::string>& args) 
       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"", "sh",
       tree.Path(), TAMBERLO_CATALOG_EXE};
   mounted.insert(mounted.end(), all.begin(), all.end());
-  return RunProgram("unshare", mounted, "/tmp/catalog-ro.out", "/tmp/catalog-ro.err");
+  Outcome outcome = RunProgram("unshare", mounted, out, err);
+  unlink(out.c_str());
+  unlink(err.c_str());
+  return outcome;
 }
 
 TEST(ReadOnlyCatalogTest, AnswersQueriesAndRefusesAdd) {

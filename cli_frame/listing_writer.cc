@@ -1,4 +1,4 @@
-#include "cli/listing_writer.h"
+#include "cli_frame/listing_writer.h"
 
 #include "platform/core/listing_format.h"
 

@@ -47,7 +47,7 @@ struct MainFormSeams {
   /// enumeration takes the place of this enumerator.
   ScanSeams scan;
   /// The seams of the cover window the window opens.
-  CoverFormSeams cover;
+  CoverFormSeams cover = {};
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {

@@ -218,7 +218,7 @@ CoverFormSeams CoverFormTest::Seams() {
 
 void CoverFormTest::init() {
   messages_.clear();
-  form_ = std::make_unique<TMainForm>(MainFormSeams{.cover = Seams()});
+  form_ = std::make_unique<TMainForm>(MainFormSeams{.scan = {}, .cover = Seams()});
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }

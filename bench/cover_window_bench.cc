@@ -113,7 +113,9 @@ Stall Watch(Act&& act, Done&& done) {
   clock.start();
   gap.start();
   act();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  // Waits for events as the window's own loop does (the ticker wakes it);
+  // a timed processEvents would spin and take a core from the worker.
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   stall.longest_ms = std::max(stall.longest_ms, gap.nsecsElapsed() / 1e6);
   stall.seconds = clock.nsecsElapsed() / 1e9;
   return stall;
@@ -143,7 +145,6 @@ int Output(std::size_t lines) {
         aim(printer);
         return true;
       },
-      .before_sheet = {},
   });
   form.show();
   form.SetListing(Listing(lines), false);

@@ -19,12 +19,12 @@ namespace tamberlo {
 struct CoverFormSeams {
   /// Answers the file questions (save is true for the PDF, starting from
   /// suggested): the file chosen, empty when cancelled.
-  std::function<QString(bool save, const QString& suggested)> ask_file;
+  std::function<QString(bool save, const QString& suggested)> ask_file = nullptr;
   /// Answers the print dialog for the printer: true to print.
-  std::function<bool(QPrinter&)> ask_print;
+  std::function<bool(QPrinter&)> ask_print = nullptr;
   /// Called on the save's or print's worker before it draws sheet number
   /// sheet, so that a test can hold it there.
-  std::function<void(std::size_t sheet)> before_sheet;
+  std::function<void(std::size_t sheet)> before_sheet = nullptr;
 };
 
 /// A saved listing to open; empty when cancelled.

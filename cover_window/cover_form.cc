@@ -1,12 +1,12 @@
 #include "cover_window/cover_form.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -280,7 +280,8 @@ void TCoverForm::btnSavePdfClick() {
       QDir::home().filePath(FileNameOf(settings.title) + QStringLiteral(".pdf"));
   const QString path = AskPdfToSave(this, suggested, seams_);
   if (path.isEmpty()) return;
-  StartOutput(def::kSaving, SaveWork({settings, ShownLayout(), seams_.before_sheet}, QFile::encodeName(path).toStdString()));
+  StartOutput(def::kSaving, SaveWork({settings, ShownLayout(), seams_.before_sheet},
+                                     QFile::encodeName(path).toStdString()));
 }
 
 void TCoverForm::btnPrintClick() {

@@ -48,9 +48,9 @@ struct MainFormSeams {
   /// enumeration takes the place of this enumerator.
   ScanSeams scan;
   /// The seams of the cover window the window opens.
-  CoverFormSeams cover;
+  CoverFormSeams cover = {};
   /// The catalogue window's, when it opens.
-  CatalogFormSeams catalog;
+  CatalogFormSeams catalog = {};
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {

@@ -47,7 +47,7 @@ struct MainFormSeams {
   /// enumeration takes the place of this enumerator.
   ScanSeams scan;
   /// The catalogue window's, when it opens.
-  CatalogFormSeams catalog;
+  CatalogFormSeams catalog = {};
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {

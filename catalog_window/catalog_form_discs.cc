@@ -158,10 +158,13 @@ void TCatalogForm::AddEnded(AddOutcome outcome) {
   if (outcome.end == AddOutcome::End::kFailed) throw Exception(outcome.error);
   ReloadDiscs();
   Search();
-  if (!outcome.damage.empty() || outcome.disc.unreadable > 0)
-    ShowMessage(QStringLiteral("Диск «%1» добавлен, но прочитан не весь: %2 папок не удалось прочитать.")
+  // Added all the same: what could be read is worth finding.
+  if (outcome.disc.unreadable > 0)
+    ShowMessage(QStringLiteral("Диск «%1» добавлен, но не весь: не удалось прочитать папок: %2.")
                     .arg(Text(outcome.disc.name))
-                    .arg(outcome.disc.unreadable + (outcome.damage.empty() ? 0 : 1)));
+                    .arg(outcome.disc.unreadable));
+  else if (!outcome.damage.empty())
+    ShowMessage(QStringLiteral("Диск «%1» добавлен, но не весь: образ диска повреждён.").arg(Text(outcome.disc.name)));
 }
 
 void TCatalogForm::btnCoverClick() {

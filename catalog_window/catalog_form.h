@@ -21,6 +21,7 @@
 #include "catalog_window/catalog_search.h"
 #include "catalog_window/disc_add_job.h"
 #include "catalog_window/stored_cover_listing.h"
+#include "cover_window/cover_dialogs.h"
 #include "platform/gui/detached_call.h"
 
 class QCheckBox;
@@ -53,6 +54,8 @@ struct CatalogFormSeams {
   std::function<std::optional<QString>(const QString& current)> ask_name;
   /// The options a disc's cover is listed with.
   std::function<ListingChoice()> listing_choice;
+  /// The seams of the cover window a disc's cover opens in.
+  CoverFormSeams cover = {};
 };
 
 class TCatalogForm : public QWidget {

@@ -174,7 +174,7 @@ void TCatalogForm::btnCoverClick() {
                      [this, disc = *selected, choice = seams_.listing_choice()](CatalogStore& store) -> Apply {
                        CoverListing listing = StoredCoverListing(store, disc, choice);
                        return [this, listing = std::move(listing)]() mutable {
-                         if (!CoverForm) CoverForm = new TCoverForm(this);
+                         if (!CoverForm) CoverForm = new TCoverForm(seams_.cover, this);
                          CoverForm->SetListing(std::move(listing), false);
                          CoverForm->show();
                          CoverForm->raise();

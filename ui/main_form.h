@@ -11,6 +11,8 @@
 
 #include "engine/search_thread.h"
 #include "disc_image/disc_image_enumerator.h"
+#include "platform/gui/picker/folder_picker.h"
+#include "platform/gui/save_dialog.h"
 #include "ui/start_check.h"
 
 class QAction;
@@ -33,7 +35,6 @@ class TMenuItem;
 class TMemo;
 class TPageControl;
 class TRadioButton;
-class TSaveDialog;
 class TSpinEdit;
 class TStatusBar;
 
@@ -44,7 +45,13 @@ struct MainFormSeams {
   StartChecker start_check = CheckStartPath;
   /// The seams of every scan job the window starts; an image's own
   /// enumeration takes the place of this enumerator.
-  ScanSeams scan;
+  ScanSeams scan = {};
+  /// Set: answers for the folder picker, which is then not shown.
+  FolderPickerAnswer folder_answer = {};
+  /// The mounted volumes the folder picker offers; empty: the system's.
+  VolumeSource volumes = {};
+  /// Set: answers for the save dialog, which is then not shown.
+  SaveDialogAnswer save_answer = {};
 };
 
 class TMainForm : public QMainWindow, private ScanOwner {

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
   // pieces, each batch of lines is announced as one inserted text, and the
   // offsets are measured as the lines arrive.
   std::size_t heard_characters = 0;
-  tamberlo::SetAccessibleEventObserverForTesting([&](QAccessibleEvent* event) {
+  std::optional<tamberlo::ScopedAccessibleEventObserver> listening;
+  listening.emplace([&](QAccessibleEvent* event) {
     if (event->type() == QAccessible::TextInserted)
       heard_characters += static_cast<std::size_t>(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size());
   });
@@ -239,7 +241,7 @@ int main(int argc, char** argv) {
   step.start();
   const int heard_count = text->characterCount();
   const double listened_first_ms = step.nsecsElapsed() / 1e6;
-  tamberlo::SetAccessibleEventObserverForTesting(nullptr);
+  listening.reset();
   std::printf("listening: clear   %.1f ms (the removed text announced in pieces)\n", clear_ms);
   std::printf("listening: fill    %.3f s pane's CPU, %zu of %d characters announced; next query %.3f ms\n",
               listened_cpu_ms / 1e3, heard_characters, heard_count, listened_first_ms);

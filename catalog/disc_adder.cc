@@ -122,13 +122,12 @@ AddedDisc AddDisc(CatalogStore& store, const std::string& source,
   std::string file_system = "folder";
   if (!IsFolder(source)) {
     if (!IsRegularFile(source)) throw CatalogError(Kind::kOther, "not an existing folder: '" + source + "'");
-    DiscImageError error;
-    std::unique_ptr<DiscImage> opened = DiscImage::Open(source, error);
+    OpenedImage opened = DiscImage::Open(source);
     if (!opened)
       throw CatalogError(Kind::kOther, "not an existing folder or disc image: '" + source +
-                                           "': " + DescribeInEnglish(error));
+                                           "': " + DescribeInEnglish(opened.why()));
     file_system = ImageFileSystem(source);
-    image = std::make_unique<DiscImageEnumerator>(std::move(opened));
+    image = std::make_unique<DiscImageEnumerator>(std::move(*opened));
     options.StartFolder = image->StartFolder();
   }
   DiscWriter writer(store);

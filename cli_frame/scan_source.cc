@@ -11,9 +11,12 @@ ScanSource OpenScanSource(const std::string& path) {
   if (S_ISDIR(st.st_mode)) {
     source.kind = ScanSource::Kind::kFolder;
   } else if (S_ISREG(st.st_mode)) {
-    std::unique_ptr<DiscImage> image = DiscImage::Open(path, source.image_error);
+    OpenedImage image = DiscImage::Open(path);
     source.kind = image ? ScanSource::Kind::kImage : ScanSource::Kind::kNoImage;
-    if (image) source.image = std::make_unique<DiscImageEnumerator>(std::move(image));
+    if (image)
+      source.image = std::make_unique<DiscImageEnumerator>(std::move(*image));
+    else
+      source.image_error = image.why();
   }
   return source;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "disc_image/guarded_source.h"
@@ -69,23 +70,19 @@ DiscImage::DiscImage(std::string path, std::unique_ptr<ImageSource> source)
 
 DiscImage::~DiscImage() = default;
 
-std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path, DiscImageError& error) {
-  bool tracks = false;
-  if (std::unique_ptr<DiscImage> image = OpenTrackImage(path, tracks, error); image || tracks)
-    return image;
+OpenedImage DiscImage::Open(const std::string& path) {
+  if (std::optional<OpenedImage> tracks = OpenTrackImage(path)) return std::move(*tracks);
   int open_error = 0;
   std::unique_ptr<ImageSource> source = OpenPlainImage(path, open_error);
   if (!source) {
     using Kind = DiscImageError::Kind;
-    error = {open_error != 0 ? Kind::kCannotOpen : Kind::kNotAnImage, open_error};
-    return nullptr;
+    return Failed<DiscImageError>{{open_error != 0 ? Kind::kCannotOpen : Kind::kNotAnImage, open_error}};
   }
-  return Open(path, std::move(source), NameWithoutIso(path), error);
+  return Open(path, std::move(source), NameWithoutIso(path));
 }
 
-std::unique_ptr<DiscImage> DiscImage::Open(std::string path, std::unique_ptr<ImageSource> source,
-                                           std::string fallback_label, DiscImageError& error) {
-  error = {};
+OpenedImage DiscImage::Open(std::string path, std::unique_ptr<ImageSource> source,
+                            std::string fallback_label) {
   std::unique_ptr<DiscImage> image(new DiscImage(std::move(path), std::move(source)));
   const VolumeDescriptors descriptors = ReadVolumeDescriptors(*image->source_);
   image->guard_ = std::make_unique<GuardedSource>(*image->source_, descriptors.declared_size);
@@ -101,8 +98,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(std::string path, std::unique_ptr<Ima
   image->udf_unreadable_ = image->udf_unreadable_ || descriptors.udf_without_anchor;
   if (!image->udf_ && !descriptors.iso9660) {
     using Kind = DiscImageError::Kind;
-    error = {descriptors.udf ? Kind::kUnreadable : Kind::kNotAnImage, 0};
-    return nullptr;
+    return Failed<DiscImageError>{{descriptors.udf ? Kind::kUnreadable : Kind::kNotAnImage, 0}};
   }
   label = AsName(std::move(label));
   if (label.empty()) label = AsName(IsoVolumeLabel(descriptors));

@@ -14,6 +14,7 @@
 #include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
 #include "disc_image/image_source.h"
+#include "platform/core/result.h"
 
 namespace tamberlo {
 
@@ -55,6 +56,11 @@ struct DiscImageError {
 /// The error as one English line for a command-line program.
 std::string DescribeInEnglish(const DiscImageError& error);
 
+class DiscImage;
+
+/// An image opened, or why it could not be.
+using OpenedImage = Result<std::unique_ptr<DiscImage>, DiscImageError>;
+
 /// What reading an image's folders gave.
 struct DiscRead {
   DiscTree tree;
@@ -66,15 +72,15 @@ struct DiscRead {
 
 class DiscImage {
  public:
-  /// Opens the plain image file at path (.iso, .img, .udf) and reads its
-  /// volume descriptors: null, with error set, when that fails.
-  static std::unique_ptr<DiscImage> Open(const std::string& path, DiscImageError& error);
+  /// Opens the image file at path (a plain .iso, .img, .udf, or a CD image
+  /// kept with its tracks) and reads its volume descriptors.
+  static OpenedImage Open(const std::string& path);
   /// Opens the file system of source, an image given as path (which a
-  /// listing is headed under), and reads its volume descriptors: null, with
-  /// error set, when that fails. fallback_label names a disc whose volume
-  /// has no label, e.g. the file's name without its extension.
-  static std::unique_ptr<DiscImage> Open(std::string path, std::unique_ptr<ImageSource> source,
-                                         std::string fallback_label, DiscImageError& error);
+  /// listing is headed under), and reads its volume descriptors.
+  /// fallback_label names a disc whose volume has no label, e.g. the file's
+  /// name without its extension.
+  static OpenedImage Open(std::string path, std::unique_ptr<ImageSource> source,
+                          std::string fallback_label);
   /// A disc of audio tracks only, which has no file system: the listing
   /// holds its tracks, under label.
   static std::unique_ptr<DiscImage> OpenAudio(std::string path, std::string label);

@@ -1,5 +1,7 @@
 #include "disc_image/track_image.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,30 +26,21 @@ std::vector<std::string> AudioNames(const TrackLayout& layout) {
 
 }  // namespace
 
-std::unique_ptr<DiscImage> OpenTrackImage(const std::string& path, bool& found,
-                                          DiscImageError& error) {
-  error = {};
+std::optional<OpenedImage> OpenTrackImage(const std::string& path) {
   TrackLayout layout;
   std::string fault;
   const LayoutRead read = ReadTrackLayout(path, layout, fault);
-  found = read != LayoutRead::kNone;
-  if (read != LayoutRead::kRead) {
-    if (found) error = {DiscImageError::Kind::kBadTracks, 0, fault};
-    return nullptr;
-  }
+  if (read == LayoutRead::kNone) return std::nullopt;
+  using Kind = DiscImageError::Kind;
+  if (read != LayoutRead::kRead) return OpenedImage(Failed<DiscImageError>{{Kind::kBadTracks, 0, fault}});
   const std::string fallback = layout.title.empty() ? StemOf(path) : layout.title;
-  std::unique_ptr<DiscImage> image;
-  if (const LayoutTrack* data = FirstDataTrack(layout)) {
-    std::unique_ptr<SectorSource> source = SectorSource::Open(*data, fault);
-    if (!source) {
-      error = {DiscImageError::Kind::kBadTracks, 0, fault};
-      return nullptr;
-    }
-    image = DiscImage::Open(path, std::move(source), fallback, error);
-  } else {
-    image = DiscImage::OpenAudio(path, fallback);
-  }
-  if (image) image->AddAudioTracks(AudioNames(layout));
+  // A disc of audio tracks only has no file system to open.
+  const LayoutTrack* data = FirstDataTrack(layout);
+  std::unique_ptr<SectorSource> source = data ? SectorSource::Open(*data, fault) : nullptr;
+  if (data && !source) return OpenedImage(Failed<DiscImageError>{{Kind::kBadTracks, 0, fault}});
+  OpenedImage image = data ? DiscImage::Open(path, std::move(source), fallback)
+                           : OpenedImage(DiscImage::OpenAudio(path, fallback));
+  if (image) (*image)->AddAudioTracks(AudioNames(layout));
   return image;
 }
 

@@ -3,17 +3,16 @@
 // read through a sector-translating source, the audio tracks named beside it.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "disc_image/disc_image.h"
 
 namespace tamberlo {
 
-/// Opens the CD image at path. found is false, and nothing is opened, when
-/// the file is no CD image kept with tracks (a plain ISO, or no image); else
-/// the image, or null with error set when it cannot be read.
-std::unique_ptr<DiscImage> OpenTrackImage(const std::string& path, bool& found,
-                                          DiscImageError& error);
+/// Opens the CD image at path: nothing when the file is no CD image kept
+/// with tracks (a plain ISO, or no image); else the image, or why it cannot
+/// be read.
+std::optional<OpenedImage> OpenTrackImage(const std::string& path);
 
 }  // namespace tamberlo

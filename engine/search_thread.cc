@@ -34,7 +34,7 @@ std::unique_ptr<TSearchThread> TSearchThread::Create(const ScanOptions& options,
       seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System()));
   if (seams.stop_before_start) job->Terminate();
   const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, Walker::kMaxDepth);
-  job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel);
+  job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel, seams.create_thread);
   return job;
 }
 

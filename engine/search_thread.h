@@ -53,11 +53,13 @@ class ScanOwner {
   virtual void ScanEnded(const ScanOutcome& outcome) = 0;
 };
 
-/// Test seams of a job: the enumeration its walk reads folders through, and
-/// a stop request that is already set when its worker starts.
+/// Test seams of a job: the enumeration its walk reads folders through, a
+/// stop request that is already set when its worker starts, and how its
+/// worker thread is created (empty: by the system).
 struct ScanSeams {
   DirectoryEnumerator* enumerator = nullptr;
   bool stop_before_start = false;
+  ThreadCreator create_thread = {};
 };
 
 class TSearchThread : public TThread, private ListingLineSink::Output {

@@ -133,7 +133,7 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
   createFolderRow();
   createListingPane();
 
-  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1 = new TSaveDialog(this, seams_.save_answer);
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
   SaveDialog1->FileName = Text(def::kSaveFileName);
   SaveDialog1->DefaultExt = Text(def::kSaveDefaultExt);

@@ -13,6 +13,8 @@
 #include "catalog_window/catalog_form.h"
 #include "engine/search_thread.h"
 #include "disc_image/disc_image_enumerator.h"
+#include "platform/gui/picker/folder_picker.h"
+#include "platform/gui/save_dialog.h"
 #include "ui/start_check.h"
 
 class QAction;
@@ -35,7 +37,6 @@ class TMenuItem;
 class TMemo;
 class TPageControl;
 class TRadioButton;
-class TSaveDialog;
 class TSpinEdit;
 class TStatusBar;
 
@@ -46,7 +47,13 @@ struct MainFormSeams {
   StartChecker start_check = CheckStartPath;
   /// The seams of every scan job the window starts; an image's own
   /// enumeration takes the place of this enumerator.
-  ScanSeams scan;
+  ScanSeams scan = {};
+  /// Set: answers for the folder picker, which is then not shown.
+  FolderPickerAnswer folder_answer = {};
+  /// The mounted volumes the folder picker offers; empty: the system's.
+  VolumeSource volumes = {};
+  /// Set: answers for the save dialog, which is then not shown.
+  SaveDialogAnswer save_answer = {};
   /// The seams of the cover window the window opens.
   CoverFormSeams cover = {};
   /// The catalogue window's, when it opens.

@@ -24,7 +24,9 @@ void TMainForm::btnBrowseForFolderClick() {
   const QPointer<TMainForm> self(this);
   // Disc images are offered beside the folders, told by their names.
   const std::optional<QByteArray> folder =
-      BrowseForFolder(QStringLiteral("Browse For Folder"), FileSystemFolders(HasDiscImageName));
+      seams_.folder_answer ? seams_.folder_answer()
+                           : BrowseForFolder(QStringLiteral("Browse For Folder"),
+                                             FileSystemFolders(HasDiscImageName), seams_.volumes);
   if (self && folder) edtFolderName->SetFolder(*folder);
 }
 

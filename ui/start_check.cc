@@ -28,12 +28,11 @@ std::string ReasonInRussian(const DiscImageError& error) {
 StartCheckResult CheckStartPath(const std::string& path) {
   StartCheckResult result;
   if (!IsRegularFile(path)) return result;
-  DiscImageError error;
-  std::unique_ptr<DiscImage> image = DiscImage::Open(path, error);
+  OpenedImage image = DiscImage::Open(path);
   if (image)
-    result.image = std::make_unique<DiscImageEnumerator>(std::move(image));
+    result.image = std::make_unique<DiscImageEnumerator>(std::move(*image));
   else
-    result.error = "Не удалось открыть образ диска: " + ReasonInRussian(error);
+    result.error = "Не удалось открыть образ диска: " + ReasonInRussian(image.why());
   return result;
 }
 

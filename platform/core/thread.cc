@@ -8,8 +8,6 @@
 namespace tamberlo {
 namespace {
 
-std::atomic<int> creation_failure{0};
-
 // More than the smallest default stacks give, for work that nests deeply
 // under a sanitizer.
 constexpr std::size_t kStackSize = 16u << 20;
@@ -18,17 +16,13 @@ constexpr std::size_t kStackSize = 16u << 20;
 
 TThread::~TThread() { WaitFor(); }
 
-void TThread::FailThreadCreationForTesting(int error) { creation_failure.store(error); }
-
-void TThread::Start(std::size_t stack_size) {
-  int error = creation_failure.load();
-  if (error == 0) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, stack_size != 0 ? stack_size : kStackSize);
-    error = pthread_create(&thread_, &attr, &TThread::Run, this);
-    pthread_attr_destroy(&attr);
-  }
+void TThread::Start(std::size_t stack_size, const ThreadCreator& create) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stack_size != 0 ? stack_size : kStackSize);
+  const int error = create ? create(&thread_, &attr, &TThread::Run, this)
+                           : pthread_create(&thread_, &attr, &TThread::Run, this);
+  pthread_attr_destroy(&attr);
   if (error != 0) throw EThread(std::string("Thread creation error: ") + std::strerror(error));
   joinable_ = true;
 }

@@ -8,9 +8,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 
 namespace tamberlo {
+
+/// Creates a system thread as pthread_create does: 0, or the errno value of
+/// the refusal. Empty stands for pthread_create; a test hands in one that refuses.
+using ThreadCreator = std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>;
 
 class TThread {
  public:
@@ -32,16 +37,12 @@ class TThread {
   /// is still joined later, by WaitFor() or the destructor.
   bool WaitFor(std::chrono::milliseconds timeout);
 
-  /// Test seam: while error is non-zero, Start fails as if the system had
-  /// refused to create a thread with that errno value.
-  static void FailThreadCreationForTesting(int error);
-
  protected:
   TThread() = default;
   /// Starts the worker; called by the creating code once the object is fully
-  /// built, with a stack of stack_size bytes (0: the usual size). Throws
-  /// EThread("Thread creation error: <system text>").
-  void Start(std::size_t stack_size = 0);
+  /// built, with a stack of stack_size bytes (0: the usual size), through
+  /// create. Throws EThread("Thread creation error: <system text>").
+  void Start(std::size_t stack_size = 0, const ThreadCreator& create = {});
   virtual void Execute() = 0;
 
  private:

@@ -7,8 +7,8 @@ namespace tamberlo {
 
 namespace {
 
-std::function<void(QAccessibleEvent*)>& Observer() {
-  static std::function<void(QAccessibleEvent*)> observer;
+AccessibleEventObserver& Observer() {
+  static AccessibleEventObserver observer;
   return observer;
 }
 
@@ -21,8 +21,7 @@ void SendAccessibleEvent(QAccessibleEvent& event) {
   QAccessible::updateAccessibility(&event);
 }
 
-void SetAccessibleEventObserverForTesting(std::function<void(QAccessibleEvent*)> observer) {
-  Observer() = std::move(observer);
-}
+ScopedAccessibleEventObserver::ScopedAccessibleEventObserver(AccessibleEventObserver observer)
+    : ScopedHook(Observer(), std::move(observer)) {}
 
 }  // namespace tamberlo

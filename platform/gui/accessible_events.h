@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "platform/core/scoped_hook.h"
+
 class QAccessibleEvent;
 
 namespace tamberlo {
@@ -16,6 +18,13 @@ bool AccessibilityListening();
 /// Sends the event to the bridge and to the test's observer, if any.
 void SendAccessibleEvent(QAccessibleEvent& event);
 
-void SetAccessibleEventObserverForTesting(std::function<void(QAccessibleEvent*)> observer);
+using AccessibleEventObserver = std::function<void(QAccessibleEvent*)>;
+
+/// While it lives, every event sent is also handed to the observer (tests,
+/// the pane's benchmark); then the observer before it comes back.
+class ScopedAccessibleEventObserver : ScopedHook<AccessibleEventObserver> {
+ public:
+  explicit ScopedAccessibleEventObserver(AccessibleEventObserver observer);
+};
 
 }  // namespace tamberlo

@@ -81,9 +81,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-void TApplication::SetMessageObserverForTesting(std::function<void(const ShownMessage&)> observer) {
-  observer_ = std::move(observer);
-}
 
 void TApplication::Beep() {
   if (beep_observer_)
@@ -92,9 +89,11 @@ void TApplication::Beep() {
     QApplication::beep();
 }
 
-void TApplication::SetBeepObserverForTesting(std::function<void()> observer) {
-  beep_observer_ = std::move(observer);
-}
+ScopedMessageObserver::ScopedMessageObserver(ShownMessageObserver observer)
+    : ScopedHook(Application()->observer_, std::move(observer)) {}
+
+ScopedBeepObserver::ScopedBeepObserver(std::function<void()> observer)
+    : ScopedHook(Application()->beep_observer_, std::move(observer)) {}
 
 TApplication* Application() {
   return qobject_cast<TApplication*>(QCoreApplication::instance());

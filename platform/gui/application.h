@@ -7,6 +7,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/core/scoped_hook.h"
+
 namespace tamberlo {
 
 /// One message box as the program asked for it; what tests observe.
@@ -16,6 +18,8 @@ struct ShownMessage {
   QString title;
   QString text;
 };
+
+using ShownMessageObserver = std::function<void(const ShownMessage&)>;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -34,19 +38,33 @@ class TApplication : public QApplication {
   /// Last resort for an error escaping an event that did not come through RunHandler.
   bool notify(QObject* receiver, QEvent* event) override;
 
-  /// Tests: when set, message boxes are handed to the observer instead of being shown.
-  void SetMessageObserverForTesting(std::function<void(const ShownMessage&)> observer);
-  const std::function<void(const ShownMessage&)>& MessageObserver() const { return observer_; }
+  /// Set while a ScopedMessageObserver lives.
+  const ShownMessageObserver& MessageObserver() const { return observer_; }
 
   /// The system's default beep, as a control refusing a key gives it.
   void Beep();
-  /// Tests: when set, Beep() calls the observer instead of sounding.
-  void SetBeepObserverForTesting(std::function<void()> observer);
 
  private:
+  friend class ScopedMessageObserver;
+  friend class ScopedBeepObserver;
+
   QString title_ = QStringLiteral("Tamberlo");
-  std::function<void(const ShownMessage&)> observer_;
+  ShownMessageObserver observer_;
   std::function<void()> beep_observer_;
+};
+
+/// While it lives, message boxes are handed to the observer instead of
+/// being shown (tests); then the observer before it comes back.
+class ScopedMessageObserver : ScopedHook<ShownMessageObserver> {
+ public:
+  explicit ScopedMessageObserver(ShownMessageObserver observer);
+};
+
+/// While it lives, Beep() calls the observer instead of sounding (tests);
+/// then the observer before it comes back.
+class ScopedBeepObserver : ScopedHook<std::function<void()>> {
+ public:
+  explicit ScopedBeepObserver(std::function<void()> observer);
 };
 
 /// The one application object.

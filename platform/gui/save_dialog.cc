@@ -9,16 +9,8 @@
 
 namespace tamberlo {
 
-namespace {
-
-std::function<bool(TSaveDialog&)>& ExecuteHook() {
-  static std::function<bool(TSaveDialog&)> hook;
-  return hook;
-}
-
-}  // namespace
-
-TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
+TSaveDialog::TSaveDialog(QObject* parent, SaveDialogAnswer answer)
+    : QObject(parent), answer_(std::move(answer)) {}
 
 QStringList TSaveDialog::NameFilters(const QString& filter) {
   // The text alternates description and pattern. A pattern list separated by
@@ -41,7 +33,7 @@ QStringList TSaveDialog::NameFilters(const QString& filter) {
 }
 
 bool TSaveDialog::Execute() {
-  if (ExecuteHook()) return ExecuteHook()(*this);
+  if (answer_) return answer_(*this);
 
   // Parented to the active window only so that it opens centred over it; the
   // modality is the application's, so the About window is blocked too.
@@ -71,10 +63,6 @@ bool TSaveDialog::Execute() {
   // the full path is what the next run must find, whatever the current folder is then.
   FileName = QFileInfo(chosen.first()).absoluteFilePath();
   return true;
-}
-
-void TSaveDialog::SetExecuteHookForTesting(std::function<bool(TSaveDialog&)> hook) {
-  ExecuteHook() = std::move(hook);
 }
 
 }  // namespace tamberlo

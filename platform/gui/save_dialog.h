@@ -9,10 +9,17 @@
 
 namespace tamberlo {
 
+class TSaveDialog;
+
+/// Answers for the dialog in place of the user (tests): sets what the dialog
+/// would and returns whether it was OK.
+using SaveDialogAnswer = std::function<bool(TSaveDialog&)>;
+
 class TSaveDialog : public QObject {
   Q_OBJECT
  public:
-  explicit TSaveDialog(QObject* parent);
+  /// answer, when set, takes the place of the dialog in every Execute.
+  explicit TSaveDialog(QObject* parent, SaveDialogAnswer answer = {});
 
   QString FileName;      ///< pre-filled name; after OK the full path chosen
   QString DefaultExt;    ///< without the dot; appended to a name typed without an extension
@@ -27,8 +34,8 @@ class TSaveDialog : public QObject {
   /// The file-type entries of the dialog for a Filter text, in order.
   static QStringList NameFilters(const QString& filter);
 
-  /// Tests: when set, Execute asks the hook instead of showing a dialog.
-  static void SetExecuteHookForTesting(std::function<bool(TSaveDialog&)> hook);
+ private:
+  const SaveDialogAnswer answer_;
 };
 
 }  // namespace tamberlo

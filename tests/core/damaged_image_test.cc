@@ -372,9 +372,9 @@ TEST_F(DamagedImageTest, StopAskedEndsTheReadWithoutDamage) {
     const std::string image = scratch_.Path(label + ".iso");
     WriteFile(image, Make(kind, label, {{"a/b.txt", 1}, {"c.txt", 1}}));
     for (const bool stop_asked : {false, true}) {
-      DiscImageError error;
-      std::unique_ptr<DiscImage> disc = DiscImage::Open(image, error);
-      ASSERT_TRUE(disc);
+      OpenedImage opened = DiscImage::Open(image);
+      ASSERT_TRUE(opened);
+      std::unique_ptr<DiscImage> disc = std::move(*opened);
       const std::atomic<bool> stop{stop_asked};
       const DiscRead read = disc->ReadFolders(false, &stop);
       EXPECT_EQ(read.stopped, stop_asked);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/core/refused_threads.h"
 #include "tests/core/scan_runner.h"
 #include "tests/core/temp_tree.h"
 
@@ -28,10 +29,6 @@ constexpr int kFiles = faSymLink | faSysFile | faHidden;
 
 class SearchThreadTest : public ::testing::Test {
  protected:
-  // Here rather than in a test body, so that a test failing early leaves
-  // thread creation working for the tests after it.
-  void TearDown() override { TThread::FailThreadCreationForTesting(0); }
-
   ScanOptions Options(std::int32_t levels) const {
     ScanOptions options;
     options.StartFolder = tree_.Path("Root");
@@ -279,9 +276,9 @@ TEST_F(SearchThreadTest, ReleasingARunningJobStopsItAndWaitsForIt) {
 
 TEST_F(SearchThreadTest, RefusedThreadGivesThreadCreationError) {
   RecordingOwner owner;
-  TThread::FailThreadCreationForTesting(EAGAIN);
+  const int refusal = EAGAIN;
   try {
-    TSearchThread::Create(Options(1), "", owner);
+    TSearchThread::Create(Options(1), "", owner, {.create_thread = RefuseThreadsWhile(refusal)});
     ADD_FAILURE() << "no error raised";
   } catch (const EThread& error) {
     EXPECT_EQ(error.Message(), std::string("Thread creation error: ") + std::strerror(EAGAIN));

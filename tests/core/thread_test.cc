@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/exceptions.h"
+#include "tests/core/refused_threads.h"
 
 namespace tamberlo {
 namespace {
@@ -16,10 +17,10 @@ namespace {
 /// Runs until it sees the stop request, then records that it did.
 class StopWatcher : public TThread {
  public:
-  static StopWatcher* Create() {
+  static StopWatcher* Create(const ThreadCreator& create = {}) {
     auto* thread = new StopWatcher();
     try {
-      thread->Start();
+      thread->Start(0, create);
     } catch (...) {
       delete thread;
       throw;
@@ -61,15 +62,10 @@ TEST(ThreadTest, TimedWaitReturnsWhenTheWorkerEndsOrTheTimeIsOver) {
   delete thread;
 }
 
-class RefusedThreadTest : public ::testing::Test {
- protected:
-  void TearDown() override { TThread::FailThreadCreationForTesting(0); }
-};
-
-TEST_F(RefusedThreadTest, RaisesWithTheSystemText) {
-  TThread::FailThreadCreationForTesting(EAGAIN);
+TEST(RefusedThreadTest, RaisesWithTheSystemText) {
+  const int refusal = EAGAIN;
   try {
-    delete StopWatcher::Create();
+    delete StopWatcher::Create(RefuseThreadsWhile(refusal));
     ADD_FAILURE() << "no error raised";
   } catch (const EThread& error) {
     EXPECT_EQ(error.Message(), std::string("Thread creation error: ") + std::strerror(EAGAIN));

@@ -209,9 +209,9 @@ TEST_F(WalkerTest, DiscImagesGiveTheirFilesSizesAndWhatTimesTheyHold) {
     SCOPED_TRACE(static_cast<int>(row.kind));
     const std::string image = tree.Path("disc" + std::to_string(static_cast<int>(row.kind)));
     MakeImage(row.kind, tree.Path("Disc"), "Disc", image);
-    DiscImageError error;
-    auto enumerator = std::make_unique<DiscImageEnumerator>(DiscImage::Open(image, error));
-    ASSERT_NE(enumerator, nullptr);
+    OpenedImage opened = DiscImage::Open(image);
+    ASSERT_TRUE(opened);
+    auto enumerator = std::make_unique<DiscImageEnumerator>(std::move(*opened));
     const RecordingSink sink =
         Walk(Options(enumerator->StartFolder(), 2), "", true, enumerator.get());
     Events files;

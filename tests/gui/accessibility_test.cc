@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ class AccessibilityTest : public QObject {
  private slots:
   void initTestCase() {
     // Listening, as a screen reader does: the pane describes its changes only then.
-    SetAccessibleEventObserverForTesting(Record);
+    listening_.emplace(Record);
     QVERIFY(temp_.isValid());
     disc_ = MakeDisc(temp_.path(), "disc");
   }
@@ -134,7 +135,7 @@ class AccessibilityTest : public QObject {
     Events().clear();
   }
   void cleanup() { form_.reset(); }
-  void cleanupTestCase() { SetAccessibleEventObserverForTesting(nullptr); }
+  void cleanupTestCase() { listening_.reset(); }
 
   void paneTextIsTheListing();
   void caretAndSelectionFollowKeysAndMouse();
@@ -165,6 +166,7 @@ class AccessibilityTest : public QObject {
   QTemporaryDir temp_;
   QString disc_;
   std::unique_ptr<TMainForm> form_;
+  std::optional<ScopedAccessibleEventObserver> listening_;
 };
 
 void AccessibilityTest::paneTextIsTheListing() {

@@ -8,13 +8,9 @@
 
 class BoxLog {
  public:
-  BoxLog() {
-    tamberlo::Application()->SetMessageObserverForTesting(
-        [this](const tamberlo::ShownMessage& message) { boxes.push_back(message); });
-  }
-  ~BoxLog() { tamberlo::Application()->SetMessageObserverForTesting(nullptr); }
-  BoxLog(const BoxLog&) = delete;
-  BoxLog& operator=(const BoxLog&) = delete;
-
   std::vector<tamberlo::ShownMessage> boxes;
+
+ private:
+  tamberlo::ScopedMessageObserver observer_{
+      [this](const tamberlo::ShownMessage& message) { boxes.push_back(message); }};
 };

@@ -196,14 +196,13 @@ class CoverFormTest : public QObject {
   SheetGate gate_;
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
+  ScopedMessageObserver message_log_{[this](const ShownMessage& message) { messages_.push_back(message); }};
 };
 
 void CoverFormTest::initTestCase() {
   QVERIFY(temp_.isValid());
   // The user's own settings stay untouched: printer corrections go here.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp_.filePath("settings"));
-  Application()->SetMessageObserverForTesting(
-      [this](const ShownMessage& message) { messages_.push_back(message); });
 }
 
 CoverFormSeams CoverFormTest::Seams() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cover_window/cover_form.h"
+#include "folder_item.h"
 #include "gui_test_main.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -77,6 +78,7 @@ class DiscImageWindowTest : public QObject {
   QString image_;  ///< the sample disc burnt to an image labelled "Disc"
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
+  ScopedMessageObserver message_log_{[this](const ShownMessage& message) { messages_.push_back(message); }};
 };
 
 void DiscImageWindowTest::initTestCase() {
@@ -97,8 +99,6 @@ void DiscImageWindowTest::initTestCase() {
     Touch(burns_ + kept_with_tracks);
   Touch(burns_ + "/notes.txt");
   Touch(burns_ + "/.secret.iso");
-  Application()->SetMessageObserverForTesting(
-      [this](const ShownMessage& message) { messages_.push_back(message); });
 }
 
 void DiscImageWindowTest::init() {
@@ -109,13 +109,14 @@ void DiscImageWindowTest::init() {
 }
 
 void DiscImageWindowTest::cleanup() {
-  SetMountedVolumesForTesting({});
   form_.reset();
 }
 
 void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
   const QByteArray burns = QFile::encodeName(burns_);
-  SetMountedVolumesForTesting([&] { return std::vector<MountedVolume>{{burns, "Burns"}}; });
+  form_ = std::make_unique<TMainForm>(
+      MainFormSeams{.volumes = [&] { return std::vector<MountedVolume>{{burns, "Burns"}}; }});
+  form_->show();
   QStringList shown;
   bool image_has_children = true;
   QImage image_icon;
@@ -123,13 +124,13 @@ void DiscImageWindowTest::imageIsChosenInThePickerAndListed() {
     TFolderPickerDialog* picker = OpenPicker();
     if (!picker) return;
     TFolderTreeModel* model = picker->Model();
-    const QModelIndex folder = model->IndexOf(burns);
+    const QModelIndex folder = FolderItem(*model, burns);
     picker->Tree()->expand(folder);
     if (!QTest::qWaitFor([&] { return !model->canFetchMore(folder) && !model->Pending(folder); }))
       return;
     for (int row = 0; row < model->rowCount(folder); ++row)
       shown << model->index(row, 0, folder).data().toString();
-    const QModelIndex image = model->IndexOf(QFile::encodeName(image_));
+    const QModelIndex image = FolderItem(*model, QFile::encodeName(image_));
     image_has_children = model->hasChildren(image);
     image_icon = IconImage(image.data(Qt::DecorationRole));
     picker->Tree()->setCurrentIndex(image);

@@ -46,7 +46,6 @@ class FilterTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void init();
   void cleanup();
 
@@ -71,12 +70,8 @@ class FilterTest : public QObject {
 
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
+  ScopedMessageObserver message_log_{[this](const ShownMessage& message) { messages_.push_back(message); }};
 };
-
-void FilterTest::initTestCase() {
-  Application()->SetMessageObserverForTesting(
-      [this](const ShownMessage& message) { messages_.push_back(message); });
-}
 
 void FilterTest::init() {
   messages_.clear();

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_item.h"
 #include "gui_test_main.h"
 #include "platform/core/thread.h"
 #include "platform/gui/application.h"
@@ -41,6 +42,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/pane/memo.h"
 #include "platform/gui/spin_edit.h"
+#include "tests/core/refused_threads.h"
 #include "ui/main_form.h"
 
 // Every file this process opens while recording, by any thread: the C
@@ -167,7 +169,7 @@ void WhenPickerOpens(Seen& seen, std::function<void(TFolderPickerDialog&)> act) 
 }
 
 void Choose(TFolderPickerDialog& picker, const QByteArray& path) {
-  const QModelIndex item = path.isEmpty() ? picker.Model()->Top() : picker.Model()->IndexOf(path);
+  const QModelIndex item = path.isEmpty() ? picker.Model()->Top() : FolderItem(*picker.Model(), path);
   QVERIFY(item.isValid());
   picker.Tree()->setCurrentIndex(item);
 }
@@ -183,7 +185,7 @@ QList<QByteArray> PathsOf(const std::vector<FolderPlace>& places) {
 // The names the tree shows below the folder once the user opened it.
 QStringList Expand(TFolderPickerDialog& picker, const QByteArray& folder) {
   TFolderTreeModel* model = picker.Model();
-  const QModelIndex item = model->IndexOf(folder);
+  const QModelIndex item = FolderItem(*model, folder);
   for (QModelIndex open = item; open.isValid(); open = open.parent()) picker.Tree()->expand(open);
   // The view lists the folder once it lays its items out again.
   if (!QTest::qWaitFor([&] { return !model->canFetchMore(item) && !model->Pending(item); }))
@@ -205,7 +207,6 @@ class FolderPickerTest : public QObject {
 
  private slots:
   void initTestCase();
-  void cleanup();
 
   void realPickerAnswers_data();
   void realPickerAnswers();
@@ -237,12 +238,6 @@ void FolderPickerTest::initTestCase() {
   QVERIFY(QDir().mkpath(folder_ + "/.cache"));
   QFile file(folder_ + "/readme.txt");
   QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-void FolderPickerTest::cleanup() {
-  SetFolderPickerAnswerForTesting({});
-  SetMountedVolumesForTesting({});
-  TThread::FailThreadCreationForTesting(0);
 }
 
 void FolderPickerTest::realPickerAnswers_data() {
@@ -295,11 +290,11 @@ void FolderPickerTest::realPickerAnswers() {
 void FolderPickerTest::topShowsThePlacesInOrder() {
   const QString volume = temp_.path() + "/volume";
   QVERIFY(QDir().mkpath(volume));
-  SetMountedVolumesForTesting([&] {
+  const VolumeSource volumes = [&] {
     return std::vector<MountedVolume>{{QFile::encodeName(volume), QStringLiteral("AUDIO_CD")},
                                       {"/media/u/USB", QStringLiteral("USB")}};
-  });
-  const std::vector<FolderPlace> places = FolderPlaces();
+  };
+  const std::vector<FolderPlace> places = FolderPlaces(volumes);
   QVERIFY(places.size() >= 4);
   QCOMPARE(places.front().kind, FolderPlace::Kind::Home);
   QCOMPARE(places.front().path, QFile::encodeName(QDir::homePath()));
@@ -319,7 +314,7 @@ void FolderPickerTest::topShowsThePlacesInOrder() {
     for (int row = 0; row < picker.Model()->rowCount(top); ++row)
       labels << picker.Model()->index(row, 0, top).data().toString();
   });
-  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QByteArray>());
+  QCOMPARE(BrowseForFolder(kInstruction, {}, volumes), std::optional<QByteArray>());
   QVERIFY(seen.at_top);
   QCOMPARE(seen.places, PathsOf(places));
   QCOMPARE(labels.mid(labels.size() - 3), QStringList({"AUDIO_CD", "USB", "/"}));
@@ -329,10 +324,10 @@ void FolderPickerTest::topShowsThePlacesInOrder() {
 // the computer after the volumes, so a selection by row number in the
 // flattened tree would pick another place.
 void FolderPickerTest::screenReaderChoosesTheCellItNames() {
-  SetMountedVolumesForTesting([] {
+  const VolumeSource volumes = [] {
     return std::vector<MountedVolume>{{"/media/u/AUDIO_CD", QStringLiteral("AUDIO_CD")},
                                       {"/media/u/USB", QStringLiteral("USB")}};
-  });
+  };
   Seen seen;
   WhenPickerOpens(seen, [](TFolderPickerDialog& picker) {
     picker.Tree()->doItemsLayout();  // the rows a reader sees are those laid out
@@ -348,7 +343,7 @@ void FolderPickerTest::screenReaderChoosesTheCellItNames() {
     cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     Press(picker, QDialogButtonBox::Ok);
   });
-  QCOMPARE(BrowseForFolder(kInstruction), std::optional<QByteArray>("/"));
+  QCOMPARE(BrowseForFolder(kInstruction, {}, volumes), std::optional<QByteArray>("/"));
   QVERIFY(seen.found);
 }
 
@@ -361,12 +356,11 @@ void FolderPickerTest::lateVolumesAreLeftOut() {
     bool open = false;
   };
   const auto latch = std::make_shared<Latch>();
-  SetMountedVolumesForTesting([latch] {
+  const std::vector<FolderPlace> places = FolderPlaces([latch] {
     std::unique_lock<std::mutex> lock(latch->mutex);
     latch->released.wait(lock, [&] { return latch->open; });
     return std::vector<MountedVolume>{{"/media/u/NFS", QStringLiteral("NFS")}};
   });
-  const std::vector<FolderPlace> places = FolderPlaces();
   {
     const std::lock_guard<std::mutex> lock(latch->mutex);
     latch->open = true;
@@ -413,7 +407,7 @@ void FolderPickerTest::expandingNeverOpensAFile() {
   QStringList shown;
   WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
     shown = Expand(picker, QFile::encodeName(folder));
-    picker.Tree()->setCurrentIndex(picker.Model()->IndexOf(QFile::encodeName(folder + "/Music")));
+    picker.Tree()->setCurrentIndex(FolderItem(*picker.Model(), QFile::encodeName(folder + "/Music")));
     // Painting asks for every icon; a reader of file types would have to look now.
     picker.grab();
     QTest::qWait(200);
@@ -463,9 +457,8 @@ void FolderPickerTest::nameThatIsNoUtf8IsChosenAndScannedByteForByte() {
     ::rmdir((folder + "/Music").constData());
     ::rmdir(folder.constData());
   });
-  SetMountedVolumesForTesting([&] { return std::vector<MountedVolume>{{volume, QStringLiteral("CDROM")}}; });
-
-  TMainForm form;
+  TMainForm form(MainFormSeams{
+      .volumes = [&] { return std::vector<MountedVolume>{{volume, QStringLiteral("CDROM")}}; }});
   form.show();
   Seen seen;
   QStringList shown;
@@ -500,14 +493,13 @@ void FolderPickerTest::everyCommandOpensThePicker_data() {
 
 void FolderPickerTest::everyCommandOpensThePicker() {
   QFETCH(QString, command);
-  TMainForm form;
-  form.show();
-  QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before"));
   int opened = 0;
-  SetFolderPickerAnswerForTesting([&opened] {
+  TMainForm form(MainFormSeams{.folder_answer = [&opened] {
     ++opened;
     return std::optional<QByteArray>("/media/cdrom");
-  });
+  }});
+  form.show();
+  QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before"));
 
   if (command == "btnBrowseForFolder")
     QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
@@ -538,12 +530,11 @@ void FolderPickerTest::answerLandsInFieldUnchanged() {
   QFETCH(QString, before);
   QFETCH(std::optional<QString>, answer);
   QFETCH(QString, after);
-  TMainForm form;
-  if (!before.isNull()) form.edtFolderName->setText(before);
-  SetFolderPickerAnswerForTesting([answer]() -> std::optional<QByteArray> {
+  TMainForm form(MainFormSeams{.folder_answer = [answer]() -> std::optional<QByteArray> {
     if (!answer) return std::nullopt;
     return QFile::encodeName(*answer);
-  });
+  }});
+  if (!before.isNull()) form.edtFolderName->setText(before);
   form.btnBrowseForFolderClick();
   QCOMPARE(form.edtFolderName->text(), after);
 }
@@ -681,13 +672,14 @@ void FolderPickerTest::hungFolderNeverBlocksTheTree() {
 // A handler started while the picker is open is an outermost one: its error
 // box comes at once, not when the picker closes.
 void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
-  TMainForm form;
+  const int refusal = EAGAIN;
+  TMainForm form(MainFormSeams{.scan = {.create_thread = RefuseThreadsWhile(refusal)}});
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   form.edtFolderName->setText(temp_.path());
   std::vector<ShownMessage> shown;
-  Application()->SetMessageObserverForTesting([&](const ShownMessage& m) { shown.push_back(m); });
-  TThread::FailThreadCreationForTesting(EAGAIN);
+  std::optional<ScopedMessageObserver> observer;
+  observer.emplace([&](const ShownMessage& m) { shown.push_back(m); });
   std::size_t shown_while_open = 0;
   Seen seen;
   WhenPickerOpens(seen, [&](TFolderPickerDialog& picker) {
@@ -699,7 +691,7 @@ void FolderPickerTest::errorWhilePickerIsOpenIsShownAtOnce() {
   });
 
   QTest::mouseClick(form.btnBrowseForFolder, Qt::LeftButton);
-  Application()->SetMessageObserverForTesting({});
+  observer.reset();
 
   QVERIFY(seen.found);
   QCOMPARE(shown_while_open, std::size_t{1});

@@ -305,7 +305,7 @@ void OptionsTest::leavingTheLevelControl() {
   TMainForm& form = *form_;
 
   QString text_while_warning;
-  Application()->SetMessageObserverForTesting([&](const ShownMessage& message) {
+  const ScopedMessageObserver watch([&](const ShownMessage& message) {
     log_->boxes.push_back(message);
     text_while_warning = form.SpinEdit1->Text();
   });

@@ -124,30 +124,44 @@ class SaveTest : public QObject {
   std::shared_ptr<SeenDialog> AnswerDialog(const QString& typed);
   void PollForDialog(const QString& typed, std::shared_ptr<SeenDialog> seen, int attempts);
 
+  /// A new window, shown; its save dialog answers with answer (empty: the
+  /// real dialog), its folder picker counts its openings in picker_opened_.
+  void MakeForm(SaveDialogAnswer answer);
+
   QTemporaryDir temp_;
+  SaveDialogAnswer save_answer_;  ///< answers for the window's save dialog
+  int picker_opened_ = 0;
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
+  ScopedMessageObserver message_log_{[this](const ShownMessage& message) { messages_.push_back(message); }};
 };
 
 void SaveTest::initTestCase() {
   QVERIFY(temp_.isValid());
-  Application()->SetMessageObserverForTesting(
-      [this](const ShownMessage& message) { messages_.push_back(message); });
 }
 
 void SaveTest::init() {
   messages_.clear();
+  save_answer_ = nullptr;
+  picker_opened_ = 0;
   QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
-  form_ = std::make_unique<TMainForm>();
+  MakeForm([this](TSaveDialog& dialog) { return save_answer_(dialog); });
+}
+
+void SaveTest::MakeForm(SaveDialogAnswer answer) {
+  form_.reset();
+  form_ = std::make_unique<TMainForm>(MainFormSeams{
+      .folder_answer = [this] {
+        ++picker_opened_;
+        return std::optional<QByteArray>();
+      },
+      .save_answer = std::move(answer),
+  });
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-void SaveTest::cleanup() {
-  TSaveDialog::SetExecuteHookForTesting({});
-  SetFolderPickerAnswerForTesting({});
-  form_.reset();
-}
+void SaveTest::cleanup() { form_.reset(); }
 
 void SaveTest::FillListing() {
   for (const std::string& line : kListing) form_->Memo1->Add(line);
@@ -156,10 +170,10 @@ void SaveTest::FillListing() {
 // The dialog answers with path, as if the user had chosen it; the save runs
 // from the picture button.
 void SaveTest::SaveTo(const QString& path) {
-  TSaveDialog::SetExecuteHookForTesting([path](TSaveDialog& dialog) {
+  save_answer_ = [path](TSaveDialog& dialog) {
     dialog.FileName = path;
     return true;
-  });
+  };
   QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
 }
 
@@ -211,10 +225,10 @@ void SaveTest::savedFileEqualsClipboard() {
   FillListing();
 
   if (from_menu) {
-    TSaveDialog::SetExecuteHookForTesting([path](TSaveDialog& dialog) {
+    save_answer_ = [path](TSaveDialog& dialog) {
       dialog.FileName = path;
       return true;
-    });
+    };
     form_->SaveDumpToFile1->trigger();
   } else {
     SaveTo(path);
@@ -245,6 +259,7 @@ void SaveTest::emptyListing() {
 // The real dialog, answered by typing: its settings as the window defines
 // them, ".txt" added to a bare name, the path remembered, Cancel harmless.
 void SaveTest::realDialogAppendsTxtAndRemembersThePath() {
+  MakeForm({});
   const QString start = temp_.filePath("cwd");
   const QString desktop = start + "/%Desktop%";
   QVERIFY(QDir().mkpath(desktop));
@@ -351,15 +366,10 @@ void SaveTest::saveErrorsShownByDefaultHandler() {
 // "Копировать дамп в буфер обмена" copies as the copy button does and opens no picker.
 void SaveTest::copyMenuItemCopiesLikeTheButton() {
   FillListing();
-  int picker_opened = 0;
-  SetFolderPickerAnswerForTesting([&picker_opened]() -> std::optional<QByteArray> {
-    ++picker_opened;
-    return std::nullopt;
-  });
 
   form_->N1->trigger();
 
-  QCOMPARE(picker_opened, 0);
+  QCOMPARE(picker_opened_, 0);
   QCOMPARE(ClipboardBytes(), kListingBytes);
   QCOMPARE(QByteArray::fromStdString(form_->Memo1->SelectedText()), kListingBytes);
   QVERIFY(messages_.empty());
@@ -368,6 +378,7 @@ void SaveTest::copyMenuItemCopiesLikeTheButton() {
 // Saving over an existing file asks first, in Russian. "Нет" keeps the file
 // and leaves the dialog open; "Да" replaces it.
 void SaveTest::overwriteAsksFirstAndNoReturnsToTheDialog() {
+  MakeForm({});
   const QString path = temp_.filePath("existing.txt");
   WriteBytes(path, "old listing\r\n");
   form_->SaveDialog1->FileName = path;
@@ -471,14 +482,14 @@ void SaveTest::saveDuringScanWritesLinesPresentThen() {
 
   const QString path = temp_.filePath("during-scan.txt");
   std::size_t lines_when_opened = 0;
-  TSaveDialog::SetExecuteHookForTesting([&](TSaveDialog& dialog) {
+  save_answer_ = [&](TSaveDialog& dialog) {
     lines_when_opened = form_->Memo1->Count();
     // The dialog's own event loop lets the window take in more lines.
     (void)QTest::qWaitFor(
         [&] { return form_->Memo1->Count() > lines_when_opened + 10 || !form_->Scanning(); }, 30000);
     dialog.FileName = path;
     return true;
-  });
+  };
   QTest::mouseClick(form_->BitBtn3, Qt::LeftButton);
   const QByteArray listing_at_return = QByteArray::fromStdString(form_->Memo1->Text());
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/gui/pane/memo.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/status_bar.h"
+#include "tests/core/refused_threads.h"
 #include "tests/sample_disc.h"
 #include "ui/main_form.h"
 #include "ui/scan_status.h"
@@ -130,8 +132,11 @@ class ScanTest : public QObject {
   QString disc_;
   QString deep_;
   Lines deep_listing_;  ///< the deep tree's complete listing, once taken
+  std::optional<QByteArray> picked_;  ///< what the window's folder picker answers
+  int thread_refusal_ = 0;             ///< set: the window's scan threads are refused with it
   std::unique_ptr<TMainForm> form_;
   std::vector<ShownMessage> messages_;
+  ScopedMessageObserver message_log_{[this](const ShownMessage& message) { messages_.push_back(message); }};
 };
 
 void ScanTest::initTestCase() {
@@ -148,20 +153,21 @@ void ScanTest::initTestCase() {
   deep_ = temp_->path() + "/deep";
   QVERIFY(QDir().mkpath(deep_));
   MakeWideTree(deep_.toStdString(), 5, 5);
-  Application()->SetMessageObserverForTesting(
-      [this](const ShownMessage& message) { messages_.push_back(message); });
 }
 
 void ScanTest::init() {
   messages_.clear();
-  form_ = std::make_unique<TMainForm>();
+  picked_.reset();
+  thread_refusal_ = 0;
+  form_ = std::make_unique<TMainForm>(MainFormSeams{
+      .scan = {.create_thread = RefuseThreadsWhile(thread_refusal_)},
+      .folder_answer = [this] { return picked_; },
+  });
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 
 void ScanTest::cleanup() {
-  TThread::FailThreadCreationForTesting(0);
-  SetFolderPickerAnswerForTesting({});
   form_.reset();
 }
 
@@ -334,7 +340,7 @@ void ScanTest::changesDuringScanLeaveItUnchanged() {
   form_->RadioButton2->click();
   form_->ListBox1->Add(".mp3");
   form_->SpinEdit1->SetText("3");
-  SetFolderPickerAnswerForTesting([&other] { return std::optional(QFile::encodeName(other)); });
+  picked_ = QFile::encodeName(other);
   QTest::mouseClick(form_->btnBrowseForFolder, Qt::LeftButton);
   QCOMPARE(form_->edtFolderName->text(), other);
   QVERIFY(IsScanning(*form_));
@@ -405,7 +411,7 @@ void ScanTest::stopKeepsLinesWrittenBeforeIt() {
 void ScanTest::failedThreadLeavesWindowIdle() {
   SetFolder(disc_);
   form_->Memo1->Add("earlier line");
-  TThread::FailThreadCreationForTesting(EAGAIN);
+  thread_refusal_ = EAGAIN;
 
   Start();
 
@@ -419,7 +425,7 @@ void ScanTest::failedThreadLeavesWindowIdle() {
            ErrorBoxText(QStringLiteral("Thread creation error: ") + QString::fromLocal8Bit(std::strerror(EAGAIN))));
 
   // Nothing is left waiting to end: the next start works as usual.
-  TThread::FailThreadCreationForTesting(0);
+  thread_refusal_ = 0;
   Start();
   QVERIFY(WaitUntilIdle(*form_));
   QCOMPARE(form_->Memo1->Count(), std::size_t{6});

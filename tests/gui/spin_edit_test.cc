@@ -29,6 +29,7 @@ struct LevelWindow {
   BoxLog boxes;
   QStringList steps;
   int beeps = 0;
+  ScopedBeepObserver beep_log{[this] { ++beeps; }};
 
   LevelWindow() {
     window.resize(200, 100);
@@ -38,12 +39,10 @@ struct LevelWindow {
       steps << "exit sees " + spin->Text();
       if (spin->Value() > 255 || spin->Value() < 1) ShowMessage(kBadLevel);
     };
-    Application()->SetBeepObserverForTesting([this] { ++beeps; });
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window)) qFatal("window not active");
   }
-  ~LevelWindow() { Application()->SetBeepObserverForTesting(nullptr); }
 
   QLineEdit* Edit() const { return spin->Editor(); }
   void FocusEdit() {

@@ -16,11 +16,6 @@ namespace tamberlo {
 
 namespace {
 
-std::function<std::optional<QByteArray>()>& TestAnswer() {
-  static std::function<std::optional<QByteArray>()> answer;
-  return answer;
-}
-
 /// The picker BrowseForFolder shows, while it is open.
 TFolderPickerDialog*& OpenPicker() {
   static TFolderPickerDialog* open = nullptr;
@@ -30,7 +25,7 @@ TFolderPickerDialog*& OpenPicker() {
 }  // namespace
 
 TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, FolderSource source,
-                                         QWidget* parent)
+                                         const VolumeSource& volumes, QWidget* parent)
     : QDialog(parent) {
   setObjectName("FolderPicker");
   // The caption the system's own folder picker carries.
@@ -43,7 +38,7 @@ TFolderPickerDialog::TFolderPickerDialog(const QString& instruction, FolderSourc
   label->setWordWrap(true);
 
   if (!source) source = FileSystemFolders({});
-  model_ = new TFolderTreeModel(QStringLiteral("Компьютер"), FolderPlaces(), std::move(source), this);
+  model_ = new TFolderTreeModel(QStringLiteral("Компьютер"), FolderPlaces(volumes), std::move(source), this);
 
   tree_ = new QTreeView(this);
   tree_->setModel(model_);
@@ -74,9 +69,8 @@ std::optional<QByteArray> TFolderPickerDialog::ChosenFolder() const {
   return path;
 }
 
-std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSource source) {
-  if (TestAnswer()) return TestAnswer()();
-
+std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSource source,
+                                          const VolumeSource& volumes) {
   // One picker at a time: the main window stays usable while it is open, and
   // a second one would have its answer overwritten by the first's.
   if (TFolderPickerDialog* open = OpenPicker()) {
@@ -84,7 +78,7 @@ std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSour
     open->activateWindow();
     return std::nullopt;
   }
-  TFolderPickerDialog picker(instruction, std::move(source));
+  TFolderPickerDialog picker(instruction, std::move(source), volumes);
   OpenPicker() = &picker;
   const auto forget = qScopeGuard([] { OpenPicker() = nullptr; });
   // A local loop rather than exec(): exec() would make the picker modal to the
@@ -99,10 +93,6 @@ std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSour
   // The loop also ends when the application quits; the picker then counts as cancelled.
   if (picker.result() != QDialog::Accepted) return std::nullopt;
   return picker.ChosenFolder();
-}
-
-void SetFolderPickerAnswerForTesting(std::function<std::optional<QByteArray>()> answer) {
-  TestAnswer() = std::move(answer);
 }
 
 }  // namespace tamberlo

@@ -23,9 +23,10 @@ namespace tamberlo {
 class TFolderPickerDialog : public QDialog {
   Q_OBJECT
  public:
-  /// source lists the tree's folders; empty, the file system's without images.
+  /// source lists the tree's folders; empty, the file system's without
+  /// images. volumes gives the mounted volumes among the places; empty, the system's.
   explicit TFolderPickerDialog(const QString& instruction, FolderSource source = {},
-                               QWidget* parent = nullptr);
+                               const VolumeSource& volumes = {}, QWidget* parent = nullptr);
 
   /// The selected folder's absolute path in the file system's bytes (no
   /// trailing "/" but for "/" itself); nothing when no folder with a path is
@@ -44,11 +45,12 @@ class TFolderPickerDialog : public QDialog {
 /// the chosen folder's path (the file system's bytes) after OK, nothing after
 /// Cancel, after closing the window, or after OK without a folder chosen.
 /// While one is open, raises it and returns nothing at once.
-/// source lists the tree's folders, as for TFolderPickerDialog.
-std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSource source = {});
+/// source and volumes are as for TFolderPickerDialog.
+std::optional<QByteArray> BrowseForFolder(const QString& instruction, FolderSource source = {},
+                                          const VolumeSource& volumes = {});
 
-/// Tests: while set, BrowseForFolder shows nothing and returns what the
-/// answer returns. An empty function restores the real picker.
-void SetFolderPickerAnswerForTesting(std::function<std::optional<QByteArray>()> answer);
+/// Answers in place of the folder picker, which is then not shown (tests):
+/// what BrowseForFolder would return.
+using FolderPickerAnswer = std::function<std::optional<QByteArray>()>;
 
 }  // namespace tamberlo

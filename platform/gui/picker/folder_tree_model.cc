@@ -25,11 +25,6 @@ namespace tamberlo {
 
 namespace {
 
-std::function<std::vector<MountedVolume>()>& VolumeSource() {
-  static std::function<std::vector<MountedVolume>()> source;
-  return source;
-}
-
 // Where desktops mount what a user plugs in, inserts or connects.
 bool IsUserMount(const QByteArray& root) {
   for (const char* base : {"/media/", "/run/media/", "/mnt/"})
@@ -77,7 +72,7 @@ std::vector<MountedVolume> QueryVolumes() {
 // network mount never answers: the volumes are gathered on a thread of
 // their own, and the picker goes without them when they come too late.
 // A thread left waiting on such a mount ends with the process.
-std::vector<MountedVolume> VolumesWithin(std::chrono::milliseconds deadline) {
+std::vector<MountedVolume> VolumesWithin(std::chrono::milliseconds deadline, VolumeSource query) {
   struct Answer {
     std::mutex mutex;
     std::condition_variable ready;
@@ -85,7 +80,6 @@ std::vector<MountedVolume> VolumesWithin(std::chrono::milliseconds deadline) {
     std::vector<MountedVolume> volumes;
   };
   const auto answer = std::make_shared<Answer>();
-  std::function<std::vector<MountedVolume>()> query = VolumeSource();
   if (!query) query = QueryVolumes;
   try {
     std::thread([answer, query = std::move(query)] {
@@ -107,17 +101,15 @@ constexpr std::chrono::milliseconds kVolumesDeadline{1000};
 
 }  // namespace
 
-std::vector<MountedVolume> MountedVolumes() { return VolumesWithin(kVolumesDeadline); }
-
-void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source) {
-  VolumeSource() = std::move(source);
+std::vector<MountedVolume> MountedVolumes(const VolumeSource& source) {
+  return VolumesWithin(kVolumesDeadline, source);
 }
 
 FolderSource FileSystemFolders(ImageNameRule is_image) {
   return [is_image = std::move(is_image)](const QByteArray& folder) { return Subfolders(folder, is_image); };
 }
 
-std::vector<FolderPlace> FolderPlaces() {
+std::vector<FolderPlace> FolderPlaces(const VolumeSource& volumes) {
   using Kind = FolderPlace::Kind;
   std::vector<FolderPlace> places;
   const QString home = QDir::homePath();
@@ -125,7 +117,7 @@ std::vector<FolderPlace> FolderPlaces() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   if (!desktop.isEmpty() && QDir(desktop) != QDir(home) && QFileInfo(desktop).isDir())
     places.push_back({Kind::Desktop, QFile::encodeName(desktop), QStringLiteral("Рабочий стол")});
-  for (MountedVolume& volume : MountedVolumes())
+  for (MountedVolume& volume : MountedVolumes(volumes))
     places.push_back({Kind::Volume, std::move(volume.path), std::move(volume.label)});
   places.push_back({Kind::Root, QByteArray(1, PathDelim), QString(QLatin1Char(PathDelim))});
   return places;
@@ -295,26 +287,5 @@ void TFolderTreeModel::Listed(Node* node, const FolderListing& listing) {
 QModelIndex TFolderTreeModel::Top() const { return IndexOf(invisible_root_->children.front().get()); }
 
 QByteArray TFolderTreeModel::PathOf(const QModelIndex& index) const { return NodeOf(index)->path; }
-
-QModelIndex TFolderTreeModel::IndexOf(const QByteArray& path) {
-  for (const auto& place : invisible_root_->children.front()->children) {
-    const QByteArray& base = place->path;
-    if (path != base && !path.startsWith(ChildPath(base, QByteArray()))) continue;
-    Node* node = place.get();
-    for (const QByteArray& name : path.mid(base.size()).split(PathDelim)) {
-      if (name.isEmpty()) continue;
-      // Going to a folder by its path lists the folders on the way at once.
-      if (!node->listed) Listed(node, source_(node->path));
-      const QByteArray wanted = ChildPath(node->path, name);
-      Node* next = nullptr;
-      for (const auto& child : node->children)
-        if (child->path == wanted) next = child.get();
-      node = next;
-      if (!node) break;
-    }
-    if (node) return IndexOf(node);
-  }
-  return QModelIndex();
-}
 
 }  // namespace tamberlo

@@ -45,13 +45,13 @@ struct MountedVolume {
   QString label;
 };
 
-/// The volumes mounted under /media, /run/media and /mnt, as the system
-/// reports them within a second; none when it takes longer.
-std::vector<MountedVolume> MountedVolumes();
+/// Where the mounted volumes come from; may block as long as a mount does.
+using VolumeSource = std::function<std::vector<MountedVolume>()>;
 
-/// Tests: while set, MountedVolumes() asks the source in place of the
-/// system, within the same second. An empty function restores the system.
-void SetMountedVolumesForTesting(std::function<std::vector<MountedVolume>()> source);
+/// The volumes that source (empty: the system, the ones mounted under
+/// /media, /run/media and /mnt) reports within a second; none when it takes
+/// longer.
+std::vector<MountedVolume> MountedVolumes(const VolumeSource& source = {});
 
 /// Where the tree gets a folder's listing from; called off the GUI thread,
 /// and it may block for as long as the folder's mount does.
@@ -64,8 +64,9 @@ using ImageNameRule = std::function<bool(std::string_view name)>;
 /// (none when it is empty).
 FolderSource FileSystemFolders(ImageNameRule is_image);
 
-/// Home, the desktop folder when it exists, every mounted volume, then "/".
-std::vector<FolderPlace> FolderPlaces();
+/// Home, the desktop folder when it exists, every mounted volume (from
+/// volumes, as MountedVolumes asks it), then "/".
+std::vector<FolderPlace> FolderPlaces(const VolumeSource& volumes = {});
 
 class TFolderTreeModel : public QAbstractItemModel {
   Q_OBJECT
@@ -90,10 +91,6 @@ class TFolderTreeModel : public QAbstractItemModel {
   QModelIndex Top() const;
   /// The folder's path as the file system's bytes; empty for the top item.
   QByteArray PathOf(const QModelIndex& index) const;
-  /// The item of the folder at path, below the first place that holds it,
-  /// listing the folders on the way on this thread (tests only: a folder on
-  /// a hung mount blocks it); invalid when there is none.
-  QModelIndex IndexOf(const QByteArray& path);
 
  private:
   struct Node;

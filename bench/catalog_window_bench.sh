@@ -9,7 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build-rel}
-catalog=${2:-/work/catbench/v1.sqlite}
+catalog=${2:-${TMPDIR:-/tmp}/tamberlo-catalog-bench.sqlite}
 discs=${3:-1000}
 per_disc=${4:-10000}
 bench=$build/bench/catalog_window_bench

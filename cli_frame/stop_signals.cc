@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -15,8 +16,11 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile std::sig_atomic_t stop_signal = 0;
-volatile std::sig_atomic_t wake_fd = -1;
+// Atomics, not volatile: the handler may run on one thread and the program
+// read the signal on another. Lock-free atomics are safe in a handler.
+std::atomic<int> stop_signal{0};
+std::atomic<int> wake_fd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 [[noreturn]] void Stop(int signal) {
   ReplacingFile::RemoveTemporaryForSignal();
@@ -29,7 +33,7 @@ void OnStopSignal(int signal) {
   stop_signal = signal;
   const std::uint64_t one = 1;
   // A full counter or pipe already means "wake up".
-  [[maybe_unused]] const ssize_t n = write(wake_fd, &one, sizeof one);
+  [[maybe_unused]] const ssize_t n = write(wake_fd.load(), &one, sizeof one);
   alarm(kStopGraceSeconds);
   errno = saved;
 }

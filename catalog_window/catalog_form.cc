@@ -27,6 +27,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/named_controls.h"
 #include "platform/gui/picker/folder_picker.h"
 #include "platform/gui/window_accessible.h"
 #include "platform/gui/window_font.h"
@@ -38,24 +39,6 @@ namespace def = catalog_form_layout;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
-
-template <class Widget>
-Widget* Named(Widget* widget, const def::Control& control) {
-  widget->setObjectName(QString::fromLatin1(control.name));
-  if (*control.accessible_name) widget->setAccessibleName(Text(control.accessible_name));
-  if (*control.description) widget->setAccessibleDescription(Text(control.description));
-  return widget;
-}
-
-TButton* NewButton(const def::Control& control, QWidget* parent) {
-  return Named(new TButton(Text(control.text), parent), control);
-}
-
-QLabel* NewLabel(const def::Control& control, QWidget* buddy, QWidget* parent) {
-  auto* label = Named(new QLabel(Text(control.text), parent), control);
-  label->setBuddy(buddy);
-  return label;
-}
 
 QLineEdit* NewEdit(const def::Control& control, QWidget* parent) {
   auto* edit = Named(new QLineEdit(parent), control);

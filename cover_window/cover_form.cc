@@ -26,6 +26,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/named_controls.h"
 #include "platform/gui/window_accessible.h"
 #include "platform/gui/window_font.h"
 
@@ -35,23 +36,6 @@ namespace {
 namespace def = cover_form_layout;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <class Widget>
-Widget* Named(Widget* widget, const def::Control& control) {
-  widget->setObjectName(QString::fromLatin1(control.name));
-  if (*control.accessible_name) widget->setAccessibleName(Text(control.accessible_name));
-  return widget;
-}
-
-TButton* NewButton(const def::Control& control, QWidget* parent) {
-  return Named(new TButton(Text(control.text), parent), control);
-}
-
-QLabel* NewLabel(const def::Control& control, QWidget* buddy, QWidget* parent) {
-  auto* label = Named(new QLabel(Text(control.text), parent), control);
-  label->setBuddy(buddy);
-  return label;
-}
 
 template <typename Value, std::size_t N>
 QComboBox* NewChoice(const def::Control& control, const def::Choice<Value> (&choices)[N],

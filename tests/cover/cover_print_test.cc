@@ -104,15 +104,17 @@ class PrintTest : public CoverTest {
     return names;
   }
 
-  /// The file the queue made of the job sent after before was taken: the
-  /// one new file, once whole (poppler reads it and its size has settled).
-  std::string AwaitPrinted(const std::set<std::string>& before) {
+  /// The file the queue made of the job titled title, sent after before was
+  /// taken: the new file named after it (cups-pdf names files by the job's
+  /// title), once whole (poppler reads it and its size has settled).
+  std::string AwaitPrinted(const std::set<std::string>& before, const std::string& title) {
     const auto deadline = std::chrono::steady_clock::now() + kLongestJob;
     std::uintmax_t last_size = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       for (const std::string& name : Printed()) {
-        if (before.count(name) != 0) continue;
+        if (before.count(name) != 0 || fs::path(name).filename().string().find(title) == std::string::npos)
+          continue;
         std::error_code error;
         const std::uintmax_t size = fs::file_size(name, error);
         if (!error && size > 0 && size == last_size && Run({"pdfinfo", name}).status == 0)
@@ -152,7 +154,7 @@ TEST_F(PrintTest, APrintedCoverMatchesTheWrittenOneAtTrueScale) {
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.err, "");
   EXPECT_FALSE(fs::exists("cover.pdf"));  // printing alone writes no PDF
-  const std::string job = AwaitPrinted(before);
+  const std::string job = AwaitPrinted(before, title);
   ASSERT_FALSE(job.empty());
   EXPECT_EQ(PdfInfo(job, "Page size"), PdfInfo(direct, "Page size"));
   EXPECT_EQ(PdfInfo(job, "Pages"), "1");
@@ -166,7 +168,7 @@ TEST_F(PrintTest, APrintedCoverMatchesTheWrittenOneAtTrueScale) {
   const Outcome shifted =
       Cover({"--print", "-P", queue_, "--offset", "2,-1.5", "-t", title, scratch_.Path("disc.txt")});
   ASSERT_EQ(shifted.status, 0) << shifted.err;
-  const std::string shifted_job = AwaitPrinted(before);
+  const std::string shifted_job = AwaitPrinted(before, title);
   ASSERT_FALSE(shifted_job.empty());
   const QImage moved = Page(shifted_job, "shifted");
   EXPECT_LE(FarthestInk(want, moved, 2, -1.5), 0.5);
@@ -200,7 +202,7 @@ TEST_F(PrintTest, TheQueuesStoredCorrectionMovesThePrint) {
     const std::set<std::string> before = Printed();
     const Outcome printed = Cover(args);
     EXPECT_EQ(printed.status, 0) << printed.err;
-    const std::string job = AwaitPrinted(before);
+    const std::string job = AwaitPrinted(before, title);
     if (job.empty()) continue;
     const QImage got = Page(job, "stored");
     EXPECT_LE(FarthestInk(want, got, row.dx, row.dy), 0.5) << row.dx;

@@ -11,7 +11,7 @@ dir=build-package
 # calls, read-only relocations bound at start. CMake takes no CPPFLAGS, so
 # they join CXXFLAGS.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMBERLO_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$dir"

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds Tamberlo and runs every test.
-#   scripts/test.sh          ordinary build, all tests
-#   scripts/test.sh asan     AddressSanitizer + UndefinedBehaviorSanitizer, all tests
-#   scripts/test.sh tsan     ThreadSanitizer, the engine and runtime tests
+#   scripts/test.sh          all tests, built with AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/test.sh plain    all tests, ordinary build (quicker to run)
+#   scripts/test.sh tsan     ThreadSanitizer, the engine, runtime and catalogue tests
+# The sanitizers are the default: a test that passes only because a stray
+# read happened to find what it wanted is caught, and CI builds the tree once
+# for both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mode=${1:-plain}
+mode=${1:-asan}
 "$root/scripts/deps.sh"
 
 case "$mode" in
   plain) dir=build-test; flags=() ;;
   asan)  dir=build-asan; flags=(-DTAMBERLO_SANITIZE=address,undefined) ;;
   tsan)  dir=build-tsan; flags=(-DTAMBERLO_SANITIZE=thread -DTAMBERLO_GUI=OFF) ;;
-  *) echo "usage: $0 [plain|asan|tsan]" >&2; exit 2 ;;
+  *) echo "usage: $0 [asan|plain|tsan]" >&2; exit 2 ;;
 esac
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tamberlo-runtime-$(id -u)}

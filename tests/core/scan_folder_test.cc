@@ -332,7 +332,7 @@ TEST(ScanFolderTest, TreeDeeperThanAnyPathIsListedToTheBottom) {
   constexpr int kDepth = 120;  // 24,000 bytes of path
   tree.AddChain("Deep", name, kDepth);
   Lines expected{"DEEP"};
-  for (int i = 0; i < kDepth; ++i) expected.push_back(std::string(200, 'D'));
+  for (int i = 0; i < kDepth; ++i) expected.emplace_back(200, 'D');
   for (int i = 0; i <= kDepth; ++i) expected.push_back(kSep);
   for (const std::int32_t levels : {100000, kDepth + 1}) {
     SCOPED_TRACE(levels);

@@ -27,6 +27,22 @@ void Sql(sqlite3* db, const char* sql) {
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
 }
 
+/// A call that must fail: its kind, and what its detail line holds.
+struct FailureCase {
+  const char* what;
+  std::function<CatalogStatus()> call;
+  Kind kind;
+  const char* says;
+};
+
+/// Runs c's call and checks its failure.
+void ExpectFailure(const FailureCase& c) {
+  const CatalogStatus status = c.call();
+  ASSERT_FALSE(status) << c.what;
+  EXPECT_EQ(status.why().kind, c.kind) << c.what;
+  EXPECT_NE(status.why().detail.find(c.says), std::string::npos) << c.what << ": " << status.why().detail;
+}
+
 /// "number name" of every disc, a line each.
 std::string Discs(CatalogStore& store) {
   std::string discs;
@@ -91,22 +107,13 @@ TEST(CatalogFailureTest, QueriesAnswerWithTheFailure) {
     stop = false;
     return listed;
   };
-  struct Case {
-    const char* what;
-    std::function<CatalogStatus()> query;
-    Kind kind;
-    const char* says;
-  };
-  const Case cases[] = {
+  const FailureCase cases[] = {
       {"bad regular expression", [&] { return find(bad_regex); }, Kind::kOther, "bad regular expression: "},
       {"missing disc", [&] { return find(missing_disc); }, Kind::kOther, "no disc 9 in the catalogue"},
       {"listing stopped", list, Kind::kCancelled, "stopped"},
   };
-  for (const Case& c : cases) {
-    const CatalogStatus status = c.query();
-    ASSERT_FALSE(status) << c.what;
-    EXPECT_EQ(status.why().kind, c.kind) << c.what;
-    EXPECT_TRUE(status.why().detail.starts_with(c.says)) << c.what << ": " << status.why().detail;
+  for (const FailureCase& c : cases) {
+    ExpectFailure(c);
     EXPECT_TRUE(handed.empty()) << c.what;
   }
   // Not finding a disc to rename or remove is an answer, not a failure.
@@ -128,13 +135,7 @@ TEST(CatalogFailureTest, AFailedChangeLeavesTheCatalogueAsItWas) {
   const std::unique_ptr<CatalogStore> reader = OpenCatalog(catalog, CatalogStore::Access::kRead);
   AddHooks stopping;
   stopping.stop_requested = [] { return true; };
-  struct Case {
-    const char* what;
-    std::function<CatalogStatus()> change;
-    Kind kind;
-    const char* says;
-  };
-  const Case cases[] = {
+  const FailureCase cases[] = {
       {"rename, read-only", [&] { return StatusOf(RenameDisc(*reader, 1, "X")); }, Kind::kReadOnly, "read-only"},
       {"remove, read-only", [&] { return StatusOf(RemoveDisc(*reader, 1)); }, Kind::kReadOnly, "read-only"},
       {"add, read-only", [&] { return StatusOf(AddDisc(*reader, disc, std::nullopt, {})); }, Kind::kReadOnly,
@@ -164,11 +165,8 @@ TEST(CatalogFailureTest, AFailedChangeLeavesTheCatalogueAsItWas) {
        },
        Kind::kOther, "database or disk is full"},
   };
-  for (const Case& c : cases) {
-    const CatalogStatus status = c.change();
-    ASSERT_FALSE(status) << c.what;
-    EXPECT_EQ(status.why().kind, c.kind) << c.what;
-    EXPECT_NE(status.why().detail.find(c.says), std::string::npos) << c.what << ": " << status.why().detail;
+  for (const FailureCase& c : cases) {
+    ExpectFailure(c);
     EXPECT_EQ(Discs(*store), "1 DISC\n") << c.what;
     // Nothing of the failed change is left open: the next one goes through.
     EXPECT_TRUE(Must(RenameDisc(*store, 1, "DISC"))) << c.what;

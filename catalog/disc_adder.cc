@@ -27,7 +27,7 @@ namespace {
 constexpr std::int32_t kAllLevels = INT32_MAX;
 
 /// Writes what the walk finds into the disc's transaction, folder by folder.
-/// The first failure to write is kept, and stops the walk (Failed).
+/// The first failure to write is kept (Failure), and stops the walk.
 class CatalogSink : public WalkSink {
  public:
   CatalogSink(DiscWriter& writer, const AddHooks& hooks) : writer_(writer), hooks_(hooks) {}

@@ -7,6 +7,15 @@
 #include "catalog_window/catalog_messages.h"
 
 namespace tamberlo {
+namespace {
+
+SearchAnswer FailedAnswer(const CatalogFailure& failure, const std::string& path) {
+  SearchAnswer failed;
+  failed.error = CatalogFailureText(failure, path);
+  return failed;
+}
+
+}  // namespace
 
 void SplitFoundPath(const std::string& path, std::string& folder, std::string& name) {
   std::string_view trimmed = path;
@@ -62,20 +71,13 @@ void CatalogSearch::Start(const EntryQuery& query) {
   call_ = DetachedCall<SearchAnswer>::Start(
       receiver_,
       [stop, query, path = catalog_path_, before = before_query_] {
-        SearchAnswer failed;
         const CatalogResult<std::unique_ptr<CatalogStore>> store =
             CatalogStore::Open(path, CatalogStore::Access::kRead);
-        if (!store) {
-          failed.error = CatalogFailureText(store.why(), path);
-          return failed;
-        }
+        if (!store) return FailedAnswer(store.why(), path);
         (*store)->SetStopFlag(stop.get());
         if (before) before(query);
         CatalogResult<SearchAnswer> answer = RunSearch(**store, query, kShownRowsLimit);
-        if (!answer) {
-          failed.error = CatalogFailureText(answer.why(), path);
-          return failed;
-        }
+        if (!answer) return FailedAnswer(answer.why(), path);
         return std::move(*answer);
       },
       [this](SearchAnswer answer) {

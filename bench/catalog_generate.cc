@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_store.h"
 #include "catalog/disc_writer.h"
-#include "catalog/sqlite_statement.h"
 
 namespace tamberlo {
 namespace {
@@ -47,11 +47,14 @@ const char* const kDocuments[] = {"Отчёт", "Договор", "Invoice", "Р
                                   "Presentation", "Протокол", "Budget", "Справка"};
 const char* const kDocExtensions[] = {".docx", ".pdf", ".xlsx", ".odt", ".txt", ".pptx"};
 
-/// Writes one disc of about count entries of one kind.
+/// Writes one disc of about count entries of one kind; the first failure to
+/// write ends it, and is kept.
 class DiscMaker {
  public:
   DiscMaker(DiscWriter& writer, Random& random, int count)
       : writer_(writer), random_(random), left_(count) {}
+
+  const std::optional<CatalogFailure>& Failure() const { return failure_; }
 
   void Music() {
     while (left_ > 0) {
@@ -118,19 +121,31 @@ class DiscMaker {
 
  private:
   std::int64_t Folder(std::int64_t parent, const std::string& name) {
-    --left_;
-    return writer_.Add(parent, name, true, -1, Time());
+    return Write(parent, name, true, -1);
   }
   void File(std::int64_t parent, const std::string& name, std::int64_t size) {
+    Write(parent, name, false, size);
+  }
+  std::int64_t Write(std::int64_t parent, const std::string& name, bool folder, std::int64_t size) {
     --left_;
-    writer_.Add(parent, name, false, size, Time());
+    const CatalogResult<std::int64_t> id = writer_.Add(parent, name, folder, size, Time());
+    if (id) return *id;
+    failure_ = id.why();
+    left_ = 0;
+    return kDiscTop;
   }
   std::int64_t Time() { return 1'100'000'000 + random_.Below(600'000'000); }
 
   DiscWriter& writer_;
   Random& random_;
   int left_;
+  std::optional<CatalogFailure> failure_;
 };
+
+int Refused(const CatalogFailure& failure) {
+  std::fprintf(stderr, "catalog_generate: %s\n", failure.detail.c_str());
+  return 1;
+}
 
 }  // namespace
 }  // namespace tamberlo
@@ -143,28 +158,28 @@ int main(int argc, char** argv) {
   }
   const int discs = std::atoi(argv[2]);
   const int per_disc = std::atoi(argv[3]);
-  try {
-    CatalogStore store(argv[1], CatalogStore::Access::kWrite);
-    Random random(12345);
-    for (int d = 0; d < discs; ++d) {
-      DiscWriter writer(store);
-      DiscMaker maker(writer, random, per_disc);
-      switch (d % 4) {
-        case 0: maker.Music(); break;
-        case 1: maker.Photos(); break;
-        case 2: maker.Software(); break;
-        default: maker.Documents(); break;
-      }
-      DiscRecord disc;
-      disc.name = disc.root_name = "DISC " + std::to_string(d + 1);
-      disc.source = "/media/cdrom";
-      disc.added = 1'700'000'000 + d;
-      disc.file_system = "folder";
-      writer.Commit(disc);
+  const CatalogResult<std::unique_ptr<CatalogStore>> store =
+      CatalogStore::Open(argv[1], CatalogStore::Access::kWrite);
+  if (!store) return Refused(store.why());
+  Random random(12345);
+  for (int d = 0; d < discs; ++d) {
+    CatalogResult<std::unique_ptr<DiscWriter>> writer = DiscWriter::Begin(**store);
+    if (!writer) return Refused(writer.why());
+    DiscMaker maker(**writer, random, per_disc);
+    switch (d % 4) {
+      case 0: maker.Music(); break;
+      case 1: maker.Photos(); break;
+      case 2: maker.Software(); break;
+      default: maker.Documents(); break;
     }
-  } catch (const CatalogError& error) {
-    std::fprintf(stderr, "catalog_generate: %s\n", error.what());
-    return 1;
+    if (maker.Failure()) return Refused(*maker.Failure());
+    DiscRecord disc;
+    disc.name = disc.root_name = "DISC " + std::to_string(d + 1);
+    disc.source = "/media/cdrom";
+    disc.added = 1'700'000'000 + d;
+    disc.file_system = "folder";
+    if (const CatalogResult<DiscRecord> committed = (*writer)->Commit(disc); !committed)
+      return Refused(committed.why());
   }
   return 0;
 }

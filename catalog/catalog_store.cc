@@ -9,6 +9,7 @@
 
 #include "catalog/schema.h"
 #include "catalog/sqlite_statement.h"
+#include "catalog/write_transaction.h"
 
 namespace tamberlo {
 namespace {
@@ -68,41 +69,45 @@ void ExecSql(sqlite3* db, const char* sql) {
   if (rc != SQLITE_OK) ThrowSqlite(db, rc);
 }
 
-CatalogStore::CatalogStore(const std::string& path, Access access) : path_(path) {
-  try {
-    bool empty = true;
-    int version = 0;
-    if (Exists(path)) {
-      OpenReadOnly();
-      CheckFile(empty, version);
-      version_ = version;
-      if (access == Access::kRead && !empty && version == kCatalogSchemaVersion) return;
-      Close();
-    } else {
-      MakeFolders(path);
-    }
-    OpenConnection(FileUri(path, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-      // An older catalogue that cannot be brought up to date is still read
-      // as it is, through the queries every version answers.
-      if (access == Access::kRead && !empty) {
-        Close();
-        OpenReadOnly();
-        return;
-      }
-      throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
-    }
-    ExecSql(db_, "PRAGMA journal_mode=WAL");
-    WriteTransaction transaction(*this);
-    // Another program may have made or migrated it since the first look.
+CatalogResult<std::unique_ptr<CatalogStore>> CatalogStore::Open(const std::string& path,
+                                                                Access access) {
+  std::unique_ptr<CatalogStore> store(new CatalogStore(path));
+  const CatalogStatus opened = CatchFailure([&] { store->OpenFile(access); });
+  if (!opened) return Failed{CatalogFailure{opened.why().kind, path + ": " + opened.why().detail}};
+  return store;
+}
+
+// A failure leaves the connection to the destructor, which closes it.
+void CatalogStore::OpenFile(Access access) {
+  bool empty = true;
+  int version = 0;
+  if (Exists(path_)) {
+    OpenReadOnly();
     CheckFile(empty, version);
-    if (version < kCatalogSchemaVersion) MigrateSchema(db_, version);
-    transaction.Commit();
-    version_ = kCatalogSchemaVersion;
-  } catch (const CatalogError& error) {
+    version_ = version;
+    if (access == Access::kRead && !empty && version == kCatalogSchemaVersion) return;
     Close();
-    throw CatalogError(error.kind(), path + ": " + error.what());
+  } else {
+    MakeFolders(path_);
   }
+  OpenConnection(FileUri(path_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    // An older catalogue that cannot be brought up to date is still read
+    // as it is, through the queries every version answers.
+    if (access == Access::kRead && !empty) {
+      Close();
+      OpenReadOnly();
+      return;
+    }
+    throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
+  }
+  ExecSql(db_, "PRAGMA journal_mode=WAL");
+  WriteTransaction transaction(*this);
+  // Another program may have made or migrated it since the first look.
+  CheckFile(empty, version);
+  if (version < kCatalogSchemaVersion) MigrateSchema(db_, version);
+  transaction.Commit();
+  version_ = kCatalogSchemaVersion;
 }
 
 CatalogStore::~CatalogStore() { Close(); }

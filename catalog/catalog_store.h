@@ -7,7 +7,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
+
+#include "catalog/catalog_failure.h"
 
 namespace tamberlo {
 
@@ -16,8 +19,9 @@ class CatalogStore {
   enum class Access { kRead, kWrite };
 
   /// Opens the catalogue at path, creating it (and its folder) when it is
-  /// missing. kWrite fails on a read-only file. Throws CatalogError.
-  CatalogStore(const std::string& path, Access access);
+  /// missing. kWrite fails on a read-only file. A failure's detail starts
+  /// with the path.
+  static CatalogResult<std::unique_ptr<CatalogStore>> Open(const std::string& path, Access access);
   ~CatalogStore();
   CatalogStore(const CatalogStore&) = delete;
   CatalogStore& operator=(const CatalogStore&) = delete;
@@ -29,11 +33,14 @@ class CatalogStore {
   int SchemaVersion() const { return version_; }
 
   /// Set from any thread (or a signal handler) to stop the query or add
-  /// under way, and a wait for another writer, with a kCancelled error.
+  /// under way, and a wait for another writer, with a kCancelled failure.
   void SetStopFlag(const std::atomic<bool>* stop);
   bool StopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
  private:
+  // Where it lives stays put: SQLite's handlers hold its address.
+  explicit CatalogStore(const std::string& path) : path_(path) {}
+  void OpenFile(Access access);
   void OpenConnection(const std::string& uri, int flags);
   void OpenReadOnly();
   /// Reads application_id and user_version of the file as it is, read-only.
@@ -45,23 +52,5 @@ class CatalogStore {
   const std::atomic<bool>* stop_ = nullptr;
   int version_ = 0;
 };
-
-/// One write transaction: BEGIN IMMEDIATE now, COMMIT on Commit(), ROLLBACK
-/// when it goes out of scope uncommitted (an error passing out, a stop).
-class WriteTransaction {
- public:
-  explicit WriteTransaction(CatalogStore& store);
-  ~WriteTransaction();
-  WriteTransaction(const WriteTransaction&) = delete;
-  WriteTransaction& operator=(const WriteTransaction&) = delete;
-  void Commit();
-
- private:
-  sqlite3* db_;
-  bool open_ = true;
-};
-
-/// Runs sql (no parameters) on db; throws CatalogError.
-void ExecSql(sqlite3* db, const char* sql);
 
 }  // namespace tamberlo

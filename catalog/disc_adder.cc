@@ -27,6 +27,7 @@ namespace {
 constexpr std::int32_t kAllLevels = INT32_MAX;
 
 /// Writes what the walk finds into the disc's transaction, folder by folder.
+/// The first failure to write is kept (Failure), and stops the walk.
 class CatalogSink : public WalkSink {
  public:
   CatalogSink(DiscWriter& writer, const AddHooks& hooks) : writer_(writer), hooks_(hooks) {}
@@ -52,12 +53,21 @@ class CatalogSink : public WalkSink {
 
   const std::string& RootName() const { return root_name_; }
   std::int64_t Unreadable() const { return unreadable_; }
+  /// Why an entry could not be written; the rest of the walk is ignored.
+  const std::optional<CatalogFailure>& Failure() const { return failure_; }
 
  private:
   std::int64_t Add(const std::string& name, bool folder, const EntryInfo& info) {
+    if (failure_) return kDiscTop;
     ++entries_;
-    return writer_.Add(open_.empty() ? kDiscTop : open_.back(), name, folder,
-                       info.known ? info.size : -1, info.known ? info.mtime : 0);
+    const CatalogResult<std::int64_t> id =
+        writer_.Add(open_.empty() ? kDiscTop : open_.back(), name, folder,
+                    info.known ? info.size : -1, info.known ? info.mtime : 0);
+    if (!id) {
+      failure_ = id.why();
+      return kDiscTop;
+    }
+    return *id;
   }
 
   DiscWriter& writer_;
@@ -67,6 +77,7 @@ class CatalogSink : public WalkSink {
   std::string root_name_;
   std::int64_t entries_ = 0;
   std::int64_t unreadable_ = 0;
+  std::optional<CatalogFailure> failure_;
 };
 
 /// Passes a stop on to a disc image's read, which reads the whole image in
@@ -112,35 +123,39 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-AddedDisc AddDisc(CatalogStore& store, const std::string& source,
-                  const std::optional<std::string>& name, const AddHooks& hooks) {
-  using Kind = CatalogError::Kind;
+CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
+                                 const std::optional<std::string>& name, const AddHooks& hooks) {
+  using Kind = CatalogFailure::Kind;
   ScanOptions options;
   options.Levels = kAllLevels;
   options.StartFolder = source;
   std::unique_ptr<DiscImageEnumerator> image;
   std::string file_system = "folder";
   if (!IsFolder(source)) {
-    if (!IsRegularFile(source)) throw CatalogError(Kind::kOther, "not an existing folder: '" + source + "'");
+    if (!IsRegularFile(source))
+      return Failed{CatalogFailure{Kind::kOther, "not an existing folder: '" + source + "'"}};
     OpenedImage opened = DiscImage::Open(source);
     if (!opened)
-      throw CatalogError(Kind::kOther, "not an existing folder or disc image: '" + source +
-                                           "': " + DescribeInEnglish(opened.why()));
+      return Failed{CatalogFailure{Kind::kOther, "not an existing folder or disc image: '" + source +
+                                                     "': " + DescribeInEnglish(opened.why())}};
     file_system = ImageFileSystem(source);
     image = std::make_unique<DiscImageEnumerator>(std::move(*opened));
     options.StartFolder = image->StartFolder();
   }
-  DiscWriter writer(store);
-  CatalogSink sink(writer, hooks);
+  // Every way out before the commit drops the writer, which rolls back.
+  CatalogResult<std::unique_ptr<DiscWriter>> writer = DiscWriter::Begin(store);
+  if (!writer) return Failed{writer.why()};
+  CatalogSink sink(**writer, hooks);
   DirectoryEnumerator& enumerator =
       image ? *image : hooks.folders ? *hooks.folders : DirectoryEnumerator::System();
   Walker walker(options, std::string(), enumerator, sink, true);
   const auto stop = [&hooks] { return hooks.stop_requested && hooks.stop_requested(); };
   {
     ImageStopRelay relay(image.get(), hooks.stop_requested);
-    walker.Run(stop);
+    walker.Run([&] { return sink.Failure() || stop(); });
   }
-  if (walker.Interrupted() || stop()) throw CatalogError(Kind::kCancelled, "stopped");
+  if (sink.Failure()) return Failed{*sink.Failure()};
+  if (walker.Interrupted() || stop()) return Failed{CatalogFailure{Kind::kCancelled, "stopped"}};
   DiscRecord disc;
   disc.root_name = sink.RootName();
   // An image is known by its volume label, a folder by its listing's header.
@@ -149,9 +164,11 @@ AddedDisc AddDisc(CatalogStore& store, const std::string& source,
   disc.added = std::time(nullptr);
   disc.file_system = file_system;
   disc.unreadable = sink.Unreadable();
-  AddedDisc added{writer.Commit(std::move(disc)), image && image->Damage().Any()
-                                                      ? DescribeInEnglish(image->Damage())
-                                                      : std::string()};
+  CatalogResult<DiscRecord> committed = (*writer)->Commit(std::move(disc));
+  if (!committed) return Failed{committed.why()};
+  AddedDisc added{std::move(*committed), image && image->Damage().Any()
+                                             ? DescribeInEnglish(image->Damage())
+                                             : std::string()};
   return added;
 }
 

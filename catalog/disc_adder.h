@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "catalog/catalog_failure.h"
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
 #include "platform/core/find_files.h"
@@ -33,10 +34,10 @@ struct AddedDisc {
   std::string damage;
 };
 
-/// Adds the folder or disc image at source, named name when given. Throws
-/// CatalogError: kOther for a source that is neither, kCancelled after a
-/// stop; the catalogue is then as it was.
-AddedDisc AddDisc(CatalogStore& store, const std::string& source,
+/// Adds the folder or disc image at source, named name when given. Fails
+/// with kOther for a source that is neither, kCancelled after a stop; the
+/// catalogue is then as it was, as after any other failure.
+CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
                   const std::optional<std::string>& name, const AddHooks& hooks);
 
 }  // namespace tamberlo

@@ -6,19 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "catalog/catalog_failure.h"
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
 
 namespace tamberlo {
 
 /// Calls each for every disc in number order.
-void ForEachDisc(CatalogStore& store, const std::function<void(const DiscRecord&)>& each);
+CatalogStatus ForEachDisc(CatalogStore& store, const std::function<void(const DiscRecord&)>& each);
 /// Disc number, or nothing when there is none.
-std::optional<DiscRecord> FindDisc(CatalogStore& store, std::int64_t number);
+CatalogResult<std::optional<DiscRecord>> FindDisc(CatalogStore& store, std::int64_t number);
 /// False when there is no such disc.
-bool RenameDisc(CatalogStore& store, std::int64_t number, const std::string& name);
+CatalogResult<bool> RenameDisc(CatalogStore& store, std::int64_t number, const std::string& name);
 /// Removes the disc and its entries in one transaction; false when there is
 /// no such disc.
-bool RemoveDisc(CatalogStore& store, std::int64_t number);
+CatalogResult<bool> RemoveDisc(CatalogStore& store, std::int64_t number);
 
 }  // namespace tamberlo

@@ -34,19 +34,23 @@ void Walk(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
 
 }  // namespace
 
-void ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
-                    const std::string& filter_text,
-                    const std::function<void(const std::string& line)>& each) {
+CatalogStatus ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                             const std::string& filter_text,
+                             const std::function<void(const std::string& line)>& each) {
   LineOutput output(each);
   std::optional<ListingLineSink> lines;
-  Walk(store, disc, std::move(options), filter_text, false,
-       [&](const ScanOptions& walked) -> WalkSink& { return lines.emplace(walked, output); });
+  return CatchFailure([&] {
+    Walk(store, disc, std::move(options), filter_text, false,
+         [&](const ScanOptions& walked) -> WalkSink& { return lines.emplace(walked, output); });
+  });
 }
 
-void WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
-                    const std::string& filter_text, WalkSink& sink) {
-  Walk(store, disc, std::move(options), filter_text, true,
-       [&sink](const ScanOptions&) -> WalkSink& { return sink; });
+CatalogStatus WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                             const std::string& filter_text, WalkSink& sink) {
+  return CatchFailure([&] {
+    Walk(store, disc, std::move(options), filter_text, true,
+         [&sink](const ScanOptions&) -> WalkSink& { return sink; });
+  });
 }
 
 }  // namespace tamberlo

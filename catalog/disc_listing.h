@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "catalog/catalog_failure.h"
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
 #include "engine/scan_options.h"
@@ -14,15 +15,15 @@ namespace tamberlo {
 
 /// Runs the scan of disc with options (StartFolder is ignored) and
 /// filter_text (the extension list's whole text) and hands each line to
-/// each on this thread, in order. Throws CatalogError, or what each throws.
-void ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
-                    const std::string& filter_text,
-                    const std::function<void(const std::string& line)>& each);
+/// each on this thread, in order. What each throws passes on.
+CatalogStatus ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                             const std::string& filter_text,
+                             const std::function<void(const std::string& line)>& each);
 
 /// Runs the walk of disc with options (StartFolder is ignored), sizes and
 /// times included, into sink on this thread: what an export is made from.
-/// Throws CatalogError, or what sink throws.
-void WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
-                    const std::string& filter_text, WalkSink& sink);
+/// What sink throws passes on.
+CatalogStatus WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+                             const std::string& filter_text, WalkSink& sink);
 
 }  // namespace tamberlo

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalog/disc_list.h"
 #include "catalog/disc_names.h"
+#include "catalog/disc_rows.h"
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 
@@ -74,11 +74,11 @@ class FolderPaths {
 /// in disc order, a disc's entries one range of them.
 class Search {
  public:
-  Search(CatalogStore& store, const EntryQuery& query,
+  Search(CatalogStore& store, const EntryQuery& query, const NamePattern& pattern,
          const std::function<bool(const FoundEntry&)>& each)
       : query_(query),
         each_(each),
-        pattern_(query.form, query.pattern),
+        pattern_(pattern),
         fts_query_(query.whole_path ? std::string() : TrigramQuery(pattern_.IndexKey())),
         paths_(store.Db()),
         scan_(store.Db(),
@@ -211,7 +211,7 @@ class Search {
 
   const EntryQuery& query_;
   const std::function<bool(const FoundEntry&)>& each_;
-  NamePattern pattern_;
+  const NamePattern& pattern_;
   const std::string fts_query_;
   FolderPaths paths_;
   Statement scan_;
@@ -238,24 +238,29 @@ bool PathLess(const std::string& a, const std::string& b) {
   return a.size() < b.size();
 }
 
-std::int64_t FindEntries(CatalogStore& store, const EntryQuery& query,
-                         const std::function<bool(const FoundEntry&)>& each) {
-  Search search(store, query, each);
-  std::vector<DiscRecord> discs;
-  if (query.disc) {
-    auto disc = FindDisc(store, *query.disc);
-    if (!disc)
-      throw CatalogError(CatalogError::Kind::kOther,
-                         "no disc " + std::to_string(*query.disc) + " in the catalogue");
-    discs.push_back(std::move(*disc));
-  } else {
-    ForEachDisc(store, [&discs](const DiscRecord& disc) {
-      // A disc without entries holds no match and no id range.
-      if (disc.last_entry >= disc.first_entry) discs.push_back(disc);
-    });
-  }
-  if (query.disc && discs.front().last_entry < discs.front().first_entry) return 0;
-  return search.Run(discs);
+CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& query,
+                                        const std::function<bool(const FoundEntry&)>& each) {
+  const CatalogResult<std::unique_ptr<NamePattern>> pattern =
+      NamePattern::Compile(query.form, query.pattern);
+  if (!pattern) return Failed{pattern.why()};
+  return CatchFailure([&]() -> std::int64_t {
+    Search search(store, query, **pattern, each);
+    std::vector<DiscRecord> discs;
+    if (query.disc) {
+      auto disc = ReadDisc(store, *query.disc);
+      if (!disc)
+        throw CatalogError(CatalogError::Kind::kOther,
+                           "no disc " + std::to_string(*query.disc) + " in the catalogue");
+      discs.push_back(std::move(*disc));
+    } else {
+      ReadEachDisc(store, [&discs](const DiscRecord& disc) {
+        // A disc without entries holds no match and no id range.
+        if (disc.last_entry >= disc.first_entry) discs.push_back(disc);
+      });
+    }
+    if (query.disc && discs.front().last_entry < discs.front().first_entry) return 0;
+    return search.Run(discs);
+  });
 }
 
 }  // namespace tamberlo

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "catalog/catalog_failure.h"
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
 #include "catalog/name_pattern.h"
@@ -42,10 +43,10 @@ struct FoundEntry {
 };
 
 /// Calls each for every match in order; each returns false to stop early.
-/// Returns how many were handed out. Throws CatalogError (a bad regular
-/// expression, a damaged file, a stop).
-std::int64_t FindEntries(CatalogStore& store, const EntryQuery& query,
-                         const std::function<bool(const FoundEntry&)>& each);
+/// Returns how many were handed out, or why not (a bad regular expression,
+/// a disc that is not there, a damaged file, a stop).
+CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& query,
+                                        const std::function<bool(const FoundEntry&)>& each);
 
 /// Orders paths folder by folder: "/a/" and all below it before "/a b".
 bool PathLess(const std::string& a, const std::string& b);

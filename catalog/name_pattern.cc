@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "catalog/name_key.h"
-#include "catalog/sqlite_statement.h"
 #include "platform/core/utf8.h"
 
 namespace tamberlo {
@@ -129,36 +128,40 @@ bool GlobMatches(std::string_view glob, std::string_view text) {
   return g == glob.size();
 }
 
-NamePattern::NamePattern(Form form, std::string_view pattern) : form_(form) {
+CatalogResult<std::unique_ptr<NamePattern>> NamePattern::Compile(Form form,
+                                                                 std::string_view pattern) {
+  std::unique_ptr<NamePattern> compiled(new NamePattern(form));
+  NamePattern& p = *compiled;
   if (form == Form::kRegex) {
-    regex_ = std::make_unique<regex_t>();
+    p.regex_ = std::make_unique<regex_t>();
     const std::string text(pattern);
-    locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    InLocale in_locale(locale_);
-    const int rc = regcomp(regex_.get(), text.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB);
+    p.locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    InLocale in_locale(p.locale_);
+    const int rc = regcomp(p.regex_.get(), text.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB);
     if (rc != 0) {
       char reason[256];
-      regerror(rc, regex_.get(), reason, sizeof reason);
-      regex_.reset();
-      if (locale_ != nullptr) freelocale(locale_);
-      throw CatalogError(CatalogError::Kind::kOther,
-                         std::string("bad regular expression: ") + reason);
+      regerror(rc, p.regex_.get(), reason, sizeof reason);
+      // Nothing was compiled to free; the locale goes with the pattern.
+      p.regex_.reset();
+      return Failed{CatalogFailure{CatalogFailure::Kind::kOther,
+                                   std::string("bad regular expression: ") + reason}};
     }
-    scan_key_ = RegexLiteral(pattern);
-    return;
+    p.scan_key_ = RegexLiteral(pattern);
+    return compiled;
   }
-  folded_ = FoldName(pattern);
+  p.folded_ = FoldName(pattern);
   if (form == Form::kSubstring) {
-    index_key_ = NameKey(pattern);
-    scan_key_ = folded_;
-    return;
+    p.index_key_ = NameKey(pattern);
+    p.scan_key_ = p.folded_;
+    return compiled;
   }
   // The longest run of the glob without a wildcard.
-  for (std::size_t at = 0; at < folded_.size();) {
-    const std::size_t end = std::min(folded_.find_first_of("*?", at), folded_.size());
-    if (end - at > scan_key_.size()) scan_key_ = folded_.substr(at, end - at);
+  for (std::size_t at = 0; at < p.folded_.size();) {
+    const std::size_t end = std::min(p.folded_.find_first_of("*?", at), p.folded_.size());
+    if (end - at > p.scan_key_.size()) p.scan_key_ = p.folded_.substr(at, end - at);
     at = end + 1;
   }
+  return compiled;
 }
 
 bool NamePattern::MayMatchFolded(std::string_view folded_name) const {

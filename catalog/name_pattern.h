@@ -10,15 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/catalog_failure.h"
+
 namespace tamberlo {
 
 class NamePattern {
  public:
   enum class Form { kSubstring, kGlob, kRegex };
 
-  /// Throws CatalogError (kOther) for a regular expression that does not
-  /// compile, with the reason.
-  NamePattern(Form form, std::string_view pattern);
+  /// Fails (kOther) for a regular expression that does not compile, with
+  /// the reason.
+  static CatalogResult<std::unique_ptr<NamePattern>> Compile(Form form, std::string_view pattern);
   ~NamePattern();
   NamePattern(const NamePattern&) = delete;
   NamePattern& operator=(const NamePattern&) = delete;
@@ -34,6 +36,8 @@ class NamePattern {
   const std::string& IndexKey() const { return index_key_; }
 
  private:
+  explicit NamePattern(Form form) : form_(form) {}
+
   Form form_;
   std::string folded_;
   std::string index_key_;

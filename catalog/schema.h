@@ -14,7 +14,8 @@ inline constexpr std::int32_t kCatalogApplicationId = 0x546D6243;
 inline constexpr int kCatalogSchemaVersion = 2;
 
 /// Brings the schema from version from (0: an empty file) to the current one
-/// and stamps it; the caller holds the write transaction.
+/// and stamps it; the caller holds the write transaction. Throws the
+/// library's internal CatalogError: for the store's opening alone.
 void MigrateSchema(sqlite3* db, int from);
 
 }  // namespace tamberlo

@@ -3,7 +3,7 @@
 namespace tamberlo {
 
 void ThrowSqlite(sqlite3* db, int rc) {
-  using Kind = CatalogError::Kind;
+  using Kind = CatalogFailure::Kind;
   const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   switch (rc & 0xFF) {
     case SQLITE_NOTADB:

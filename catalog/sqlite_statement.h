@@ -1,26 +1,17 @@
 // Thin RAII over the SQLite C interface: a prepared statement with bound
-// parameters only, and the one error type the catalogue throws.
+// parameters only. Inside the library only: its errors are thrown as the
+// library's internal CatalogError.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "catalog/catalog_error.h"
+
 namespace tamberlo {
-
-/// What went wrong with a catalogue, as one English line.
-class CatalogError : public std::runtime_error {
- public:
-  enum class Kind { kOther, kNotCatalog, kDamaged, kNewer, kReadOnly, kCancelled, kBusy };
-  CatalogError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
-  Kind kind() const { return kind_; }
-
- private:
-  Kind kind_;
-};
 
 /// Throws the CatalogError that result code rc of db stands for.
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc);

@@ -1,6 +1,7 @@
 // StoredDisc: a catalogued disc's folders read back from the catalogue and
 // served to the engine's walk as if the disc were mounted, so that its
 // listing comes out of the same walk, byte for byte, without the disc.
+// Inside the library only: it throws the internal CatalogError.
 #pragma once
 
 #include <string>
@@ -14,8 +15,7 @@ namespace tamberlo {
 
 class StoredDisc : public DirectoryEnumerator {
  public:
-  /// Reads every entry of disc, with its stored size and time. Throws
-  /// CatalogError.
+  /// Reads every entry of disc, with its stored size and time.
   StoredDisc(CatalogStore& store, const DiscRecord& disc);
 
   /// The folder to scan: a path whose last name is the disc's start folder

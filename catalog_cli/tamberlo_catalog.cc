@@ -15,7 +15,8 @@
 #include "catalog/disc_list.h"
 #include "catalog/disc_listing.h"
 #include "catalog/entry_query.h"
-#include "catalog/sqlite_statement.h"
+#include "catalog/catalog_failure.h"
+#include "catalog/catalog_store.h"
 #include "catalog_cli/add_progress.h"
 #include "catalog_cli/catalog_args.h"
 #include "catalog_cli/catalog_output.h"
@@ -54,11 +55,11 @@ int StdoutStatus(int status) {
   return WriteFailed(errno);
 }
 
-/// The status for an error of the catalogue: a stop gets the signal's.
-int CatalogFailed(int status, const CatalogError& error) {
-  if (error.kind() == CatalogError::Kind::kCancelled && StopSignal() != 0)
+/// The status for a failure of the catalogue: a stop gets the signal's.
+int CatalogFailed(int status, const CatalogFailure& failure) {
+  if (failure.kind == CatalogFailure::Kind::kCancelled && StopSignal() != 0)
     return ExitAfterSignal(StopSignal());
-  return Fail(status, error.what());
+  return Fail(status, failure.detail);
 }
 
 void Put(const std::string& line) {
@@ -66,7 +67,9 @@ void Put(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-int Add(CatalogStore& store, const CatalogArgs& args) {
+// Each command returns its exit status, or the catalogue's failure, which Run
+// words with the command's status.
+CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
   AddProgress progress(STDERR_FILENO);
   AddHooks hooks;
   hooks.stop_requested = [] { return stop_requested.load(std::memory_order_relaxed); };
@@ -81,64 +84,85 @@ int Add(CatalogStore& store, const CatalogArgs& args) {
   };
   int status = 0;
   for (const std::string& source : args.sources) {
-    try {
-      const AddedDisc added = AddDisc(store, source, args.name, hooks);
-      progress.Clear();
-      Put(AddedLine(added.disc));
-      std::fflush(stdout);
-      if (!added.damage.empty()) status = Fail(kExitFailed, "damaged disc image '" + source + "': " + added.damage);
-    } catch (const CatalogError& error) {
-      progress.Clear();
-      status = CatalogFailed(kExitFailed, error);
+    const CatalogResult<AddedDisc> added = AddDisc(store, source, args.name, hooks);
+    progress.Clear();
+    if (!added) {
+      status = CatalogFailed(kExitFailed, added.why());
       if (StopSignal() != 0) return status;
+      continue;
     }
+    Put(AddedLine(added->disc));
+    std::fflush(stdout);
+    if (!added->damage.empty()) status = Fail(kExitFailed, "damaged disc image '" + source + "': " + added->damage);
   }
   if (unreadable && status == 0) status = kExitFailed;
   return StdoutStatus(status);
 }
 
-int Find(CatalogStore& store, const CatalogArgs& args) {
-  const std::int64_t found = FindEntries(store, args.query, [&](const FoundEntry& entry) {
+CatalogResult<int> Find(CatalogStore& store, const CatalogArgs& args) {
+  const CatalogResult<std::int64_t> found = FindEntries(store, args.query, [&](const FoundEntry& entry) {
     Put(FoundLine(entry, args.long_format));
     return !std::ferror(stdout);
   });
-  return StdoutStatus(found > 0 ? 0 : 1);
+  if (!found) return Failed{found.why()};
+  return StdoutStatus(*found > 0 ? 0 : 1);
 }
 
-int Discs(CatalogStore& store) {
-  ForEachDisc(store, [](const DiscRecord& disc) { Put(DiscLine(disc)); });
+CatalogResult<int> Discs(CatalogStore& store) {
+  const CatalogStatus listed = ForEachDisc(store, [](const DiscRecord& disc) { Put(DiscLine(disc)); });
+  if (!listed) return Failed{listed.why()};
   return StdoutStatus(0);
 }
 
 // The stored sizes and times make the export tamberlo-list --format makes
 // from the disc.
-int ShowExport(CatalogStore& store, const DiscRecord& disc, const CatalogArgs& args) {
+CatalogResult<int> ShowExport(CatalogStore& store, const DiscRecord& disc, const CatalogArgs& args) {
   std::string text;
   const auto writer = MakeExportWriter(args.format, text, args.listing.options.FilesOnly);
   ExportTree tree(*writer, args.listing.options.IncludeRoot);
-  WalkStoredDisc(store, disc, args.listing.options, ListText(args.listing.extensions), tree);
+  const CatalogStatus walked =
+      WalkStoredDisc(store, disc, args.listing.options, ListText(args.listing.extensions), tree);
+  if (!walked) return Failed{walked.why()};
   tree.Finish();
   std::fwrite(text.data(), 1, text.size(), stdout);
   return StdoutStatus(0);
 }
 
-int Show(CatalogStore& store, const CatalogArgs& args) {
-  const std::optional<DiscRecord> disc = FindDisc(store, args.disc);
+CatalogResult<int> Show(CatalogStore& store, const CatalogArgs& args) {
+  const CatalogResult<std::optional<DiscRecord>> found = FindDisc(store, args.disc);
+  if (!found) return Failed{found.why()};
+  const std::optional<DiscRecord>& disc = *found;
   if (!disc) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
   if (args.format != ExportFormat::kText) return ShowExport(store, *disc, args);
   ListingWriter writer(STDOUT_FILENO);
-  ListStoredDisc(store, *disc, args.listing.options, ListText(args.listing.extensions),
-                 [&writer](const std::string& line) { writer.AddLine(line); });
+  const CatalogStatus listed =
+      ListStoredDisc(store, *disc, args.listing.options, ListText(args.listing.extensions),
+                     [&writer](const std::string& line) { writer.AddLine(line); });
+  if (!listed) return Failed{listed.why()};
   writer.Flush();
   return writer.Error() != 0 ? WriteFailed(writer.Error()) : kExitSucceeded;
 }
 
-int RenameOrRemove(CatalogStore& store, const CatalogArgs& args) {
-  const bool found = args.command == CatalogCommand::kRename
-                         ? RenameDisc(store, args.disc, args.new_name)
-                         : RemoveDisc(store, args.disc);
-  if (!found) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
+CatalogResult<int> RenameOrRemove(CatalogStore& store, const CatalogArgs& args) {
+  const CatalogResult<bool> found = args.command == CatalogCommand::kRename
+                                        ? RenameDisc(store, args.disc, args.new_name)
+                                        : RemoveDisc(store, args.disc);
+  if (!found) return Failed{found.why()};
+  if (!*found) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
   return 0;
+}
+
+CatalogResult<int> Command(CatalogStore& store, const CatalogArgs& args) {
+  switch (args.command) {
+    case CatalogCommand::kAdd: return Add(store, args);
+    case CatalogCommand::kDiscs: return Discs(store);
+    case CatalogCommand::kFind: return Find(store, args);
+    case CatalogCommand::kShow: return Show(store, args);
+    case CatalogCommand::kRename:
+    case CatalogCommand::kRemove: return RenameOrRemove(store, args);
+    case CatalogCommand::kNone: break;
+  }
+  return kExitBadInput;
 }
 
 int Run(const CatalogArgs& args) {
@@ -148,23 +172,16 @@ int Run(const CatalogArgs& args) {
                       args.command == CatalogCommand::kRemove;
   const int failed = args.command == CatalogCommand::kAdd ? kExitFailed : kExitBadInput;
   try {
-    CatalogStore store(path, writes ? CatalogStore::Access::kWrite : CatalogStore::Access::kRead);
+    const CatalogResult<std::unique_ptr<CatalogStore>> opened =
+        CatalogStore::Open(path, writes ? CatalogStore::Access::kWrite : CatalogStore::Access::kRead);
+    if (!opened) return CatalogFailed(failed, opened.why());
+    CatalogStore& store = **opened;
     store.SetStopFlag(&stop_requested);
-    switch (args.command) {
-      case CatalogCommand::kAdd: return Add(store, args);
-      case CatalogCommand::kDiscs: return Discs(store);
-      case CatalogCommand::kFind: return Find(store, args);
-      case CatalogCommand::kShow: return Show(store, args);
-      case CatalogCommand::kRename:
-      case CatalogCommand::kRemove: return RenameOrRemove(store, args);
-      case CatalogCommand::kNone: break;
-    }
-  } catch (const CatalogError& error) {
-    return CatalogFailed(failed, error);
+    const CatalogResult<int> status = Command(store, args);
+    return status ? *status : CatalogFailed(failed, status.why());
   } catch (const std::exception& error) {
     return Fail(failed, error.what());
   }
-  return kExitBadInput;
 }
 
 }  // namespace

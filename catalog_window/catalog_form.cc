@@ -280,18 +280,16 @@ void TCatalogForm::SearchAnswered(SearchAnswer answer) {
 // on the GUI thread, a failure as an error box. A newer call in the same slot
 // drops the older one's answer.
 void TCatalogForm::OnWorker(std::shared_ptr<DetachedCall<Apply>>& slot, CatalogStore::Access access,
-                            std::function<Apply(CatalogStore& store)> work) {
+                            std::function<CatalogResult<Apply>(CatalogStore& store)> work) {
   if (slot) slot->Cancel();
   slot = nullptr;
   slot = DetachedCall<Apply>::Start(
       *this,
       [path = seams_.catalog_path, access, work = std::move(work)]() -> Apply {
-        try {
-          CatalogStore store(path, access);
-          return work(store);
-        } catch (const CatalogError& error) {
-          return [text = CatalogFailureText(error, path)] { throw Exception(text); };
-        }
+        const CatalogResult<std::unique_ptr<CatalogStore>> store = CatalogStore::Open(path, access);
+        CatalogResult<Apply> done = store ? work(**store) : Failed{store.why()};
+        if (done) return std::move(*done);
+        return [text = CatalogFailureText(done.why(), path)] { throw Exception(text); };
       },
       [&slot](Apply apply) {
         slot = nullptr;

@@ -140,10 +140,10 @@ class TCatalogForm : public QWidget {
   const DiscRecord* SelectedDisc() const;
   /// Runs change on a worker with the catalogue open for writing; the disc
   /// list and the results are read again after it.
-  void ChangeCatalog(std::function<void(CatalogStore& store)> change);
+  void ChangeCatalog(std::function<CatalogStatus(CatalogStore& store)> change);
   using Apply = std::function<void()>;
   void OnWorker(std::shared_ptr<DetachedCall<Apply>>& slot, CatalogStore::Access access,
-                std::function<Apply(CatalogStore& store)> work);
+                std::function<CatalogResult<Apply>(CatalogStore& store)> work);
   void AddEnded(AddOutcome outcome);
   void ShowAddProgress();
 

@@ -27,10 +27,11 @@ QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), 
 }  // namespace
 
 void TCatalogForm::ReloadDiscs() {
-  OnWorker(discs_read_, CatalogStore::Access::kRead, [this](CatalogStore& store) -> Apply {
+  OnWorker(discs_read_, CatalogStore::Access::kRead, [this](CatalogStore& store) -> CatalogResult<Apply> {
     std::vector<DiscRecord> discs;
-    ForEachDisc(store, [&discs](const DiscRecord& disc) { discs.push_back(disc); });
-    return [this, discs = std::move(discs)]() mutable { DiscsRead(std::move(discs)); };
+    const CatalogStatus read = ForEachDisc(store, [&discs](const DiscRecord& disc) { discs.push_back(disc); });
+    if (!read) return Failed{read.why()};
+    return Apply([this, discs = std::move(discs)]() mutable { DiscsRead(std::move(discs)); });
   });
 }
 
@@ -85,14 +86,15 @@ bool TCatalogForm::Busy() const {
   return search_.Running() || discs_read_ != nullptr || change_ != nullptr || add_job_ != nullptr;
 }
 
-void TCatalogForm::ChangeCatalog(std::function<void(CatalogStore& store)> change) {
+void TCatalogForm::ChangeCatalog(std::function<CatalogStatus(CatalogStore& store)> change) {
   OnWorker(change_, CatalogStore::Access::kWrite,
-                     [this, change = std::move(change)](CatalogStore& store) -> Apply {
-                       change(store);
-                       return [this] {
+                     [this, change = std::move(change)](CatalogStore& store) -> CatalogResult<Apply> {
+                       const CatalogStatus changed = change(store);
+                       if (!changed) return Failed{changed.why()};
+                       return Apply([this] {
                          ReloadDiscs();
                          Search();
-                       };
+                       });
                      });
 }
 
@@ -104,7 +106,7 @@ void TCatalogForm::btnRenameClick() {
   const std::optional<QString> name = seams_.ask_name(Text(disc->name));
   if (!self || !name || name->trimmed().isEmpty()) return;
   ChangeCatalog([number, name = name->trimmed().toStdString()](CatalogStore& store) {
-    RenameDisc(store, number, name);
+    return StatusOf(RenameDisc(store, number, name));
   });
 }
 
@@ -116,7 +118,7 @@ void TCatalogForm::btnRemoveClick() {
   const QString question =
       QStringLiteral("Удалить диск «%1» из каталога? Его файлы на диске останутся как есть.").arg(Text(disc->name));
   if (!seams_.confirm(question) || !self) return;
-  ChangeCatalog([number](CatalogStore& store) { RemoveDisc(store, number); });
+  ChangeCatalog([number](CatalogStore& store) { return StatusOf(RemoveDisc(store, number)); });
 }
 
 void TCatalogForm::btnAddClick() {
@@ -171,15 +173,16 @@ void TCatalogForm::btnCoverClick() {
   const DiscRecord* selected = SelectedDisc();
   if (selected == nullptr) return;
   OnWorker(change_, CatalogStore::Access::kRead,
-                     [this, disc = *selected, choice = seams_.listing_choice()](CatalogStore& store) -> Apply {
-                       CoverListing listing = StoredCoverListing(store, disc, choice);
-                       return [this, listing = std::move(listing)]() mutable {
+                     [this, disc = *selected, choice = seams_.listing_choice()](CatalogStore& store) -> CatalogResult<Apply> {
+                       CatalogResult<CoverListing> read = StoredCoverListing(store, disc, choice);
+                       if (!read) return Failed{read.why()};
+                       return Apply([this, listing = std::move(*read)]() mutable {
                          if (!CoverForm) CoverForm = new TCoverForm(seams_.cover, this);
                          CoverForm->SetListing(std::move(listing), false);
                          CoverForm->show();
                          CoverForm->raise();
                          CoverForm->activateWindow();
-                       };
+                       });
                      });
 }
 

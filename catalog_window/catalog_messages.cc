@@ -2,34 +2,34 @@
 
 namespace tamberlo {
 
-std::string CatalogFailureText(const CatalogError& error, const std::string& path) {
+std::string CatalogFailureText(const CatalogFailure& failure, const std::string& path) {
   const std::string file = "«" + path + "»";
-  switch (error.kind()) {
-    case CatalogError::Kind::kNotCatalog:
+  switch (failure.kind) {
+    case CatalogFailure::Kind::kNotCatalog:
       return "Файл " + file + " не является каталогом дисков.";
-    case CatalogError::Kind::kDamaged:
+    case CatalogFailure::Kind::kDamaged:
       return "Каталог дисков " + file + " повреждён.";
-    case CatalogError::Kind::kNewer:
+    case CatalogFailure::Kind::kNewer:
       return "Каталог дисков " + file + " записан более новой версией программы.";
-    case CatalogError::Kind::kReadOnly:
+    case CatalogFailure::Kind::kReadOnly:
       return "Каталог дисков " + file + " доступен только для чтения: изменить его нельзя.";
-    case CatalogError::Kind::kBusy:
+    case CatalogFailure::Kind::kBusy:
       return "Каталог дисков " + file + " занят другой программой. Повторите позже.";
-    case CatalogError::Kind::kCancelled:
+    case CatalogFailure::Kind::kCancelled:
       return "Действие прервано.";
-    case CatalogError::Kind::kOther:
+    case CatalogFailure::Kind::kOther:
       break;
   }
   return "Не удалось открыть каталог дисков " + file + ".";
 }
 
-std::string AddFailureText(const CatalogError& error, const std::string& source,
+std::string AddFailureText(const CatalogFailure& failure, const std::string& source,
                            const std::string& path) {
   // kOther from an add is the source itself: neither a folder nor an image
   // that can be read. Anything else is the catalogue's.
-  if (error.kind() == CatalogError::Kind::kOther)
+  if (failure.kind == CatalogFailure::Kind::kOther)
     return "Не удалось прочитать диск «" + source + "»: это не папка и не образ диска.";
-  return CatalogFailureText(error, path);
+  return CatalogFailureText(failure, path);
 }
 
 }  // namespace tamberlo

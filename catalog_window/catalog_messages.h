@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "catalog/sqlite_statement.h"
+#include "catalog/catalog_failure.h"
 
 namespace tamberlo {
 
 /// Why the catalogue at path could not be read or changed.
-std::string CatalogFailureText(const CatalogError& error, const std::string& path);
+std::string CatalogFailureText(const CatalogFailure& failure, const std::string& path);
 
 /// Why the disc at source could not be added to the catalogue at path.
-std::string AddFailureText(const CatalogError& error, const std::string& source,
+std::string AddFailureText(const CatalogFailure& failure, const std::string& source,
                            const std::string& path);
 
 }  // namespace tamberlo

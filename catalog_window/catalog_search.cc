@@ -7,6 +7,15 @@
 #include "catalog_window/catalog_messages.h"
 
 namespace tamberlo {
+namespace {
+
+SearchAnswer FailedAnswer(const CatalogFailure& failure, const std::string& path) {
+  SearchAnswer failed;
+  failed.error = CatalogFailureText(failure, path);
+  return failed;
+}
+
+}  // namespace
 
 void SplitFoundPath(const std::string& path, std::string& folder, std::string& name) {
   std::string_view trimmed = path;
@@ -17,11 +26,11 @@ void SplitFoundPath(const std::string& path, std::string& folder, std::string& n
   name.assign(trimmed.substr(name_start));
 }
 
-SearchAnswer RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit) {
+CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit) {
   SearchAnswer answer;
   // One more than shown tells that there are more.
   query.limit = limit + 1;
-  FindEntries(store, query, [&](const FoundEntry& entry) {
+  const CatalogResult<std::int64_t> found = FindEntries(store, query, [&](const FoundEntry& entry) {
     if (static_cast<std::int64_t>(answer.rows.size()) == limit) {
       answer.more = true;
       return false;
@@ -36,6 +45,7 @@ SearchAnswer RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit
     answer.rows.push_back(std::move(row));
     return true;
   });
+  if (!found) return Failed{found.why()};
   return answer;
 }
 
@@ -61,16 +71,14 @@ void CatalogSearch::Start(const EntryQuery& query) {
   call_ = DetachedCall<SearchAnswer>::Start(
       receiver_,
       [stop, query, path = catalog_path_, before = before_query_] {
-        try {
-          CatalogStore store(path, CatalogStore::Access::kRead);
-          store.SetStopFlag(stop.get());
-          if (before) before(query);
-          return RunSearch(store, query, kShownRowsLimit);
-        } catch (const CatalogError& error) {
-          SearchAnswer failed;
-          failed.error = CatalogFailureText(error, path);
-          return failed;
-        }
+        const CatalogResult<std::unique_ptr<CatalogStore>> store =
+            CatalogStore::Open(path, CatalogStore::Access::kRead);
+        if (!store) return FailedAnswer(store.why(), path);
+        (*store)->SetStopFlag(stop.get());
+        if (before) before(query);
+        CatalogResult<SearchAnswer> answer = RunSearch(**store, query, kShownRowsLimit);
+        if (!answer) return FailedAnswer(answer.why(), path);
+        return std::move(*answer);
       },
       [this](SearchAnswer answer) {
         call_ = nullptr;

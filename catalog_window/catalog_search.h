@@ -43,7 +43,7 @@ inline constexpr std::int64_t kShownRowsLimit = 10000;
 using BeforeQuery = std::function<void(const EntryQuery& query)>;
 
 /// Runs query on store: at most limit rows, more set when there are others.
-SearchAnswer RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit);
+CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit);
 
 /// Splits a found path ("/a/b.txt", "/a/c/") into its folder and name.
 void SplitFoundPath(const std::string& path, std::string& folder, std::string& name);

@@ -11,30 +11,27 @@ namespace tamberlo {
 AddOutcome AddSource(const std::string& catalog_path, const std::string& source,
                      const std::optional<std::string>& name, AddProgress& progress) {
   AddOutcome outcome;
-  std::optional<CatalogStore> store;
-  try {
-    store.emplace(catalog_path, CatalogStore::Access::kWrite);
-  } catch (const CatalogError& error) {
-    outcome.error = CatalogFailureText(error, catalog_path);
+  const CatalogResult<std::unique_ptr<CatalogStore>> store =
+      CatalogStore::Open(catalog_path, CatalogStore::Access::kWrite);
+  if (!store) {
+    outcome.error = CatalogFailureText(store.why(), catalog_path);
     return outcome;
   }
-  store->SetStopFlag(&progress.stop);
+  (*store)->SetStopFlag(&progress.stop);
   AddHooks hooks;
   hooks.stop_requested = [&progress] { return progress.stop.load(std::memory_order_relaxed); };
   hooks.progress = [&progress](std::int64_t entries, const std::string&) {
     progress.entries.store(entries, std::memory_order_relaxed);
   };
-  try {
-    AddedDisc added = AddDisc(*store, source, name, hooks);
+  CatalogResult<AddedDisc> added = AddDisc(**store, source, name, hooks);
+  if (added) {
     outcome.end = AddOutcome::End::kAdded;
-    outcome.disc = std::move(added.disc);
-    outcome.damage = std::move(added.damage);
-  } catch (const CatalogError& error) {
-    if (error.kind() == CatalogError::Kind::kCancelled) {
-      outcome.end = AddOutcome::End::kStopped;
-    } else {
-      outcome.error = AddFailureText(error, source, catalog_path);
-    }
+    outcome.disc = std::move(added->disc);
+    outcome.damage = std::move(added->damage);
+  } else if (added.why().kind == CatalogFailure::Kind::kCancelled) {
+    outcome.end = AddOutcome::End::kStopped;
+  } else {
+    outcome.error = AddFailureText(added.why(), source, catalog_path);
   }
   return outcome;
 }

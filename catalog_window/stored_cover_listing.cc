@@ -11,13 +11,15 @@ namespace tamberlo {
 
 // Through the listing's text, as the command line's pipe passes it, so that
 // the window's cover and tamberlo-cover's cannot tell one from the other.
-CoverListing StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
-                                const ListingChoice& choice) {
+CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
+                                               const ListingChoice& choice) {
   std::string text;
-  ListStoredDisc(store, disc, choice.options, choice.filter_text, [&text](const std::string& line) {
-    text += line;
-    text += kListingLineEnd;
-  });
+  const CatalogStatus listed =
+      ListStoredDisc(store, disc, choice.options, choice.filter_text, [&text](const std::string& line) {
+        text += line;
+        text += kListingLineEnd;
+      });
+  if (!listed) return Failed{listed.why()};
   std::vector<cover::ListingLine> lines;
   std::string not_read;
   // The catalogue's own lines are always a listing.

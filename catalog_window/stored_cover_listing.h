@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "catalog/catalog_failure.h"
 #include "catalog/catalog_store.h"
 #include "catalog/disc_record.h"
 #include "cover_window/cover_listing.h"
@@ -19,8 +20,8 @@ struct ListingChoice {
   std::string filter_text;  ///< the extension list's whole text
 };
 
-/// Reads disc's listing from store with choice. Throws CatalogError.
-CoverListing StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
-                                const ListingChoice& choice);
+/// Reads disc's listing from store with choice.
+CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
+                                               const ListingChoice& choice);
 
 }  // namespace tamberlo

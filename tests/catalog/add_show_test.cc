@@ -101,27 +101,27 @@ TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
                                                       {ImageKind::kJolietOnly, "Joliet"},
                                                       {ImageKind::kPlainIso, "ISO 9660"},
                                                       {ImageKind::kUdfBridge, "UDF"}};
-  CatalogStore store(tree.Path("catalog.sqlite"), CatalogStore::Access::kWrite);
-  const AddedDisc folder = AddDisc(store, tree.Path("Disc"), std::nullopt, {});
+  const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("catalog.sqlite"));
+  const AddedDisc folder = Must(AddDisc(*store, tree.Path("Disc"), std::nullopt, {}));
   EXPECT_EQ(folder.disc.file_system, "folder");
   EXPECT_EQ(folder.disc.name, "DISC");
   EXPECT_EQ(folder.disc.source, tree.Path("Disc"));
   EXPECT_EQ(folder.disc.bytes, 12);
   EXPECT_EQ(folder.disc.unreadable, 0);
-  EXPECT_EQ(FindDisc(store, folder.disc.number)->bytes, 12);
+  EXPECT_EQ(Must(FindDisc(*store, folder.disc.number))->bytes, 12);
   std::vector<std::string> found;
   EntryQuery query;
   query.pattern = "e";
-  FindEntries(store, query, [&found](const FoundEntry& entry) {
+  Must(FindEntries(*store, query, [&found](const FoundEntry& entry) {
     found.push_back(entry.path + " " + std::to_string(entry.size) + (entry.folder ? " folder" : "") +
                     (entry.mtime == 1'600'000'000 ? " at the time set" : ""));
     return true;
-  });
+  }));
   EXPECT_EQ(found, (std::vector<std::string>{"/.hidden 0", "/Music/Live/ -1 folder", "/Music/Live/concert.mp3 0",
                                       "/Video/ -1 folder", "/readme.txt 12 at the time set"}));
   for (const auto& [kind, file_system] : images) {
     MakeImage(kind, tree.Path("Disc"), "LABEL", tree.Path("disc.iso"));
-    const AddedDisc image = AddDisc(store, tree.Path("disc.iso"), std::string("Named"), {});
+    const AddedDisc image = Must(AddDisc(*store, tree.Path("disc.iso"), std::string("Named"), {}));
     EXPECT_EQ(image.disc.file_system, file_system);
     EXPECT_EQ(image.disc.name, "Named");
     EXPECT_EQ(image.damage, "");
@@ -140,16 +140,16 @@ TEST(AddShowTest, AnUnreadableFolderIsCountedAndTheRestRecorded) {
   hooks.unreadable = [&named](const std::string& path, int error) {
     named.push_back(path + ": " + std::to_string(error));
   };
-  CatalogStore store(tree.Path("catalog.sqlite"), CatalogStore::Access::kWrite);
-  const AddedDisc added = AddDisc(store, tree.Path("Disc"), std::nullopt, hooks);
+  const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("catalog.sqlite"));
+  const AddedDisc added = Must(AddDisc(*store, tree.Path("Disc"), std::nullopt, hooks));
   EXPECT_EQ(named, std::vector<std::string>{tree.Path("Disc/locked") + ": " + std::to_string(EACCES)});
   EXPECT_EQ(added.disc.unreadable, 1);
-  EXPECT_EQ(FindDisc(store, added.disc.number)->unreadable, 1);
+  EXPECT_EQ(Must(FindDisc(*store, added.disc.number))->unreadable, 1);
   std::string paths;
-  FindEntries(store, EntryQuery(), [&paths](const FoundEntry& entry) {
+  Must(FindEntries(*store, EntryQuery(), [&paths](const FoundEntry& entry) {
     paths += entry.path + "\n";
     return true;
-  });
+  }));
   EXPECT_EQ(paths, "/a.txt\n/locked/\n/open/\n/open/c.txt\n");
 }
 

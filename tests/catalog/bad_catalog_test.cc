@@ -29,10 +29,10 @@ void Sql(const std::string& path, const char* sql) {
 
 // A catalogue of a few pages, whole on disk (no write-ahead log beside it).
 void MakeCatalog(const std::string& path) {
-  CatalogStore store(path, CatalogStore::Access::kWrite);
+  const std::unique_ptr<CatalogStore> store = OpenCatalog(path);
   std::vector<StoredEntry> entries{{"folder/", -1, 0}};
   for (int i = 0; i < 2000; ++i) entries.push_back({"folder/file" + std::to_string(i) + ".txt", i, 0});
-  StoreDisc(store, "DISC", entries);
+  StoreDisc(*store, "DISC", entries);
 }
 
 struct BadFile {
@@ -125,8 +125,8 @@ Outcome RunReadOnly(const TempTree& tree, const std::vector<std::string>& args) 
 TEST(ReadOnlyCatalogTest, AnswersQueriesAndRefusesAdd) {
   TempTree tree({"disc/a.txt"});
   {
-    CatalogStore store(tree.Path("catalog.sqlite"), CatalogStore::Access::kWrite);
-    StoreDisc(store, "DISC", {{"Альбом/", -1, 0}, {"Альбом/Песня.mp3", 7, 0}});
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("catalog.sqlite"));
+    StoreDisc(*store, "DISC", {{"Альбом/", -1, 0}, {"Альбом/Песня.mp3", 7, 0}});
   }
   const Outcome mount_check = RunReadOnly(tree, {"discs"});
   if (geteuid() == 0 && mount_check.status != 0 && mount_check.err.find("tamberlo") == std::string::npos)
@@ -148,8 +148,8 @@ TEST(ReadOnlyCatalogTest, AnswersFromAnOlderVersionItCannotBringUp) {
   TempTree tree;
   const std::string catalog = tree.Path("catalog.sqlite");
   {
-    CatalogStore store(catalog, CatalogStore::Access::kWrite);
-    StoreDisc(store, "DISC", {{"Альбом/", -1, 0}, {"Альбом/Песня.mp3", 7, 0}});
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog);
+    StoreDisc(*store, "DISC", {{"Альбом/", -1, 0}, {"Альбом/Песня.mp3", 7, 0}});
   }
   // The first version kept no names per disc.
   Sql(catalog, "DROP TABLE disc_names; PRAGMA user_version=1");

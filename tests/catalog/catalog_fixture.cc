@@ -8,9 +8,13 @@
 
 namespace tamberlo {
 
+std::unique_ptr<CatalogStore> OpenCatalog(const std::string& path, CatalogStore::Access access) {
+  return Must(CatalogStore::Open(path, access));
+}
+
 std::int64_t StoreDisc(CatalogStore& store, const std::string& name,
                        const std::vector<StoredEntry>& entries) {
-  DiscWriter writer(store);
+  const std::unique_ptr<DiscWriter> writer = Must(DiscWriter::Begin(store));
   std::map<std::string, std::int64_t> folders{{"", kDiscTop}};
   for (const StoredEntry& entry : entries) {
     const bool folder = entry.path.ends_with('/');
@@ -18,7 +22,7 @@ std::int64_t StoreDisc(CatalogStore& store, const std::string& name,
     const std::size_t slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
     const std::string own = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::int64_t id = writer.Add(folders.at(parent), own, folder, entry.size, entry.mtime);
+    const std::int64_t id = Must(writer->Add(folders.at(parent), own, folder, entry.size, entry.mtime));
     if (folder) folders[path] = id;
   }
   DiscRecord disc;
@@ -27,7 +31,7 @@ std::int64_t StoreDisc(CatalogStore& store, const std::string& name,
   disc.source = "/media/" + name;
   disc.added = Day("2026-01-02");
   disc.file_system = "folder";
-  return writer.Commit(disc).number;
+  return Must(writer->Commit(disc)).number;
 }
 
 Outcome RunCatalog(const TempTree& tree, const std::string& catalog,

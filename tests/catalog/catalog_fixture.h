@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_store.h"
+#include "tests/catalog/catalog_must.h"
 #include "tests/core/program_outcome.h"
 #include "tests/core/temp_tree.h"
 
@@ -19,6 +21,10 @@ struct StoredEntry {
   std::int64_t size = -1;
   std::int64_t mtime = 0;
 };
+
+/// The catalogue at path, opened for access; a failure ends the test.
+std::unique_ptr<CatalogStore> OpenCatalog(const std::string& path,
+                                          CatalogStore::Access access = CatalogStore::Access::kWrite);
 
 /// Writes a disc of entries (in the order given) named name; returns its number.
 std::int64_t StoreDisc(CatalogStore& store, const std::string& name,

@@ -16,8 +16,8 @@ namespace {
 class FindTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CatalogStore store(catalog_, CatalogStore::Access::kWrite);
-    StoreDisc(store, "MUSIC",
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog_);
+    StoreDisc(*store, "MUSIC",
               {{"Альбом/", -1, Day("2024-03-01")},
                {"Альбом/Песня.mp3", 5'000'000, Day("2024-03-02") + 3723},
                {"Альбом/cover.jpg", 200'000, Day("2023-01-01")},
@@ -26,7 +26,7 @@ class FindTest : public ::testing::Test {
                {"two\r\nlines.txt", 1, 0},
                {"Альбом стерео/", -1, 0},
                {"Альбом стерео/a.flac", 1, 0}});
-    StoreDisc(store, "PHOTOS",
+    StoreDisc(*store, "PHOTOS",
               {{"2023/", -1, 0}, {"2023/IMG_0001.JPG", 3 << 20, Day("2023-07-01")}, {"Песни/", -1, 0},
                {"\xC5\xBFong.txt", 50, 0}});
   }
@@ -105,8 +105,8 @@ TEST_F(FindTest, AnswersTheSameFromACatalogueOfTheFirstVersion) {
             SQLITE_OK);
   sqlite3_close(db);
   ExpectCases(tree_, catalog_);
-  CatalogStore store(catalog_, CatalogStore::Access::kRead);
-  EXPECT_EQ(store.SchemaVersion(), 2);
+  const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog_, CatalogStore::Access::kRead);
+  EXPECT_EQ(store->SchemaVersion(), 2);
 }
 
 TEST_F(FindTest, RefusesBadValuesWithOneLine) {
@@ -130,8 +130,8 @@ TEST_F(FindTest, DiscsRenameAndRemoveKeepTheNumbers) {
   EXPECT_EQ(RunCatalog(tree_, catalog_, {"remove", "2"}).status, 0);
   EXPECT_EQ(RunCatalog(tree_, catalog_, {"find", "jpg"}).out, "Музыка 2024\t/Альбом/cover.jpg\n");
   {
-    CatalogStore store(catalog_, CatalogStore::Access::kWrite);
-    StoreDisc(store, "NEW", {{"IMG_0001.JPG", 1, 0}});
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog_);
+    StoreDisc(*store, "NEW", {{"IMG_0001.JPG", 1, 0}});
   }
   // The removed disc's number is never given again.
   const Outcome discs = RunCatalog(tree_, catalog_, {"discs"});

@@ -26,6 +26,7 @@
 #include "catalog/catalog_store.h"
 #include "catalog/disc_adder.h"
 #include "catalog/disc_list.h"
+#include "catalog/disc_writer.h"
 #include "catalog_window/catalog_form.h"
 #include "catalog_window/found_model.h"
 #include "cover/listing_file.h"
@@ -34,6 +35,7 @@
 #include "platform/gui/folder_field.h"
 #include "platform/gui/pane/memo.h"
 #include "scan_job_wait.h"
+#include "tests/catalog/catalog_must.h"
 #include "ui/main_form.h"
 
 using namespace tamberlo;
@@ -74,9 +76,9 @@ QString FindLines(const TFoundModel& model) {
 }
 
 std::vector<std::string> DiscNames(const std::string& catalog) {
-  CatalogStore store(catalog, CatalogStore::Access::kRead);
+  const std::unique_ptr<CatalogStore> store = Must(CatalogStore::Open(catalog, CatalogStore::Access::kRead));
   std::vector<std::string> names;
-  ForEachDisc(store, [&names](const DiscRecord& disc) { names.push_back(disc.name); });
+  Must(ForEachDisc(*store, [&names](const DiscRecord& disc) { names.push_back(disc.name); }));
   return names;
 }
 
@@ -132,9 +134,9 @@ void CatalogFormTest::initTestCase() {
   MakeFile(temp_.filePath("photos/sea/shore.jpg"), 700 * 1024, kJune);
   MakeFile(temp_.filePath("photos/list.txt"), 100, kJanuary);
   catalog_ = temp_.filePath("catalog.sqlite").toStdString();
-  CatalogStore store(catalog_, CatalogStore::Access::kWrite);
-  AddDisc(store, temp_.filePath("music").toStdString(), std::nullopt, {});
-  AddDisc(store, temp_.filePath("photos").toStdString(), std::string("Фото"), {});
+  const std::unique_ptr<CatalogStore> store = Must(CatalogStore::Open(catalog_, CatalogStore::Access::kWrite));
+  Must(AddDisc(*store, temp_.filePath("music").toStdString(), std::nullopt, {}));
+  Must(AddDisc(*store, temp_.filePath("photos").toStdString(), std::string("Фото"), {}));
 }
 
 void CatalogFormTest::cleanup() { form_.reset(); }
@@ -263,8 +265,8 @@ void CatalogFormTest::AnAddRunsAsideAndAStoppedOneLeavesNothing() {
   {
     // Another writer holds the catalogue: the add waits for it, and the
     // window goes on meanwhile.
-    CatalogStore other(catalog, CatalogStore::Access::kWrite);
-    WriteTransaction held(other);
+    const std::unique_ptr<CatalogStore> other = Must(CatalogStore::Open(catalog, CatalogStore::Access::kWrite));
+    const std::unique_ptr<DiscWriter> held = Must(DiscWriter::Begin(*other));
     QTest::mouseClick(form_->btnAdd, Qt::LeftButton);
     QVERIFY(form_->Adding());
     QVERIFY(form_->btnStop->isEnabled());

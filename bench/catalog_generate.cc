@@ -64,7 +64,7 @@ class DiscMaker {
                                                       random_.Pick(kWords) + " " + random_.Pick(kWords));
         const int tracks = 8 + random_.Below(10);
         for (int t = 1; t <= tracks && left_ > 0; ++t) {
-          char number[8];
+          char number[12];  // room for any int
           std::snprintf(number, sizeof number, "%02d", t);
           File(album, std::string(number) + " - " + random_.Pick(kWords) + " " + random_.Pick(kWords) +
                           (random_.Below(3) == 0 ? ".flac" : ".mp3"),

@@ -12,10 +12,18 @@ namespace {
 
 constexpr const char16_t* kUnits[] = {u"КБ", u"МБ", u"ГБ"};
 
+/// " байт" after a count, as Russian says it: 1, 21, 101 байт; 2–4, 22–24
+/// байта; 5–20, 25–30 байт.
+QString BytesAfter(std::int64_t count) {
+  const std::int64_t last = count % 10, last_two = count % 100;
+  const bool few = last >= 2 && last <= 4 && (last_two < 12 || last_two > 14);
+  return few ? QStringLiteral(" байта") : QStringLiteral(" байт");
+}
+
 }  // namespace
 
 QString SizeText(std::int64_t bytes) {
-  if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" байт");
+  if (bytes < 1024) return QString::number(bytes) + BytesAfter(bytes);
   double value = static_cast<double>(bytes) / 1024.0;
   int unit = 0;
   while (value >= 1024.0 && unit < 2) {
@@ -31,7 +39,7 @@ QString ExactSizeText(std::int64_t bytes) {
   QString digits = QString::number(bytes);
   for (qsizetype at = digits.size() - 3; at > 0 && digits[at - 1].isDigit(); at -= 3)
     digits.insert(at, QChar(0x00A0));
-  return digits + QStringLiteral(" байт");
+  return digits + BytesAfter(bytes);
 }
 
 QString DateText(std::int64_t utc_seconds) {

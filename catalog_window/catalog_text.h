@@ -8,7 +8,7 @@
 
 namespace tamberlo {
 
-/// "512 байт", "1,5 КБ", "700,0 МБ", "4,4 ГБ" (binary multiples).
+/// "512 байт", "2 байта", "1,5 КБ", "700,0 МБ", "4,4 ГБ" (binary multiples).
 QString SizeText(std::int64_t bytes);
 /// The exact size with its digits grouped: "1 234 567 байт".
 QString ExactSizeText(std::int64_t bytes);

@@ -174,9 +174,9 @@ def catalog_window():
     cells = table.queryTable()
     row = [cells.getAccessibleAt(0, column) for column in range(cells.nColumns)]
     names = [cell.name for cell in row]
-    if names[:3] != ["DISC", "/Альбом/", "Песня.mp3"] or names[3] != "2 байт":
+    if names[:3] != ["DISC", "/Альбом/", "Песня.mp3"] or names[3] != "2 байта":
         fail("the row found reads %r" % names)
-    if not row[0].description.startswith("DISC, /Альбом/Песня.mp3, 2 байт, "):
+    if not row[0].description.startswith("DISC, /Альбом/Песня.mp3, 2 байта, "):
         fail("the row's description reads %r" % row[0].description)
     print("smoke-atspi: %r; the row reads %r (%r)" % (count.name, names, row[0].description))
 

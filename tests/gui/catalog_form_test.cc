@@ -28,6 +28,7 @@
 #include "catalog/disc_list.h"
 #include "catalog/disc_writer.h"
 #include "catalog_window/catalog_form.h"
+#include "catalog_window/catalog_text.h"
 #include "catalog_window/found_model.h"
 #include "cover/listing_file.h"
 #include "cover_window/cover_form.h"
@@ -105,6 +106,7 @@ class CatalogFormTest : public QObject {
   void ResultsAreTheCommandLinesFind();
   void TheNewestQueryWinsOverASlowerOlderOne();
   void RowsReadWholeAndSizesInTheUsersHabits();
+  void ByteCountsTakeTheirRussianForm();
   void AnAddRunsAsideAndAStoppedOneLeavesNothing_data();
   void AnAddRunsAsideAndAStoppedOneLeavesNothing();
   void DiscsAreRenamedAndRemovedAfterAsking_data();
@@ -245,6 +247,24 @@ void CatalogFormTest::RowsReadWholeAndSizesInTheUsersHabits() {
   QStringList names;
   for (int row = 0; row < model.rowCount(); ++row) names << model.index(row, TFoundModel::kName).data().toString();
   QCOMPARE(names, (QStringList{"Песня.mp3", "shore.jpg", "song one.mp3", "list.txt", "notes.txt"}));
+}
+
+// "2 байта", "5 байт", "21 байт", "12 байт": the word agrees with the count,
+// in the column and in the exact size of its tooltip alike.
+void CatalogFormTest::ByteCountsTakeTheirRussianForm() {
+  const std::pair<std::int64_t, const char*> rows[] = {
+      {0, "0 байт"},     {1, "1 байт"},     {2, "2 байта"},     {4, "4 байта"},
+      {5, "5 байт"},     {11, "11 байт"},   {12, "12 байт"},    {14, "14 байт"},
+      {21, "21 байт"},   {22, "22 байта"},  {112, "112 байт"},  {1023, "1023 байта"},
+  };
+  for (const auto& [bytes, text] : rows) {
+    QCOMPARE(SizeText(bytes), QString::fromUtf8(text));
+    const QString exact =
+        QString::fromUtf8(text).replace(QStringLiteral("1023"), QStringLiteral("1\u00A0023"));
+    QCOMPARE(ExactSizeText(bytes), exact);
+  }
+  QCOMPARE(ExactSizeText(1'048'578), QStringLiteral("1\u00A0048\u00A0578 байт"));
+  QCOMPARE(ExactSizeText(3'000'003), QStringLiteral("3\u00A0000\u00A0003 байта"));
 }
 
 void CatalogFormTest::AnAddRunsAsideAndAStoppedOneLeavesNothing_data() {

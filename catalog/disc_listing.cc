@@ -29,7 +29,9 @@ void Walk(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
   options.StartFolder = stored.StartFolder();
   Walker walker(options, filter_text, stored, sink(options), with_info);
   walker.Run([&store] { return store.StopRequested(); });
-  if (walker.Interrupted()) throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+  // A walk asked to stop before it began reports nothing and no cut: it is
+  // still a stopped listing, not an empty disc.
+  if (walker.Interrupted() || store.StopRequested()) throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
 }
 
 }  // namespace

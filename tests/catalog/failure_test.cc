@@ -107,10 +107,18 @@ TEST(CatalogFailureTest, QueriesAnswerWithTheFailure) {
     stop = false;
     return listed;
   };
+  // Stopped before it begins: a cut listing, not an empty disc.
+  const auto list_stopped = [&] {
+    stop = true;
+    const CatalogStatus listed = ListStoredDisc(*store, stored, ScanOptions(), "", [](const std::string&) {});
+    stop = false;
+    return listed;
+  };
   const FailureCase cases[] = {
       {"bad regular expression", [&] { return find(bad_regex); }, Kind::kOther, "bad regular expression: "},
       {"missing disc", [&] { return find(missing_disc); }, Kind::kOther, "no disc 9 in the catalogue"},
       {"listing stopped", list, Kind::kCancelled, "stopped"},
+      {"listing stopped before it began", list_stopped, Kind::kCancelled, "stopped"},
   };
   for (const FailureCase& c : cases) {
     ExpectFailure(c);

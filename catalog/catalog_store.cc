@@ -118,6 +118,12 @@ void CatalogStore::Close() {
 }
 
 void CatalogStore::OpenConnection(const std::string& uri, int flags) {
+  // SQLite counts every allocation for sqlite3_memory_used() under a lock
+  // of its own, which an add pays on each row; nothing here asks for the
+  // count. Set once, before the first connection starts SQLite up (later it
+  // is refused, harmlessly).
+  static const int kNoMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(kNoMemoryCount);
   // One store serves one thread at a time: SQLite's own locking per call
   // would cost a scan of every name a tenth of its time.
   const int rc =

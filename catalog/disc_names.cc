@@ -7,8 +7,10 @@
 
 namespace tamberlo {
 
-void AppendDiscName(std::string& names, std::string_view name) {
-  names += FoldName(name);
+void AppendDiscName(std::string& names, std::string_view name) { AppendFoldedName(names, FoldName(name)); }
+
+void AppendFoldedName(std::string& names, std::string_view folded) {
+  names += folded;
   names.push_back('\0');
 }
 

@@ -13,6 +13,8 @@ namespace tamberlo {
 
 /// Appends name, folded, and its end to names.
 void AppendDiscName(std::string& names, std::string_view name);
+/// Appends a name FoldName has already folded, and its end, to names.
+void AppendFoldedName(std::string& names, std::string_view folded);
 
 /// Calls each with the position (from 0) and text of every name in names
 /// that holds needle (every name when needle is empty), in order. Returns

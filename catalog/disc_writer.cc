@@ -38,8 +38,10 @@ class DiscWriter::Rows {
       insert_entry_.Bind(5, size);
     insert_entry_.Bind(6, mtime);
     insert_entry_.Run();
-    insert_name_.Bind(1, id).BindText(2, NameKey(name)).Run();
-    AppendDiscName(names_, name);
+    // One fold serves the index's key and the disc's names.
+    FoldNameInto(name, folded_);
+    insert_name_.Bind(1, id).BindText(2, NameKeyOfFolded(folded_, key_)).Run();
+    AppendFoldedName(names_, folded_);
     if (folder) {
       ++folders_;
     } else {
@@ -90,6 +92,9 @@ class DiscWriter::Rows {
   std::int64_t bytes_ = 0;
   /// The names so far, as disc_names keeps them.
   std::string names_;
+  /// Each name's fold and key, their storage kept from one to the next.
+  std::string folded_;
+  std::string key_;
 };
 
 DiscWriter::DiscWriter(std::unique_ptr<Rows> rows) : rows_(std::move(rows)) {}

@@ -26,7 +26,18 @@ void FoldNameInto(std::string_view name, std::string& folded) {
 }
 
 std::string NameKey(std::string_view name) {
-  return ShownUtf8(UpperCase(name), ControlChars::kReplace);
+  std::string storage;
+  return std::string(NameKeyOfFolded(FoldName(name), storage));
+}
+
+std::string_view NameKeyOfFolded(std::string_view folded, std::string& storage) {
+  for (const char c : folded) {
+    if (c < 0x20 || c > 0x7E) {
+      storage = ShownUtf8(folded, ControlChars::kReplace);
+      return storage;
+    }
+  }
+  return folded;
 }
 
 std::string TrigramQuery(std::string_view key) {

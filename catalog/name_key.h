@@ -17,6 +17,9 @@ void FoldNameInto(std::string_view name, std::string& folded);
 /// that is not becomes U+FFFD), which the index reads character by
 /// character.
 std::string NameKey(std::string_view name);
+/// NameKey of a name FoldName has already folded, without folding it again:
+/// folded itself when it is printable ASCII, else made in storage.
+std::string_view NameKeyOfFolded(std::string_view folded, std::string& storage);
 /// The full-text query that finds every name whose key holds key: its
 /// trigrams, all required; empty when key is under three characters, which
 /// the index cannot narrow.

@@ -31,7 +31,8 @@ void Walk(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
   walker.Run([&store] { return store.StopRequested(); });
   // A walk asked to stop before it began reports nothing and no cut: it is
   // still a stopped listing, not an empty disc.
-  if (walker.Interrupted() || store.StopRequested()) throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+  if (walker.Interrupted() || store.StopRequested())
+    throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
 }
 
 }  // namespace

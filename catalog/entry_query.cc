@@ -9,6 +9,7 @@
 #include "catalog/disc_rows.h"
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
+#include "catalog/write_transaction.h"
 
 namespace tamberlo {
 namespace {
@@ -244,6 +245,7 @@ CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& q
       NamePattern::Compile(query.form, query.pattern);
   if (!pattern) return Failed{pattern.why()};
   return CatchFailure([&]() -> std::int64_t {
+    ReadTransaction snapshot(store);
     Search search(store, query, **pattern, each);
     std::vector<DiscRecord> discs;
     if (query.disc) {

@@ -1,5 +1,5 @@
-// One write transaction, and plain SQL run on a connection. Inside the
-// library only: both throw the internal CatalogError.
+// One write or read transaction, and plain SQL run on a connection. Inside
+// the library only: they throw the internal CatalogError.
 #pragma once
 
 #include <sqlite3.h>
@@ -21,6 +21,21 @@ class WriteTransaction {
  private:
   sqlite3* db_;
   bool open_ = true;
+};
+
+/// One snapshot for many statements: without it each statement is a
+/// transaction of its own, taking and dropping the file's lock and checking
+/// the file each time, which costs a search fetching rows one by one more
+/// than the rows themselves.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(CatalogStore& store);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  sqlite3* db_;
 };
 
 /// Runs sql (no parameters) on db.

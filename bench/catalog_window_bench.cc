@@ -2,7 +2,8 @@
 // prints:
 //   - the time from opening the window to its disc list shown;
 //   - keystroke to results: each character of TEXT typed after the previous
-//     one's results are shown, the time until its own are (median, p95, max);
+//     one's results are all in, the time until its own show (the table's
+//     first rows) and until all are in (median, p95, max);
 //   - the longest stall of the GUI thread (the longest gap between two ticks
 //     of a 5 ms timer, less 5 ms) while TEXT is typed a character every
 //     INTERVAL ms, and the time from the last character to its results.
@@ -46,18 +47,29 @@ int Run(const std::string& catalog, const QString& text, int interval_ms) {
   std::printf("disc list shown after opening: %.0f ms (%d discs; target 500 ms)\n",
               static_cast<double>(clock.nsecsElapsed()) / 1e6, form.listDiscs->topLevelItemCount());
 
-  std::vector<double> latencies;
+  // The results show when the table first takes the keystroke's rows (its
+  // first rows, when the search finds many); all are in when it is idle.
+  std::vector<double> latencies, whole;
+  double shown = -1;
+  const QMetaObject::Connection reset = QObject::connect(form.Found(), &QAbstractItemModel::modelReset, [&] {
+    if (shown < 0) shown = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  });
   for (const QChar ch : text) {
+    shown = -1;
     clock.restart();
     form.edtFind->insert(QString(ch));
     WaitIdle(form);
-    latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    std::printf("  %-24s %7.1f ms  %s\n", form.edtFind->text().toUtf8().constData(), latencies.back(),
-                form.lblCount->text().toUtf8().constData());
+    whole.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    latencies.push_back(shown < 0 ? whole.back() : shown);
+    std::printf("  %-24s %7.1f ms, all %7.1f ms  %s\n", form.edtFind->text().toUtf8().constData(),
+                latencies.back(), whole.back(), form.lblCount->text().toUtf8().constData());
   }
+  QObject::disconnect(reset);
   std::printf("keystroke to results over %zu keystrokes: median %.1f ms, p95 %.1f ms, max %.1f ms (target p95 100 ms)\n",
               latencies.size(), Percentile(latencies, 0.5), Percentile(latencies, 0.95),
               *std::max_element(latencies.begin(), latencies.end()));
+  std::printf("keystroke to all results (up to 10,000 rows): median %.1f ms, p95 %.1f ms, max %.1f ms\n",
+              Percentile(whole, 0.5), Percentile(whole, 0.95), *std::max_element(whole.begin(), whole.end()));
 
   // Typed quickly: a character every interval_ms while a 5 ms heartbeat
   // tells how long the GUI thread was kept from its events.

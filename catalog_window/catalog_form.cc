@@ -75,7 +75,7 @@ TCatalogForm::TCatalogForm(CatalogFormSeams seams, QWidget* parent)
     : QWidget(parent, Qt::Window),
       seams_(WithDefaults(std::move(seams))),
       found_(new TFoundModel(this)),
-      search_(*this, seams_.catalog_path, seams_.before_query,
+      search_(*this, seams_.catalog_path, seams_.search,
               [this](SearchAnswer answer) { SearchAnswered(std::move(answer)); }) {
   ReadAsWindow("tamberlo::TCatalogForm");
   setObjectName(QStringLiteral("CatalogForm"));
@@ -268,11 +268,18 @@ void TCatalogForm::SearchAnswered(SearchAnswer answer) {
     lblCount->setText(Text(answer.error));
     return;
   }
+  // The first rows of a sorted table would show out of their place until
+  // the whole answer came.
+  if (answer.partial && found_->Sorted()) return;
   const auto count = static_cast<std::int64_t>(answer.rows.size());
   found_->SetRows(std::move(answer.rows));
-  lblCount->setText(answer.more ? QStringLiteral("Найдено: более %1 (показаны первые %1)")
-                                      .arg(QLocale(QLocale::Russian).toString(qlonglong(count)))
-                                : QStringLiteral("Найдено: %1").arg(count));
+  const QString shown = QLocale(QLocale::Russian).toString(qlonglong(count));
+  if (answer.partial)
+    lblCount->setText(QStringLiteral("Найдено: %1, поиск продолжается…").arg(shown));
+  else if (answer.more)
+    lblCount->setText(QStringLiteral("Найдено: более %1 (показаны первые %1)").arg(shown));
+  else
+    lblCount->setText(QStringLiteral("Найдено: %1").arg(count));
   lblCount->setAccessibleName(lblCount->text());
 }
 

@@ -45,7 +45,7 @@ class TFoundModel;
 struct CatalogFormSeams {
   /// The catalogue file; empty for the default one.
   std::string catalog_path;
-  BeforeQuery before_query;
+  SearchHooks search;
   /// The folder or image to add; nothing when the user gave none.
   std::function<std::optional<QByteArray>()> pick_source;
   /// Asks the question; true for yes.

@@ -26,14 +26,22 @@ void SplitFoundPath(const std::string& path, std::string& folder, std::string& n
   name.assign(trimmed.substr(name_start));
 }
 
-CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit) {
+CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit,
+                                      const std::function<void(SearchAnswer first)>& first_rows) {
   SearchAnswer answer;
   // One more than shown tells that there are more.
   query.limit = limit + 1;
   const CatalogResult<std::int64_t> found = FindEntries(store, query, [&](const FoundEntry& entry) {
-    if (static_cast<std::int64_t>(answer.rows.size()) == limit) {
+    const auto count = static_cast<std::int64_t>(answer.rows.size());
+    if (count == limit) {
       answer.more = true;
       return false;
+    }
+    if (first_rows && count == kFirstRowsShown) {
+      SearchAnswer first;
+      first.rows = answer.rows;
+      first.partial = true;
+      first_rows(std::move(first));
     }
     FoundRow row;
     row.disc = entry.disc->number;
@@ -49,11 +57,11 @@ CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std
   return answer;
 }
 
-CatalogSearch::CatalogSearch(QObject& receiver, std::string catalog_path, BeforeQuery before_query,
+CatalogSearch::CatalogSearch(QObject& receiver, std::string catalog_path, SearchHooks hooks,
                              Answered answered)
     : receiver_(receiver),
       catalog_path_(std::move(catalog_path)),
-      before_query_(std::move(before_query)),
+      hooks_(std::move(hooks)),
       answered_(std::move(answered)) {}
 
 CatalogSearch::~CatalogSearch() { Cancel(); }
@@ -70,16 +78,21 @@ void CatalogSearch::Start(const EntryQuery& query) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   call_ = DetachedCall<SearchAnswer>::Start(
       receiver_,
-      [stop, query, path = catalog_path_, before = before_query_] {
+      [stop, query, path = catalog_path_, hooks = hooks_](const DetachedCall<SearchAnswer>::Post& post) {
         const CatalogResult<std::unique_ptr<CatalogStore>> store =
             CatalogStore::Open(path, CatalogStore::Access::kRead);
         if (!store) return FailedAnswer(store.why(), path);
         (*store)->SetStopFlag(stop.get());
-        if (before) before(query);
-        CatalogResult<SearchAnswer> answer = RunSearch(**store, query, kShownRowsLimit);
+        if (hooks.before_query) hooks.before_query(query);
+        CatalogResult<SearchAnswer> answer =
+            RunSearch(**store, query, kShownRowsLimit, [&post, &hooks](SearchAnswer first) {
+              post(std::move(first));
+              if (hooks.after_first_rows) hooks.after_first_rows();
+            });
         if (!answer) return FailedAnswer(answer.why(), path);
         return std::move(*answer);
       },
+      [this](SearchAnswer first) { answered_(std::move(first)); },
       [this](SearchAnswer answer) {
         call_ = nullptr;
         stop_ = nullptr;

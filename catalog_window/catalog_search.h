@@ -32,18 +32,32 @@ struct SearchAnswer {
   std::vector<FoundRow> rows;
   /// More matched than the rows hold.
   bool more = false;
+  /// Only the first rows: the search goes on, and its whole answer follows.
+  bool partial = false;
   /// Why there is no answer, in Russian; empty when there is one.
   std::string error;
 };
 
 /// The most rows a search hands the window.
 inline constexpr std::int64_t kShownRowsLimit = 10000;
+/// A search finding this many rows shows them at once, before the rest:
+/// more than a screen, and a broad pattern's are found in a few ms while
+/// its 10,000 take tens of ms.
+inline constexpr std::int64_t kFirstRowsShown = 200;
 
-/// Runs on the worker before each query; tests make the store answer slowly.
-using BeforeQuery = std::function<void(const EntryQuery& query)>;
+/// Where tests step into a search, on its worker.
+struct SearchHooks {
+  /// Before each query; tests make the store answer slowly.
+  std::function<void(const EntryQuery& query)> before_query;
+  /// Once the first rows are on their way to the window.
+  std::function<void()> after_first_rows;
+};
 
 /// Runs query on store: at most limit rows, more set when there are others.
-CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit);
+/// first_rows, when given, gets the first kFirstRowsShown rows (partial) as
+/// soon as they are found, when the search goes on past them.
+CatalogResult<SearchAnswer> RunSearch(CatalogStore& store, EntryQuery query, std::int64_t limit,
+                                      const std::function<void(SearchAnswer first)>& first_rows = {});
 
 /// Splits a found path ("/a/b.txt", "/a/c/") into its folder and name.
 void SplitFoundPath(const std::string& path, std::string& folder, std::string& name);
@@ -52,10 +66,10 @@ class CatalogSearch {
  public:
   using Answered = std::function<void(SearchAnswer answer)>;
 
-  /// answered runs on receiver's thread with each query's answer that is
-  /// still the newest.
-  CatalogSearch(QObject& receiver, std::string catalog_path, BeforeQuery before_query,
-                Answered answered);
+  /// answered runs on receiver's thread with each query's answers that are
+  /// still the newest: its first rows (partial) when it finds many, then
+  /// its whole answer.
+  CatalogSearch(QObject& receiver, std::string catalog_path, SearchHooks hooks, Answered answered);
   ~CatalogSearch();
   CatalogSearch(const CatalogSearch&) = delete;
   CatalogSearch& operator=(const CatalogSearch&) = delete;
@@ -70,7 +84,7 @@ class CatalogSearch {
  private:
   QObject& receiver_;
   const std::string catalog_path_;
-  const BeforeQuery before_query_;
+  const SearchHooks hooks_;
   const Answered answered_;
   std::shared_ptr<DetachedCall<SearchAnswer>> call_;
   /// The running query's stop flag, shared with its worker.

@@ -20,6 +20,8 @@ class TFoundModel : public QAbstractTableModel {
   /// Shows rows in the current sort order.
   void SetRows(std::vector<FoundRow> rows);
   const std::vector<FoundRow>& Rows() const { return rows_; }
+  /// Sorted by a column, not in the order the search found them.
+  bool Sorted() const { return sort_column_ >= 0; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -28,13 +28,24 @@ class DetachedCall {
   /// Starts work on a new thread. Throws EThread when none can be started.
   static std::shared_ptr<DetachedCall> Start(QObject& receiver, Work work, Answered answered) {
     auto call = std::make_shared<DetachedCall>(receiver);
-    try {
-      std::thread([call, work = std::move(work), answered = std::move(answered)]() mutable {
-        Deliver(call, work(), std::move(answered));
-      }).detach();
-    } catch (const std::system_error& error) {
-      throw EThread(std::string("Thread creation error: ") + std::strerror(error.code().value()));
-    }
+    Run(call, std::move(work), std::move(answered));
+    return call;
+  }
+
+  /// Hands an interim result to the receiver's thread from inside work.
+  using Post = std::function<void(Result interim)>;
+  using WorkWithInterim = std::function<Result(const Post& post)>;
+
+  /// As Start, and work may post interim results before its last: each
+  /// reaches interim on the receiver's thread, in the order posted and
+  /// before the last, unless cancelled by then.
+  static std::shared_ptr<DetachedCall> Start(QObject& receiver, WorkWithInterim work, Answered interim,
+                                             Answered answered) {
+    auto call = std::make_shared<DetachedCall>(receiver);
+    Work whole = [call, work = std::move(work), interim = std::move(interim)] {
+      return work([&call, &interim](Result result) { Deliver(call, std::move(result), interim); });
+    };
+    Run(call, std::move(whole), std::move(answered));
     return call;
   }
 
@@ -49,6 +60,16 @@ class DetachedCall {
   explicit DetachedCall(QObject& receiver) : receiver_(&receiver) {}
 
  private:
+  static void Run(const std::shared_ptr<DetachedCall>& call, Work work, Answered answered) {
+    try {
+      std::thread([call, work = std::move(work), answered = std::move(answered)]() mutable {
+        Deliver(call, work(), answered);
+      }).detach();
+    } catch (const std::system_error& error) {
+      throw EThread(std::string("Thread creation error: ") + std::strerror(error.code().value()));
+    }
+  }
+
   static void Deliver(const std::shared_ptr<DetachedCall>& call, Result result, Answered answered) {
     // Shared, as the queued call's function is copied; whoever drops the
     // last copy frees a result nobody took.

@@ -105,6 +105,7 @@ class CatalogFormTest : public QObject {
   void ResultsAreTheCommandLinesFind_data();
   void ResultsAreTheCommandLinesFind();
   void TheNewestQueryWinsOverASlowerOlderOne();
+  void ABroadSearchShowsItsFirstRowsBeforeTheRest();
   void RowsReadWholeAndSizesInTheUsersHabits();
   void ByteCountsTakeTheirRussianForm();
   void AnAddRunsAsideAndAStoppedOneLeavesNothing_data();
@@ -200,7 +201,7 @@ void CatalogFormTest::TheNewestQueryWinsOverASlowerOlderOne() {
   // "s" answers long after "so" was asked for: its answer must never land.
   std::atomic<int> slow_started{0};
   CatalogFormSeams seams = On(catalog_);
-  seams.before_query = [&slow_started](const EntryQuery& query) {
+  seams.search.before_query = [&slow_started](const EntryQuery& query) {
     if (query.pattern != "s") return;
     ++slow_started;
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -222,6 +223,55 @@ void CatalogFormTest::TheNewestQueryWinsOverASlowerOlderOne() {
   QCOMPARE(FindLines(*form_->Found()), so);
   form_->edtFind->clear();
   QCOMPARE(form_->Found()->rowCount(), 0);
+}
+
+void CatalogFormTest::ABroadSearchShowsItsFirstRowsBeforeTheRest() {
+  const std::string catalog = FreshCatalog(QStringLiteral("broad.sqlite"));
+  for (int n = 0; n < 250; ++n) MakeFile(temp_.filePath("broad/file %1.txt").arg(n, 3, 10, QChar(u'0')), n, kJune);
+  {
+    const std::unique_ptr<CatalogStore> store = Must(CatalogStore::Open(catalog, CatalogStore::Access::kWrite));
+    Must(AddDisc(*store, temp_.filePath("broad").toStdString(), std::nullopt, {}));
+  }
+  // The search holds after handing over its first rows, until let go. Shared
+  // with the worker, which may outlive a failed check here.
+  struct Hold {
+    std::atomic<bool> go_on{false};
+    std::atomic<int> held{0};
+  };
+  const auto hold = std::make_shared<Hold>();
+  std::atomic<bool>& go_on = hold->go_on;
+  std::atomic<int>& held = hold->held;
+  CatalogFormSeams seams = On(catalog);
+  seams.search.after_first_rows = [hold] {
+    ++hold->held;
+    for (int waited = 0; !hold->go_on && waited < 10000; waited += 5)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  form_ = std::make_unique<TCatalogForm>(seams);
+  form_->show();
+  QVERIFY(WaitIdle(*form_));
+  form_->edtFind->setText(QStringLiteral("file"));
+  QTRY_COMPARE(form_->Found()->rowCount(), 200);
+  QVERIFY(form_->Busy());
+  QCOMPARE(form_->lblCount->text(), QStringLiteral("Найдено: 200, поиск продолжается…"));
+  const QString all = Output({"--catalog", QString::fromStdString(catalog), "find", "file"});
+  QCOMPARE(FindLines(*form_->Found()), all.section(u'\n', 0, 199) + u'\n');
+  go_on = true;
+  QVERIFY(WaitIdle(*form_));
+  QCOMPARE(FindLines(*form_->Found()), all);
+  QCOMPARE(form_->lblCount->text(), QStringLiteral("Найдено: 250"));
+  // Sorted by a column, the table waits for the whole answer: the first
+  // rows would show out of their place.
+  go_on = false;
+  form_->Found()->sort(TFoundModel::kSize, Qt::DescendingOrder);
+  form_->edtFind->setText(QStringLiteral("file "));
+  QTRY_COMPARE(held.load(), 2);
+  QTest::qWait(50);
+  QCOMPARE(form_->lblCount->text(), QStringLiteral("Найдено: 250"));
+  go_on = true;
+  QVERIFY(WaitIdle(*form_));
+  QCOMPARE(form_->Found()->rowCount(), 250);
+  QCOMPARE(form_->Found()->Rows().front().name, std::string("file 249.txt"));
 }
 
 void CatalogFormTest::RowsReadWholeAndSizesInTheUsersHabits() {

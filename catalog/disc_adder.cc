@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalog/disc_writer.h"
@@ -18,6 +19,7 @@
 #include "engine/walk_sink.h"
 #include "engine/walker.h"
 #include "platform/core/path_delim.h"
+#include "platform/core/read_ahead_enumerator.h"
 #include "platform/core/strings.h"
 
 namespace tamberlo {
@@ -146,8 +148,13 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   CatalogResult<std::unique_ptr<DiscWriter>> writer = DiscWriter::Begin(store);
   if (!writer) return Failed{writer.why()};
   CatalogSink sink(**writer, hooks);
-  DirectoryEnumerator& enumerator =
-      image ? *image : hooks.folders ? *hooks.folders : DirectoryEnumerator::System();
+  // Every entry's size and time costs a look at it: helpers take those
+  // looks ahead of the walk.
+  std::optional<ReadAheadEnumerator> read_ahead;
+  if (!image && !hooks.folders) read_ahead.emplace(source, options.Levels, ReadAheadEnumerator::HelpersHere());
+  DirectoryEnumerator& enumerator = image            ? static_cast<DirectoryEnumerator&>(*image)
+                                    : hooks.folders ? *hooks.folders
+                                                    : *read_ahead;
   Walker walker(options, std::string(), enumerator, sink, true);
   const auto stop = [&hooks] { return hooks.stop_requested && hooks.stop_requested(); };
   {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli_frame/program_frame.h"
@@ -14,6 +15,7 @@
 #include "listing_export/export_tree.h"
 #include "platform/core/block_output.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/read_ahead_enumerator.h"
 #include "platform/core/strings.h"
 
 namespace tamberlo {
@@ -78,7 +80,11 @@ int ExportListing(const ListerArgs& args, DiscImageEnumerator* image) {
   ExportSink sink(tree, text);
   ScanOptions options = args.options;
   if (image) options.StartFolder = image->StartFolder();
-  DirectoryEnumerator& enumerator = image ? *image : DirectoryEnumerator::System();
+  // Every entry's size and time costs a look at it: helpers take those
+  // looks ahead of the walk.
+  std::optional<ReadAheadEnumerator> read_ahead;
+  if (!image) read_ahead.emplace(options.StartFolder, options.Levels, ReadAheadEnumerator::HelpersHere());
+  DirectoryEnumerator& enumerator = image ? static_cast<DirectoryEnumerator&>(*image) : *read_ahead;
   Walker walker(options, ListText(args.extensions), enumerator, sink, true);
   try {
     walker.Run([&sink] { return StopSignal() != 0 || sink.Error() != 0; });

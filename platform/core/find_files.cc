@@ -258,15 +258,79 @@ int ReadFolder(FolderRead& folder) {
   folder.error_ = ReadEntries(fd.fd, *entries);
   if (folder.with_info) ReadInfos(fd.fd, *entries);
   folder.entries_ = std::move(entries);
-  if (folder.keep_open) {
-    folder.fd_ = fd.Release();
-    FolderRead* parent = folder.parent_;
-    if (folder.depth_ > kOpenLevels && !folder.link_ && parent != nullptr && parent->fd_ >= 0) {
-      close(std::exchange(parent->fd_, -1));
-      parent->closed_for_child_ = true;
-    }
-  }
+  if (folder.keep_open) folder.KeepOpen(fd.Release());
   return folder.error_;
+}
+
+void FolderRead::KeepOpen(int fd) {
+  fd_ = fd;
+  if (depth_ > kOpenLevels && !link_ && parent_ != nullptr && parent_->fd_ >= 0) {
+    close(std::exchange(parent_->fd_, -1));
+    parent_->closed_for_child_ = true;
+  }
+}
+
+int ReadFolderAt(const std::string& path, bool with_info, FolderSnapshot& snapshot) {
+  OwnedFd fd{open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat st;
+  if (fd.fd < 0 || fstat(fd.fd, &st) != 0) return errno;
+  auto entries = std::make_shared<FolderEntries>();
+  if (const int error = ReadEntries(fd.fd, *entries)) return error;
+  if (with_info) ReadInfos(fd.fd, *entries);
+  snapshot = {std::move(entries), {st.st_dev, st.st_ino}};
+  return 0;
+}
+
+namespace {
+
+std::vector<std::string> WalkedSubfolders(const FolderEntries& entries) {
+  std::vector<std::string> names;
+  for (const FolderEntries::Item& item : entries.items) {
+    const std::string_view name = entries.NameOf(item);
+    if ((item.attr & (faDirectory | faSymLink | faHidden)) == faDirectory && name != "." && name != "..")
+      names.emplace_back(name);
+  }
+  return names;
+}
+
+bool HoldsFolders(const FolderEntries& entries) {
+  return std::any_of(entries.items.begin(), entries.items.end(), [&entries](const FolderEntries::Item& item) {
+    const std::string_view name = entries.NameOf(item);
+    return (item.attr & faDirectory) && name != "." && name != "..";
+  });
+}
+
+}  // namespace
+
+std::vector<std::string> WalkedSubfolders(const FolderSnapshot& snapshot) {
+  return snapshot.entries ? WalkedSubfolders(*snapshot.entries) : std::vector<std::string>();
+}
+
+std::size_t EntryCount(const FolderSnapshot& snapshot) {
+  return snapshot.entries ? snapshot.entries->items.size() : 0;
+}
+
+std::vector<std::string> WalkedSubfolders(const FolderRead& folder) {
+  return folder.entries_ ? WalkedSubfolders(*folder.entries_) : std::vector<std::string>();
+}
+
+// Only a folder with subfolders is opened: the walk opens each of them from
+// it. Its identity must be the snapshot's, or the tree changed meanwhile.
+int AdoptFolderRead(FolderRead& folder, const FolderSnapshot& snapshot) {
+  if (!snapshot.entries) return EINVAL;
+  if (folder.keep_open && HoldsFolders(*snapshot.entries)) {
+    OwnedFd fd{folder.OpenFolder()};
+    struct stat st;
+    if (fd.fd < 0 || fstat(fd.fd, &st) != 0) return errno;
+    if (FolderId{st.st_dev, st.st_ino} != snapshot.id) return ESTALE;
+    folder.KeepOpen(fd.Release());
+  }
+  folder.read_ = true;
+  folder.error_ = 0;
+  folder.id_ = snapshot.id;
+  folder.has_id_ = true;
+  folder.entries_ = snapshot.entries;
+  return 0;
 }
 
 int FailRead(FolderRead& folder, int error) {

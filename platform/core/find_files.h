@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamberlo {
 
@@ -121,6 +122,9 @@ class FolderRead {
   void ReopenParent();
   friend int FillFolderRead(FolderRead& folder, int error, const struct GivenEntry* entries,
                             std::size_t count);
+  friend int AdoptFolderRead(FolderRead& folder, const struct FolderSnapshot& snapshot);
+  friend std::vector<std::string> WalkedSubfolders(const FolderRead& folder);
+  void KeepOpen(int fd);
 
   FolderRead* parent_ = nullptr;
   /// The start folder's path as given, or a subfolder's own name.
@@ -140,6 +144,29 @@ class FolderRead {
   /// Entries read; empty when the folder could not be opened.
   std::shared_ptr<const FolderEntries> entries_;
 };
+
+/// A folder's whole read, made apart from the walk (on another thread, ahead
+/// of it) for a FolderRead to adopt when the walk comes to that folder.
+struct FolderSnapshot {
+  std::shared_ptr<const FolderEntries> entries;
+  FolderId id;
+};
+
+/// Reads the folder at path in full, with sizes and times when with_info,
+/// as ReadFolder would: 0, or the errno value of a folder that cannot be
+/// opened or read to its end (then snapshot is not to be used).
+int ReadFolderAt(const std::string& path, bool with_info, FolderSnapshot& snapshot);
+/// The names of the real subfolders a walk descends into (not hidden, no
+/// links, no dot entries), in yield order, of a snapshot or a read folder.
+std::vector<std::string> WalkedSubfolders(const FolderSnapshot& snapshot);
+/// How many entries the snapshot holds.
+std::size_t EntryCount(const FolderSnapshot& snapshot);
+std::vector<std::string> WalkedSubfolders(const FolderRead& folder);
+/// Makes folder read from snapshot, as ReadFolder would have read it. A
+/// folder to be kept open is opened here, and must be the one the snapshot
+/// was read from. 0, or an errno value when the snapshot cannot serve (the
+/// folder is then left unread).
+int AdoptFolderRead(FolderRead& folder, const FolderSnapshot& snapshot);
 
 /// Opens and reads folder: 0, or the errno value of a folder that cannot be
 /// opened or read to its end. An error part-way keeps the entries read so

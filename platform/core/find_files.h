@@ -159,9 +159,9 @@ int ReadFolderAt(const std::string& path, bool with_info, FolderSnapshot& snapsh
 /// The names of the real subfolders a walk descends into (not hidden, no
 /// links, no dot entries), in yield order, of a snapshot or a read folder.
 std::vector<std::string> WalkedSubfolders(const FolderSnapshot& snapshot);
+std::vector<std::string> WalkedSubfolders(const FolderRead& folder);
 /// How many entries the snapshot holds.
 std::size_t EntryCount(const FolderSnapshot& snapshot);
-std::vector<std::string> WalkedSubfolders(const FolderRead& folder);
 /// Makes folder read from snapshot, as ReadFolder would have read it. A
 /// folder to be kept open is opened here, and must be the one the snapshot
 /// was read from. 0, or an errno value when the snapshot cannot serve (the

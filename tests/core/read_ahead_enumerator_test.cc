@@ -47,7 +47,12 @@ class Events : public WalkSink {
 
  private:
   static std::string Info(const EntryInfo& info) {
-    return info.known ? " " + std::to_string(info.size) + "@" + std::to_string(info.mtime) : "";
+    if (!info.known) return "";
+    std::string text(" ");
+    text += std::to_string(info.size);
+    text += '@';
+    text += std::to_string(info.mtime);
+    return text;
   }
 };
 

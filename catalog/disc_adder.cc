@@ -151,7 +151,7 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   // Every entry's size and time costs a look at it: helpers take those
   // looks ahead of the walk.
   std::optional<ReadAheadEnumerator> read_ahead;
-  if (!image && !hooks.folders) read_ahead.emplace(source, options.Levels, ReadAheadEnumerator::HelpersHere());
+  if (!image && !hooks.folders) read_ahead.emplace(source, options.Levels);
   DirectoryEnumerator& enumerator = image            ? static_cast<DirectoryEnumerator&>(*image)
                                     : hooks.folders ? *hooks.folders
                                                     : *read_ahead;

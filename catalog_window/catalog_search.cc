@@ -92,7 +92,7 @@ void CatalogSearch::Start(const EntryQuery& query) {
         if (!answer) return FailedAnswer(answer.why(), path);
         return std::move(*answer);
       },
-      [this](SearchAnswer first) { answered_(std::move(first)); },
+      answered_,
       [this](SearchAnswer answer) {
         call_ = nullptr;
         stop_ = nullptr;

@@ -83,7 +83,7 @@ int ExportListing(const ListerArgs& args, DiscImageEnumerator* image) {
   // Every entry's size and time costs a look at it: helpers take those
   // looks ahead of the walk.
   std::optional<ReadAheadEnumerator> read_ahead;
-  if (!image) read_ahead.emplace(options.StartFolder, options.Levels, ReadAheadEnumerator::HelpersHere());
+  if (!image) read_ahead.emplace(options.StartFolder, options.Levels);
   DirectoryEnumerator& enumerator = image ? static_cast<DirectoryEnumerator&>(*image) : *read_ahead;
   Walker walker(options, ListText(args.extensions), enumerator, sink, true);
   try {

@@ -212,11 +212,13 @@ std::string FolderRead::Path() const {
   for (const FolderRead* folder = this; folder != nullptr; folder = folder->parent_)
     chain.push_back(folder);
   std::string path = chain.back()->name_;
-  for (auto folder = chain.rbegin() + 1; folder != chain.rend(); ++folder) {
-    if (path.empty() || path.back() != PathDelim) path += PathDelim;
-    path += (*folder)->name_;
-  }
+  for (auto folder = chain.rbegin() + 1; folder != chain.rend(); ++folder) AppendToPath(path, (*folder)->name_);
   return path;
+}
+
+void AppendToPath(std::string& path, std::string_view name) {
+  if (path.empty() || path.back() != PathDelim) path += PathDelim;
+  path += name;
 }
 
 bool FolderRead::Id(FolderId& id) const {

@@ -168,6 +168,9 @@ std::size_t EntryCount(const FolderSnapshot& snapshot);
 /// folder is then left unread).
 int AdoptFolderRead(FolderRead& folder, const FolderSnapshot& snapshot);
 
+/// Appends name to path as FolderRead::Path() joins a subfolder to its parent.
+void AppendToPath(std::string& path, std::string_view name);
+
 /// Opens and reads folder: 0, or the errno value of a folder that cannot be
 /// opened or read to its end. An error part-way keeps the entries read so
 /// far; after a failed open every enumeration of it returns the error.

@@ -8,19 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/core/path_delim.h"
 
 namespace tamberlo {
-namespace {
-
-// The path FolderRead::Path() gives the subfolder name of parent.
-std::string JoinPath(std::string parent, const std::string& name) {
-  if (parent.empty() || parent.back() != PathDelim) parent += PathDelim;
-  parent += name;
-  return parent;
-}
-
-}  // namespace
 
 struct ReadAheadEnumerator::Shared {
   enum class State { kQueued, kReading, kDone, kFailed };
@@ -38,7 +27,8 @@ struct ReadAheadEnumerator::Shared {
   void QueueSubfolders(const std::string& path, std::int32_t depth, const std::vector<std::string>& names) {
     if (depth + 1 >= levels) return;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
-      std::string child = JoinPath(path, *name);
+      std::string child = path;
+      AppendToPath(child, *name);
       if (!folders.try_emplace(child, Folder{State::kQueued, depth + 1, {}, 0}).second) continue;
       queue.push_front(std::move(child));
     }

@@ -25,7 +25,7 @@ class ReadAheadEnumerator : public DirectoryEnumerator {
 
   /// Reads ahead below start (the walk's start folder, as it names it) down
   /// to the walk's levels (1: the start folder alone), on helpers threads.
-  ReadAheadEnumerator(const std::string& start, std::int32_t levels, unsigned helpers,
+  ReadAheadEnumerator(const std::string& start, std::int32_t levels, unsigned helpers = HelpersHere(),
                       std::size_t ahead_entries = kAheadEntries);
   /// Stops the helpers and waits for each to finish the folder it reads.
   ~ReadAheadEnumerator() override;

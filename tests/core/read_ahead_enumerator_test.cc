@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/walker.h"
+#include "tests/core/recording_sink.h"
 #include "tests/core/temp_tree.h"
 
 namespace tamberlo {
@@ -23,49 +24,16 @@ namespace {
 
 constexpr std::int32_t kAllLevels = INT32_MAX;
 
-/// Each event as one line, an entry's size and time after its name.
-class Events : public WalkSink {
- public:
-  void FolderBegin(const std::string& name, const EntryInfo& info, bool start) override {
-    lines.push_back((start ? "start " : "begin ") + name + Info(info));
-    if (name == stop_at) stop = true;
-  }
-  void LastLevelFolder(const std::string& name, const EntryInfo& info) override {
-    lines.push_back("last " + name + Info(info));
-  }
-  void File(const std::string& name, const EntryInfo& info) override {
-    lines.push_back("file " + name + Info(info));
-  }
-  void FolderUnreadable(const std::string& path, int error) override {
-    lines.push_back("unread " + path + " " + std::to_string(error));
-  }
-  void FolderEnd(bool complete) override { lines.push_back(complete ? "end" : "cut"); }
-
-  std::vector<std::string> lines;
-  std::string stop_at;
-  bool stop = false;
-
- private:
-  static std::string Info(const EntryInfo& info) {
-    if (!info.known) return "";
-    std::string text(" ");
-    text += std::to_string(info.size);
-    text += '@';
-    text += std::to_string(info.mtime);
-    return text;
-  }
-};
-
 std::vector<std::string> Walk(const std::string& start, std::int32_t levels, DirectoryEnumerator& enumerator,
                               const std::string& stop_at = "") {
   ScanOptions options;
   options.StartFolder = start;
   options.Levels = levels;
-  Events events;
-  events.stop_at = stop_at;
-  Walker walker(options, "", enumerator, events, true);
-  walker.Run([&events] { return events.stop; });
-  return events.lines;
+  RecordingSink sink;
+  sink.stop_at = stop_at;
+  Walker walker(options, "", enumerator, sink, true);
+  walker.Run([&sink] { return sink.stop; });
+  return sink.events;
 }
 
 class ReadAheadEnumeratorTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "catalog/disc_writer.h"
 #include "catalog/image_file_system.h"
+#include "catalog/staged_disc.h"
 #include "disc_image/disc_image.h"
 #include "disc_image/disc_image_enumerator.h"
 #include "engine/scan_options.h"
@@ -28,20 +30,26 @@ namespace {
 /// Every level of the disc: the walk nests far less deep than this anyway.
 constexpr std::int32_t kAllLevels = INT32_MAX;
 
-/// Writes what the walk finds into the disc's transaction, folder by folder.
-/// The first failure to write is kept (Failure), and stops the walk.
+CatalogFailure StagingFailure(const StagedDisc& staged) {
+  return CatalogFailure{CatalogFailure::Kind::kOther,
+                        std::string("cannot keep the disc's entries in a temporary file: ") +
+                            std::strerror(staged.Error())};
+}
+
+/// Stages what the walk finds, folder by folder; the first failure to stage
+/// is kept (Failure), and stops the walk.
 class CatalogSink : public WalkSink {
  public:
-  CatalogSink(DiscWriter& writer, const AddHooks& hooks) : writer_(writer), hooks_(hooks) {}
+  CatalogSink(StagedDisc& staged, const AddHooks& hooks) : staged_(staged), hooks_(hooks) {}
 
   void FolderBegin(const std::string& name, const EntryInfo& info, bool start) override {
     if (start) {
       root_name_ = name;
-      open_.push_back(kDiscTop);
+      open_.push_back(kTop);
     } else {
       open_.push_back(Add(name, true, info));
     }
-    if (hooks_.progress) hooks_.progress(entries_, name);
+    if (hooks_.progress) hooks_.progress(staged_.Count(), name);
   }
   void LastLevelFolder(const std::string& name, const EntryInfo& info) override {
     Add(name, true, info);
@@ -55,32 +63,70 @@ class CatalogSink : public WalkSink {
 
   const std::string& RootName() const { return root_name_; }
   std::int64_t Unreadable() const { return unreadable_; }
-  /// Why an entry could not be written; the rest of the walk is ignored.
-  const std::optional<CatalogFailure>& Failure() const { return failure_; }
+  bool Failed() const { return staged_.Error() != 0; }
 
  private:
+  static constexpr std::int64_t kTop = 0;
+
   std::int64_t Add(const std::string& name, bool folder, const EntryInfo& info) {
-    if (failure_) return kDiscTop;
-    ++entries_;
-    const CatalogResult<std::int64_t> id =
-        writer_.Add(open_.empty() ? kDiscTop : open_.back(), name, folder,
-                    info.known ? info.size : -1, info.known ? info.mtime : 0);
-    if (!id) {
-      failure_ = id.why();
-      return kDiscTop;
-    }
-    return *id;
+    return staged_.Add(open_.empty() ? kTop : open_.back(), name, folder, info.known ? info.size : -1,
+                       info.known ? info.mtime : 0);
   }
 
-  DiscWriter& writer_;
+  StagedDisc& staged_;
   const AddHooks& hooks_;
   /// The folders the walk is inside, the disc's top first.
   std::vector<std::int64_t> open_;
   std::string root_name_;
-  std::int64_t entries_ = 0;
   std::int64_t unreadable_ = 0;
-  std::optional<CatalogFailure> failure_;
 };
+
+/// Every folder of the disc, hidden ones too: the catalogue finds a file
+/// wherever it lies. The listing made from it walks as the listing does.
+class HiddenFoldersToo : public DirectoryEnumerator {
+ public:
+  explicit HiddenFoldersToo(DirectoryEnumerator& inner) : inner_(inner) {}
+  int ReadFolder(FolderRead& folder) override { return inner_.ReadFolder(folder); }
+  int FindFirst(FolderRead& folder, int attr, TSearchRec& rec) override {
+    return inner_.FindFirst(folder, (attr & faDirectory) != 0 ? attr | faHidden : attr, rec);
+  }
+  int FindNext(TSearchRec& rec) override { return inner_.FindNext(rec); }
+  void FindClose(TSearchRec& rec) override { inner_.FindClose(rec); }
+
+ private:
+  DirectoryEnumerator& inner_;
+};
+
+/// Writes the staged entries under the write lock; ids follow the staged
+/// numbers one for one.
+CatalogResult<DiscRecord> WriteDisc(CatalogStore& store, StagedDisc& staged, DiscRecord disc,
+                                    const std::function<bool()>& stop) {
+  using Kind = CatalogFailure::Kind;
+  // Every way out before the commit drops the writer, which rolls back.
+  CatalogResult<std::unique_ptr<DiscWriter>> writer = DiscWriter::Begin(store);
+  if (!writer) return Failed{writer.why()};
+  std::int64_t first = 0;
+  std::optional<CatalogFailure> failure;
+  const bool written = staged.ForEach([&](const StagedEntry& entry) {
+    if (entry.number % 4096 == 0 && stop()) {
+      failure = CatalogFailure{Kind::kCancelled, "stopped"};
+      return false;
+    }
+    const std::int64_t parent = entry.parent == 0 ? kDiscTop : first + entry.parent - 1;
+    const CatalogResult<std::int64_t> id =
+        (*writer)->Add(parent, entry.name, entry.folder, entry.size, entry.mtime);
+    if (!id) {
+      failure = id.why();
+      return false;
+    }
+    if (entry.number == 1) first = *id;
+    return true;
+  });
+  if (failure) return Failed{*failure};
+  if (!written) return Failed{StagingFailure(staged)};
+  if (stop()) return Failed{CatalogFailure{Kind::kCancelled, "stopped"}};
+  return (*writer)->Commit(std::move(disc));
+}
 
 /// Passes a stop on to a disc image's read, which reads the whole image in
 /// one call the walk cannot break into, for as long as it lives.
@@ -144,10 +190,10 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
     image = std::make_unique<DiscImageEnumerator>(std::move(*opened));
     options.StartFolder = image->StartFolder();
   }
-  // Every way out before the commit drops the writer, which rolls back.
-  CatalogResult<std::unique_ptr<DiscWriter>> writer = DiscWriter::Begin(store);
-  if (!writer) return Failed{writer.why()};
-  CatalogSink sink(**writer, hooks);
+  // The disc is read whole before the write lock is taken: the lock is
+  // held for the writing alone, and a stop while reading touches nothing.
+  StagedDisc staged;
+  CatalogSink sink(staged, hooks);
   // Every entry's size and time costs a look at it: helpers take those
   // looks ahead of the walk.
   std::optional<ReadAheadEnumerator> read_ahead;
@@ -155,14 +201,19 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   DirectoryEnumerator& enumerator = image            ? static_cast<DirectoryEnumerator&>(*image)
                                     : hooks.folders ? *hooks.folders
                                                     : *read_ahead;
-  Walker walker(options, std::string(), enumerator, sink, true);
+  HiddenFoldersToo every_folder(enumerator);
+  Walker walker(options, std::string(), every_folder, sink, true);
   const auto stop = [&hooks] { return hooks.stop_requested && hooks.stop_requested(); };
   {
     ImageStopRelay relay(image.get(), hooks.stop_requested);
-    walker.Run([&] { return sink.Failure() || stop(); });
+    walker.Run([&] { return sink.Failed() || stop(); });
   }
-  if (sink.Failure()) return Failed{*sink.Failure()};
+  if (sink.Failed()) return Failed{StagingFailure(staged)};
   if (walker.Interrupted() || stop()) return Failed{CatalogFailure{Kind::kCancelled, "stopped"}};
+  // An unmounted drive's mount point is an empty folder: no disc to keep.
+  if (staged.Count() == 0 && !hooks.record_empty)
+    return Failed{CatalogFailure{Kind::kOther,
+                                 "nothing to add: " + source + " is empty — is the disc mounted?"}};
   DiscRecord disc;
   disc.root_name = sink.RootName();
   // An image is known by its volume label, a folder by its listing's header.
@@ -171,7 +222,7 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   disc.added = std::time(nullptr);
   disc.file_system = file_system;
   disc.unreadable = sink.Unreadable();
-  CatalogResult<DiscRecord> committed = (*writer)->Commit(std::move(disc));
+  CatalogResult<DiscRecord> committed = WriteDisc(store, staged, std::move(disc), stop);
   if (!committed) return Failed{committed.why()};
   AddedDisc added{std::move(*committed), image && image->Damage().Any()
                                              ? DescribeInEnglish(image->Damage())

@@ -1,5 +1,7 @@
 // Adding a disc: a folder or a disc image walked by the engine's own walk,
-// with sizes and times, into the catalogue in one transaction.
+// with sizes and times, hidden folders included, then written into the
+// catalogue in one transaction that holds the write lock only while it
+// writes.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,9 @@ struct AddHooks {
   /// What a folder (not an image) is read through; the file system when
   /// null. A test passes one that fails where it says.
   DirectoryEnumerator* folders = nullptr;
+  /// Records a disc without a single entry all the same; otherwise such a
+  /// source (an unmounted drive's empty mount point, most often) is refused.
+  bool record_empty = false;
 };
 
 struct AddedDisc {
@@ -35,7 +40,8 @@ struct AddedDisc {
 };
 
 /// Adds the folder or disc image at source, named name when given. Fails
-/// with kOther for a source that is neither, kCancelled after a stop; the
+/// with kOther for a source that is neither or holds nothing (unless
+/// hooks.record_empty), kCancelled after a stop; the
 /// catalogue is then as it was, as after any other failure.
 CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
                   const std::optional<std::string>& name, const AddHooks& hooks);

@@ -1,11 +1,13 @@
 #include "catalog/disc_writer.h"
 
+#include <limits>
 #include <string>
 
 #include "catalog/disc_names.h"
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
+#include "platform/core/checked_int.h"
 
 namespace tamberlo {
 
@@ -23,11 +25,13 @@ class DiscWriter::Rows {
     // Under the write lock: the ids from here on are this disc's alone.
     Statement last(store.Db(), "SELECT coalesce(max(id), 0) FROM entries");
     last.Step();
+    if (last.Int(0) >= kLastId) throw NoIdsLeft();
     first_ = next_ = last.Int(0) + 1;
   }
 
   std::int64_t Add(std::int64_t parent, std::string_view name, bool folder, std::int64_t size,
                    std::int64_t mtime) {
+    if (next_ == kLastId) throw NoIdsLeft();
     const std::int64_t id = next_++;
     insert_entry_.Bind(1, id).Bind(2, parent).Bind(3, folder ? 1 : 0).BindBlob(4, name);
     // A folder's own size is kept for the exports, which show it; it never
@@ -46,7 +50,9 @@ class DiscWriter::Rows {
       ++folders_;
     } else {
       ++files_;
-      if (size > 0) bytes_ += size;
+      // Sparse files can claim more than any disc holds: the total stops at
+      // the largest number rather than wrap.
+      if (size > 0) bytes_ = SaturatingAdd(bytes_, size);
     }
     return id;
   }
@@ -81,6 +87,11 @@ class DiscWriter::Rows {
   }
 
  private:
+  static constexpr std::int64_t kLastId = std::numeric_limits<std::int64_t>::max();
+  static CatalogError NoIdsLeft() {
+    return CatalogError(CatalogError::Kind::kOther, "the catalogue has no entry numbers left");
+  }
+
   CatalogStore& store_;
   WriteTransaction transaction_;
   Statement insert_entry_;

@@ -8,6 +8,7 @@
 #include "catalog/disc_names.h"
 #include "catalog/disc_rows.h"
 #include "catalog/name_key.h"
+#include "catalog/schema.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
 
@@ -37,38 +38,97 @@ bool PassesFilters(const EntryQuery& query, const Row& row) {
   return true;
 }
 
-/// The paths of one disc's folders, looked up by id and kept once built:
-/// every match of a folder shares them.
+/// The paths of one disc's folders, looked up by id: every match in a
+/// folder shares its path. Parents are followed up in a loop, never by
+/// recursion, and each must come before its entry and within the disc (ids
+/// are given in walk order), so a file whose parents loop or lead astray is
+/// damaged, whatever depth it claims.
 class FolderPaths {
  public:
   explicit FolderPaths(sqlite3* db)
-      : lookup_(db, "SELECT parent, name FROM entries WHERE id = ?") {}
-  void Clear() { paths_.clear(); }
-  /// "/" for the top, else the folder's path ending with "/".
+      : lookup_(db, "SELECT parent, kind, name FROM entries WHERE id = ?") {}
+  /// Keeps the paths while the disc stays the same.
+  void Start(const DiscRecord& disc) {
+    if (disc_ == &disc) return;
+    paths_.clear();
+    disc_ = &disc;
+  }
+  /// "/" for the top, else the folder's path ending with "/". Only the
+  /// folders asked for are kept: a deep chain keeps no path per level.
   const std::string& Of(std::int64_t id) {
-    if (id == 0) return top_;
+    if (id == kTop) return top_;
     const auto found = paths_.find(id);
     if (found != paths_.end()) return found->second;
-    lookup_.Bind(1, id);
-    if (!lookup_.Step()) {
+    chain_.clear();
+    std::int64_t at = id;
+    while (at != kTop && !paths_.contains(at)) {
+      lookup_.Bind(1, at);
+      if (!lookup_.Step() || lookup_.Int(1) == 0) {
+        lookup_.Reset();
+        throw Damaged("lost folder");
+      }
+      const std::int64_t parent = lookup_.Int(0);
+      chain_.emplace_back(lookup_.Bytes(2));
       lookup_.Reset();
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost folder");
+      if (parent != kTop && (parent >= at || parent < disc_->first_entry))
+        throw Damaged("its folders form a loop");
+      at = parent;
     }
-    const std::int64_t parent = lookup_.Int(0);
-    const std::string name(lookup_.Bytes(1));
-    lookup_.Reset();
-    std::string path = Of(parent) + name + "/";
+    std::string path = at == kTop ? top_ : paths_.at(at);
+    for (auto name = chain_.rbegin(); name != chain_.rend(); ++name) (path += *name) += '/';
     return paths_.emplace(id, std::move(path)).first->second;
   }
-  /// Records a folder met in id order, whose parent is known already.
-  void Add(std::int64_t id, std::int64_t parent, std::string_view name) {
-    paths_.emplace(id, Of(parent) + std::string(name) + "/");
+  CatalogError Damaged(const char* what) const {
+    return CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: disc " +
+                                                          std::to_string(disc_->number) + ": " + what);
   }
 
  private:
+  static constexpr std::int64_t kTop = 0;
   Statement lookup_;
+  const DiscRecord* disc_ = nullptr;
   std::unordered_map<std::int64_t, std::string> paths_;
+  /// The names met going up, the asked folder's first.
+  std::vector<std::string> chain_;
   const std::string top_ = "/";
+};
+
+/// The path of each row of a scan in id order, kept as the walk stored
+/// them: a folder's contents follow it, so the folders open above a row are
+/// one stack over one string. A row out of that order has its folder's path
+/// looked up.
+class OpenFolders {
+ public:
+  explicit OpenFolders(FolderPaths& paths) : paths_(paths) {}
+  void Clear() {
+    open_.clear();
+    path_ = "/";
+  }
+  /// The path of the row; a folder's stays open for what follows.
+  std::string PathOf(std::int64_t id, std::int64_t parent, std::string_view name, bool folder) {
+    while (!open_.empty() && open_.back().id != parent) open_.pop_back();
+    if (open_.empty()) {
+      path_ = paths_.Of(parent);
+      open_.push_back({parent, path_.size()});
+    } else {
+      path_.resize(open_.back().length);
+    }
+    path_ += name;
+    if (folder) {
+      path_ += '/';
+      open_.push_back({id, path_.size()});
+    }
+    return path_;
+  }
+
+ private:
+  struct Open {
+    std::int64_t id;
+    std::size_t length;
+  };
+  FolderPaths& paths_;
+  std::vector<Open> open_;
+  std::string path_ = "/";
 };
 
 /// Hands out the matches disc by disc, each disc's sorted by path: ids run
@@ -82,13 +142,17 @@ class Search {
         pattern_(pattern),
         fts_query_(query.whole_path ? std::string() : TrigramQuery(pattern_.IndexKey())),
         paths_(store.Db()),
+        open_folders_(paths_),
         scan_(store.Db(),
               "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id BETWEEN ? AND ?"),
         candidates_(store.Db(),
                     "SELECT rowid FROM entry_names WHERE entry_names MATCH ? "
                     "AND rowid BETWEEN ? AND ? ORDER BY rowid"),
         entry_(store.Db(), "SELECT id, parent, kind, name, size, mtime FROM entries WHERE id = ?") {
-    if (store.SchemaVersion() >= 2)
+    // Keys made with another fold than this program's would miss names:
+    // the rows, folded here, answer instead.
+    if (StoredFold(store) != kNameFoldVersion) fts_query_.clear();
+    else if (store.SchemaVersion() >= 3)
       names_.emplace(store.Db(), "SELECT names FROM disc_names WHERE disc = ?");
   }
 
@@ -100,14 +164,19 @@ class Search {
       const bool by_names = names_ && !query_.whole_path &&
                             !(query_.form == NamePattern::Form::kRegex && pattern_.ScanKey().empty());
       for (const DiscRecord& disc : discs) {
-        const bool more = by_names ? ScanNames(disc) : Scan(disc);
-        if (!more || !Flush()) break;
+        paths_.Start(disc);
+        if (by_names) ScanNames(disc);
+        else Scan(disc);
+        if (!Flush()) break;
       }
     } else {
       Narrowed(discs);
     }
     return handed_;
   }
+
+  /// The discs whose names could not be read: each was searched row by row.
+  const std::vector<std::int64_t>& DamagedNames() const { return damaged_names_; }
 
  private:
   void Keep(const DiscRecord& disc, const Row& row, std::string path) {
@@ -136,25 +205,22 @@ class Search {
       }
     }
     found_.clear();
-    paths_.Clear();
     return more && !(query_.limit && handed_ >= *query_.limit);
   }
 
-  bool Scan(const DiscRecord& disc) {
+  void Scan(const DiscRecord& disc) {
     scan_.Bind(1, disc.first_entry).Bind(2, disc.last_entry);
+    open_folders_.Clear();
     while (scan_.Step()) {
       const Row row = ReadRow(scan_);
       if (query_.whole_path) {
-        if (row.folder) paths_.Add(row.id, row.parent, row.name);
-        if (!PassesFilters(query_, row)) continue;
-        std::string path = PathOf(row);
-        if (pattern_.Matches(path)) Keep(disc, row, std::move(path));
+        std::string path = open_folders_.PathOf(row.id, row.parent, row.name, row.folder);
+        if (PassesFilters(query_, row) && pattern_.Matches(path)) Keep(disc, row, std::move(path));
       } else if (PassesFilters(query_, row) && pattern_.Matches(row.name)) {
         Keep(disc, row, PathOf(row));
       }
     }
     scan_.Reset();
-    return true;
   }
 
   /// Keeps the entry id when its row passes the filters and the pattern.
@@ -168,23 +234,29 @@ class Search {
   }
 
   // The disc's folded names read in place: only the rows of names that can
-  // match are fetched.
-  bool ScanNames(const DiscRecord& disc) {
-    names_->Bind(1, disc.number);
-    if (!names_->Step()) {
-      names_->Reset();
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost names");
-    }
-    const std::int64_t count = ForEachNameHolding(
-        names_->Bytes(0), pattern_.ScanKey(), [this, &disc](std::int64_t at, std::string_view name) {
-          if (pattern_.MayMatchFolded(name)) candidates_found_.push_back(disc.first_entry + at);
-        });
-    names_->Reset();
-    if (count != disc.last_entry - disc.first_entry + 1)
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost names");
-    for (const std::int64_t id : candidates_found_) KeepById(disc, id);
+  // match are fetched. Names that are missing or do not parse to the disc's
+  // count harm that disc alone: its rows answer instead, and the damage is
+  // told once every disc has answered.
+  void ScanNames(const DiscRecord& disc) {
     candidates_found_.clear();
-    return true;
+    std::optional<std::int64_t> count;
+    names_->Bind(1, disc.number);
+    if (names_->Step()) {
+      count = ForEachNameHolding(names_->Bytes(0), pattern_.ScanKey(),
+                                 [this](std::int64_t at, std::string_view name) {
+                                   if (pattern_.MayMatchFolded(name)) candidates_found_.push_back(at);
+                                 });
+    }
+    names_->Reset();
+    // Unsigned: a range read from a damaged file may span every id.
+    const std::uint64_t entries =
+        static_cast<std::uint64_t>(disc.last_entry) - static_cast<std::uint64_t>(disc.first_entry) + 1;
+    if (!count || static_cast<std::uint64_t>(*count) != entries) {
+      damaged_names_.push_back(disc.number);
+      Scan(disc);
+      return;
+    }
+    for (const std::int64_t at : candidates_found_) KeepById(disc, disc.first_entry + at);
   }
 
   // One query of the index for every disc: its candidates come in id order,
@@ -203,6 +275,7 @@ class Search {
       }
       if (!more || at == discs.size()) break;
       if (id < discs[at].first_entry) continue;
+      paths_.Start(discs[at]);
       // The index only narrows: every candidate is checked against its name.
       KeepById(discs[at], id);
     }
@@ -213,8 +286,9 @@ class Search {
   const EntryQuery& query_;
   const std::function<bool(const FoundEntry&)>& each_;
   const NamePattern& pattern_;
-  const std::string fts_query_;
+  std::string fts_query_;
   FolderPaths paths_;
+  OpenFolders open_folders_;
   Statement scan_;
   Statement candidates_;
   Statement entry_;
@@ -223,6 +297,7 @@ class Search {
   /// The ids a disc's names let through, fetched once the names are read.
   std::vector<std::int64_t> candidates_found_;
   std::vector<FoundEntry> found_;
+  std::vector<std::int64_t> damaged_names_;
   std::int64_t handed_ = 0;
 };
 
@@ -261,7 +336,16 @@ CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& q
       });
     }
     if (query.disc && discs.front().last_entry < discs.front().first_entry) return 0;
-    return search.Run(discs);
+    const std::int64_t handed = search.Run(discs);
+    if (!search.DamagedNames().empty()) {
+      std::string numbers;
+      for (const std::int64_t number : search.DamagedNames())
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+      throw CatalogError(CatalogError::Kind::kDamaged,
+                         "the catalogue is damaged: the search names of disc " + numbers +
+                             " (its entries were searched one by one)");
+    }
+    return handed;
   });
 }
 

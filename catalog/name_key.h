@@ -7,6 +7,11 @@
 
 namespace tamberlo {
 
+/// Which fold FoldName and NameKey make, recorded in every catalogue beside
+/// the keys made with it. A change to either, for any name, takes a new
+/// number and a schema step that runs RebuildFoldedKeys (catalog/schema.h).
+inline constexpr int kNameFoldVersion = 1;
+
 /// The name upper-cased, as the search compares it; bytes that are not
 /// UTF-8 stay as they are.
 std::string FoldName(std::string_view name);

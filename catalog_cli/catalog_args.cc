@@ -12,6 +12,7 @@ const char kCatalogUsage[] =
     "Keeps a catalogue of discs in one SQLite file and searches it offline.\n"
     "\n"
     "  add [--name NAME] FOLDER|IMAGE...  catalogue folders or disc images\n"
+    "      --empty          record an empty FOLDER or IMAGE too (refused otherwise)\n"
     "  discs                              one line per disc: number, name, date added,\n"
     "                                     folders, files, bytes (tab-separated)\n"
     "  find [OPTION]... PATTERN           entries whose name holds PATTERN, any letter case\n"
@@ -54,7 +55,7 @@ constexpr CommandName kCommands[] = {
 };
 
 constexpr OptionSpec kCommon[] = {{'\0', "catalog", true}, {'\0', "help", false}};
-constexpr OptionSpec kAddOptions[] = {{'\0', "name", true}};
+constexpr OptionSpec kAddOptions[] = {{'\0', "name", true}, {'\0', "empty", false}};
 constexpr OptionSpec kShowOptions[] = {{'\0', "format", true}};
 constexpr OptionSpec kFindOptions[] = {
     {'\0', "path", false},    {'\0', "glob", false},     {'\0', "regex", false},
@@ -144,6 +145,8 @@ class Parser {
       args_.catalog = value;
     } else if (name == "name") {
       args_.name = std::string(value);
+    } else if (name == "empty") {
+      args_.record_empty = true;
     } else if (name == "path") {
       q.whole_path = true;
     } else if (name == "glob" || name == "regex") {

@@ -24,6 +24,8 @@ struct CatalogArgs {
   /// add: the name given with --name, and the folders and images.
   std::optional<std::string> name;
   std::vector<std::string> sources;
+  /// add --empty: an empty source is recorded, not refused.
+  bool record_empty = false;
   /// find
   EntryQuery query;
   bool long_format = false;

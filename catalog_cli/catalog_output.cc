@@ -1,23 +1,13 @@
 #include "catalog_cli/catalog_output.h"
 
-#include <chrono>
-#include <cstdio>
-
 #include "engine/listing_lines.h"
+#include "platform/core/utc_time.h"
 
 namespace tamberlo {
 
 std::string IsoTime(std::int64_t seconds) {
-  using namespace std::chrono;
-  const sys_seconds time{std::chrono::seconds(seconds)};
-  const sys_days day = floor<days>(time);
-  const year_month_day date(day);
-  const hh_mm_ss clock(time - day);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                static_cast<int>(clock.seconds().count()));
+  std::string text;
+  AppendIsoTime(text, seconds);
   return text;
 }
 

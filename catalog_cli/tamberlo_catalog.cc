@@ -73,6 +73,7 @@ CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
   AddProgress progress(STDERR_FILENO);
   AddHooks hooks;
   hooks.stop_requested = [] { return stop_requested.load(std::memory_order_relaxed); };
+  hooks.record_empty = args.record_empty;
   bool unreadable = false;
   hooks.unreadable = [&](const std::string& path, int error) {
     unreadable = true;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/utc_time.h"
+
 namespace tamberlo {
 namespace {
 
@@ -43,8 +45,17 @@ QString ExactSizeText(std::int64_t bytes) {
 }
 
 QString DateText(std::int64_t utc_seconds) {
-  return QDateTime::fromSecsSinceEpoch(utc_seconds, QTimeZone::systemTimeZone())
-      .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+  if (IsOrdinaryTime(utc_seconds))
+    return QDateTime::fromSecsSinceEpoch(utc_seconds, QTimeZone::systemTimeZone())
+        .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+  // Far from any real file's time: the UTC date every output writes.
+  const UtcTime time = UtcTimeOf(utc_seconds);
+  return QStringLiteral("%1.%2.%3 %4:%5")
+      .arg(time.day, 2, 10, QChar(u'0'))
+      .arg(time.month, 2, 10, QChar(u'0'))
+      .arg(QString::fromStdString(YearText(time.year)))
+      .arg(time.hour, 2, 10, QChar(u'0'))
+      .arg(time.minute, 2, 10, QChar(u'0'));
 }
 
 std::optional<std::int64_t> ParseSizeText(const QString& text) {

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/utc_time.h"
+
 namespace tamberlo {
 
 /// Appends value in decimal.
 void AppendNumber(std::string& out, std::int64_t value);
 
-/// Appends seconds since 1970 as ISO 8601 UTC: 2026-12-17T18:03:00Z.
-void AppendIsoTime(std::string& out, std::int64_t seconds);
+// Times: AppendIsoTime, the one rule every output follows.
 
 /// Appends bytes as valid UTF-8: each byte that begins no well-formed
 /// sequence becomes U+FFFD, everything else stays, control characters too.

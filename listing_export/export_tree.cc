@@ -1,5 +1,7 @@
 #include "listing_export/export_tree.h"
 
+#include "platform/core/checked_int.h"
+
 namespace tamberlo {
 ExportTree::ExportTree(ExportWriter& writer, bool include_root)
     : writer_(writer), include_root_(include_root) {}
@@ -28,7 +30,7 @@ void ExportTree::File(const std::string& name, const EntryInfo& info) {
   if (open_.empty()) return;
   ExportTotals& totals = open_.back().totals;
   ++totals.files;
-  if (info.known && info.size > 0) totals.bytes += info.size;
+  if (info.known && info.size > 0) totals.bytes = SaturatingAdd(totals.bytes, info.size);
   writer_.File({name, path_, info});
 }
 
@@ -54,14 +56,14 @@ void ExportTree::FolderEnd(bool) {
   if (open_.empty()) {
     whole_.files += folder.totals.files;
     whole_.directories += folder.totals.directories;
-    whole_.bytes += folder.totals.bytes;
+    whole_.bytes = SaturatingAdd(whole_.bytes, folder.totals.bytes);
     whole_.errors += folder.totals.errors;
     return;
   }
   ExportTotals& parent = open_.back().totals;
   parent.files += folder.totals.files;
   parent.directories += folder.totals.directories + 1;
-  parent.bytes += folder.totals.bytes;
+  parent.bytes = SaturatingAdd(parent.bytes, folder.totals.bytes);
   parent.errors += folder.totals.errors;
 }
 

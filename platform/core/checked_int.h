@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <limits>
 
 #include "platform/core/exceptions.h"
 
@@ -36,6 +37,15 @@ template <std::integral T>
 T CheckedMul(T a, T b) {
   T result;
   return checked_int_detail::RaiseOnOverflow(__builtin_mul_overflow(a, b, &result), result);
+}
+
+/// a + b, or the type's bound in the direction it overflowed: for totals of
+/// sizes read from a file, where a wrong sign would be worse than a ceiling.
+template <std::integral T>
+T SaturatingAdd(T a, T b) {
+  T result;
+  if (!__builtin_add_overflow(a, b, &result)) return result;
+  return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
 template <std::integral T>

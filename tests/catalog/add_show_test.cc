@@ -26,6 +26,8 @@ void MakeSampleDisc(TempTree& tree) {
   for (const char* file : sample_disc::kFiles) tree.Add(std::string("Disc/") + file);
   tree.Add("Disc/Фото/Снимок 01.JPG");
   tree.Add("Disc/.hidden");
+  // Catalogued for find, left out of show as the listing leaves it out.
+  tree.Add("Disc/.cache/inner.txt");
   tree.Add("Disc/Пустая/");
 }
 
@@ -36,7 +38,9 @@ TEST(AddShowTest, ShowEqualsTheListerForEveryOptionSet) {
   const std::string catalog = tree.Path("catalog.sqlite");
   const Outcome added = RunCatalog(tree, catalog, {"add", tree.Path("Disc"), tree.Path("disc.iso")});
   ASSERT_EQ(added.status, 0) << added.err;
-  EXPECT_EQ(added.out, "1\tDISC\t5\t8\t0\n2\tМой диск\t5\t8\t0\n");
+  EXPECT_EQ(added.out, "1\tDISC\t6\t9\t0\n2\tМой диск\t6\t9\t0\n");
+  EXPECT_EQ(RunCatalog(tree, catalog, {"find", "inner"}).out,
+            "DISC\t/.cache/inner.txt\nМой диск\t/.cache/inner.txt\n");
   const std::vector<std::string> option_sets[] = {
       {},         {"-L", "2"},       {"-L", "3"},  {"-L", "3", "-d"}, {"-L", "3", "-f"},
       {"-L", "2", "-R"}, {"-L", "3", "-k"}, {"-L", "3", "-e", "mp3", "-e", "JPG"},
@@ -117,7 +121,7 @@ TEST(AddShowTest, RecordsTheFileSystemSizesAndTimes) {
                     (entry.mtime == 1'600'000'000 ? " at the time set" : ""));
     return true;
   }));
-  EXPECT_EQ(found, (std::vector<std::string>{"/.hidden 0", "/Music/Live/ -1 folder", "/Music/Live/concert.mp3 0",
+  EXPECT_EQ(found, (std::vector<std::string>{"/.cache/ -1 folder", "/.cache/inner.txt 0", "/.hidden 0", "/Music/Live/ -1 folder", "/Music/Live/concert.mp3 0",
                                       "/Video/ -1 folder", "/readme.txt 12 at the time set"}));
   for (const auto& [kind, file_system] : images) {
     MakeImage(kind, tree.Path("Disc"), "LABEL", tree.Path("disc.iso"));

@@ -145,30 +145,37 @@ TEST(ReadOnlyCatalogTest, AnswersQueriesAndRefusesAdd) {
 }
 
 TEST(ReadOnlyCatalogTest, AnswersFromAnOlderVersionItCannotBringUp) {
-  TempTree tree;
-  const std::string catalog = tree.Path("catalog.sqlite");
-  {
-    const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog);
-    StoreDisc(*store, "DISC", {{"Альбом/", -1, 0}, {"Альбом/Песня.mp3", 7, 0}});
+  // The first version kept no names per disc; the second ended each with a
+  // zero byte and recorded no fold.
+  const char* const versions[] = {
+      "DROP TABLE disc_names; DROP TABLE catalog_meta; PRAGMA user_version=1",
+      "DROP TABLE catalog_meta; UPDATE disc_names SET names = "
+      "x'D090D09BD0ACD091D09ED09C00D09FD095D0A1D09DD0AF2E4D503300'; PRAGMA user_version=2"};
+  for (const char* version : versions) {
+    TempTree tree;
+    const std::string catalog = tree.Path("catalog.sqlite");
+    {
+      const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog);
+      StoreDisc(*store, "DISC", {{"Альбом/", -1, 0}, {"Альбом/Песня.mp3", 7, 0}});
+    }
+    Sql(catalog, version);
+    const std::string before = ReadFile(catalog);
+    const Outcome mount_check = RunReadOnly(tree, {"discs"});
+    if (geteuid() == 0 && mount_check.status != 0 && mount_check.err.find("tamberlo") == std::string::npos)
+      GTEST_SKIP() << "no read-only mount here: " << mount_check.err;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"find", "песня"}, "DISC\t/Альбом/Песня.mp3\n"},
+        {{"find", "мп"}, ""},
+        {{"find", "3"}, "DISC\t/Альбом/Песня.mp3\n"},
+        {{"find", "--glob", "а*"}, "DISC\t/Альбом/\n"},
+        {{"find", "--regex", "\\.MP3$"}, "DISC\t/Альбом/Песня.mp3\n"}};
+    for (const auto& [args, out] : cases) {
+      const Outcome outcome = RunReadOnly(tree, args);
+      EXPECT_EQ(outcome.out, out) << version << args[1] << outcome.err;
+      EXPECT_EQ(outcome.status, out.empty() ? 1 : 0) << version << args[1];
+    }
+    EXPECT_TRUE(ReadFile(catalog) == before) << version;
   }
-  // The first version kept no names per disc.
-  Sql(catalog, "DROP TABLE disc_names; PRAGMA user_version=1");
-  const std::string before = ReadFile(catalog);
-  const Outcome mount_check = RunReadOnly(tree, {"discs"});
-  if (geteuid() == 0 && mount_check.status != 0 && mount_check.err.find("tamberlo") == std::string::npos)
-    GTEST_SKIP() << "no read-only mount here: " << mount_check.err;
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"find", "песня"}, "DISC\t/Альбом/Песня.mp3\n"},
-      {{"find", "мп"}, ""},
-      {{"find", "3"}, "DISC\t/Альбом/Песня.mp3\n"},
-      {{"find", "--glob", "а*"}, "DISC\t/Альбом/\n"},
-      {{"find", "--regex", "\\.MP3$"}, "DISC\t/Альбом/Песня.mp3\n"}};
-  for (const auto& [args, out] : cases) {
-    const Outcome outcome = RunReadOnly(tree, args);
-    EXPECT_EQ(outcome.out, out) << args[1] << outcome.err;
-    EXPECT_EQ(outcome.status, out.empty() ? 1 : 0) << args[1];
-  }
-  EXPECT_TRUE(ReadFile(catalog) == before);
 }
 
 }  // namespace

@@ -28,15 +28,20 @@ void AddFiles(TempTree& tree, const std::string& folder, int folders, int files)
       tree.Add(folder + "/sub" + std::to_string(f) + "/file" + std::to_string(i) + ".dat");
 }
 
+// The file's pages, then the trigram index's own structure: "ok" for both.
 std::string IntegrityCheck(const std::string& catalog) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_stmt* check = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
   std::string result;
   if (sqlite3_step(check) == SQLITE_ROW)
     result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
   sqlite3_finalize(check);
+  // Checks only, within a transaction left unwritten.
+  if (sqlite3_exec(db, "BEGIN; INSERT INTO entry_names(entry_names) VALUES('integrity-check'); ROLLBACK",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    result += std::string(" index: ") + sqlite3_errmsg(db);
   sqlite3_close(db);
   return result;
 }

@@ -192,6 +192,7 @@ TEST(CatalogFailureTest, AFailedChangeLeavesTheCatalogueAsItWas) {
   }, &check, nullptr);
   EXPECT_STREQ(check, "ok");
   sqlite3_free(check);
+  Sql(store->Db(), "INSERT INTO entry_names(entry_names) VALUES('integrity-check')");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/schema.h"
 #include "tests/catalog/catalog_fixture.h"
 
 namespace tamberlo {
@@ -101,12 +102,13 @@ TEST_F(FindTest, AnswersTheSameFromACatalogueOfTheFirstVersion) {
   // The first version had no names kept per disc; reading it brings it up.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(catalog_.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE disc_names; PRAGMA user_version=1", nullptr, nullptr, nullptr),
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE disc_names; DROP TABLE catalog_meta; PRAGMA user_version=1", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   ExpectCases(tree_, catalog_);
   const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog_, CatalogStore::Access::kRead);
-  EXPECT_EQ(store->SchemaVersion(), 2);
+  EXPECT_EQ(store->SchemaVersion(), kCatalogSchemaVersion);
 }
 
 TEST_F(FindTest, RefusesBadValuesWithOneLine) {

@@ -190,6 +190,11 @@ TEST(ExportTextTest, IsoTimeIsUtcForAnyTime) {
       {253402300800, "10000-01-01T00:00:00Z"},
       {-62167219200, "0000-01-01T00:00:00Z"},
       {-62167219201, "-0001-12-31T23:59:59Z"},
+      // A forged file's times: the year in full, in every output alike.
+      {1'000'000'000'000, "33658-09-27T01:46:40Z"},
+      {-1'000'000'000'000, "-29719-04-05T22:13:20Z"},
+      {INT64_MAX, "292277026596-12-04T15:30:07Z"},
+      {INT64_MIN, "-292277022657-01-27T08:29:52Z"},
   };
   for (const auto& [seconds, text] : cases) {
     std::string out = "x";

@@ -36,8 +36,8 @@ CatalogFailure StagingFailure(const StagedDisc& staged) {
                             std::strerror(staged.Error())};
 }
 
-/// Stages what the walk finds, folder by folder; the first failure to stage
-/// is kept (Failure), and stops the walk.
+/// Stages what the walk finds, folder by folder; a failure to stage (the
+/// temporary file's) stops the walk.
 class CatalogSink : public WalkSink {
  public:
   CatalogSink(StagedDisc& staged, const AddHooks& hooks) : staged_(staged), hooks_(hooks) {}

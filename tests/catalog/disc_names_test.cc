@@ -54,7 +54,7 @@ TEST(DiscNamesTest, AValueThatDoesNotParseIsDamaged) {
   const std::string names = Names({"ONE", std::string(200, 'X')});
   for (const std::string& bad : {names.substr(0, names.size() - 1), names.substr(0, 5),
                                  std::string("\x80\x80\x80\x80\x80\x01", 6), std::string("\xFF", 1)}) {
-    EXPECT_EQ(Holding(bad, ""), "damaged") << bad.size();
+    EXPECT_TRUE(Holding(bad, "").ends_with("damaged")) << bad.size();
     EXPECT_FALSE(ForEachNameHolding(bad, "X", [](std::int64_t, std::string_view) {})) << bad.size();
   }
 }

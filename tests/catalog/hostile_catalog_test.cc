@@ -181,7 +181,7 @@ TEST(ForgedCatalogTest, AFarTimeIsTheSameYearInEveryOutput) {
   EXPECT_EQ(RunCatalog(tree, catalog, {"find", "--long", "--disc", "2", "leaf"}).out,
             "5\t33658-09-27T01:46:40Z\tFORGED\t/a/b/leaf.txt\n");
   for (const char* format : {"json", "csv", "html"})
-    EXPECT_NE(RunCatalog(tree, catalog, {"show", "--format", format, "2"}).out.find("33658-09-27"), std::string::npos)
+    EXPECT_NE(RunCatalog(tree, catalog, {"show", "-L", "3", "--format", format, "2"}).out.find("33658-09-27"), std::string::npos)
         << format;
 }
 
@@ -314,7 +314,8 @@ TEST(CatalogMigrationTest, KeysOfAnotherFoldAreMadeAnew) {
   ASSERT_EQ(sqlite3_exec(store->Db(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_EQ(SqlAnswer(*store, "SELECT value FROM catalog_meta WHERE key = 'fold'"), "1");
   EXPECT_EQ(SqlAnswer(*store, "INSERT INTO entry_names(entry_names) VALUES('integrity-check')"), "");
-  EXPECT_EQ(SqlAnswer(*store, "SELECT count(*) FROM entry_names WHERE entry_names MATCH '\"ПЕСНЯ\"'"), "1");
+  EXPECT_EQ(SqlAnswer(*store, "SELECT count(*) FROM entry_names WHERE entry_names MATCH '\"ПЕС\" AND \"СНЯ\"'"),
+            "1");
   EXPECT_EQ(Found(*store, Form::kSubstring, "песня"), "DISC /Альбом/Песня.mp3\n");
   EXPECT_EQ(Found(*store, Form::kSubstring, "ня"), "DISC /Альбом/Песня.mp3\n");
 }

@@ -173,6 +173,22 @@ TEST(ForgedCatalogTest, DamagedNamesLeaveTheOtherDiscsSearched) {
             "searched one by one)\n");
 }
 
+// Sparse files can claim more bytes than any disc holds: the disc's total
+// and the listing's stop at the largest number instead of wrapping.
+TEST(ForgedCatalogTest, SizesPastTheLargestNumberStopThere) {
+  TempTree tree;
+  const std::string catalog = tree.Path("catalog.sqlite");
+  {
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog);
+    StoreDisc(*store, "SPARSE", {{"a.img", INT64_MAX, 0}, {"b.img", INT64_MAX / 2 + 1, 0}, {"c.img", 1, 0}});
+  }
+  EXPECT_EQ(RunCatalog(tree, catalog, {"discs"}).out,
+            "1\tSPARSE\t2026-01-02T00:00:00Z\t0\t3\t9223372036854775807\n");
+  const Outcome json = RunCatalog(tree, catalog, {"show", "--format", "json", "1"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"bytes\":9223372036854775807"), std::string::npos) << json.out;
+}
+
 // Times far from now: every output writes the same year.
 TEST(ForgedCatalogTest, AFarTimeIsTheSameYearInEveryOutput) {
   TempTree tree;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "disc_image/disc_name.h"
 #include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
 #include "disc_image/track_image.h"
@@ -28,12 +29,11 @@ std::string NameWithoutIso(const std::string& path) {
   return name;
 }
 
-// A label becomes the last name of a path: a "/" in it would make it two,
-// so it is shown as "_", the way desktops name the mount point. One that
-// can name no folder is none.
+// A label becomes the last name of a path, as the disc's other names do
+// (DiscName; desktops name the mount point so too). One that can name no
+// folder is none.
 std::string AsName(std::string label) {
-  for (char& c : label)
-    if (c == PathDelim) c = '_';
+  label = DiscName(label);
   // As the last name of a path, "." or ".." would name the image itself or
   // its folder.
   return label == "." || label == ".." ? std::string() : label;
@@ -142,7 +142,10 @@ std::unique_ptr<DiscImage> DiscImage::OpenAudio(std::string path, std::string la
 }
 
 DiscRead DiscImage::AddAudio(DiscRead read) const {
-  for (const std::string& name : audio_tracks_) read.tree.AddEntry(DiscTree::kRoot, name, false);
+  for (const auto& [name, info] : audio_tracks_)
+    read.tree.AddEntry(DiscTree::kRoot, name, false, info);
+  for (const std::string& name : unreadable_tracks_)
+    read.tree.AddUnreadableFolder(DiscTree::kRoot, name);
   return read;
 }
 

@@ -101,9 +101,14 @@ class DiscImage {
   /// files' sizes too where they cost a look at each file (UDF). The read
   /// ends early, and soon, once stop (when given) is set, from any thread.
   DiscRead ReadFolders(bool with_info = false, const std::atomic<bool>* stop = nullptr);
-  /// Files the read adds to the top folder after the volume's own entries:
-  /// a CD's audio tracks, each name whole.
-  void AddAudioTracks(std::vector<std::string> names) { audio_tracks_ = std::move(names); }
+  /// Entries the read adds to the top folder after the volume's own: a CD's
+  /// audio tracks as files (with their sizes), and its data tracks that hold no file system to
+  /// list as folders that cannot be read; each name whole.
+  void AddTracks(std::vector<std::pair<std::string, EntryInfo>> audio,
+                 std::vector<std::string> unreadable) {
+    audio_tracks_ = std::move(audio);
+    unreadable_tracks_ = std::move(unreadable);
+  }
 
  private:
   DiscImage(std::string path, std::unique_ptr<ImageSource> source);
@@ -120,7 +125,8 @@ class DiscImage {
   bool iso9660_ = false;
   /// The image names a UDF volume that could not be opened.
   bool udf_unreadable_ = false;
-  std::vector<std::string> audio_tracks_;
+  std::vector<std::pair<std::string, EntryInfo>> audio_tracks_;
+  std::vector<std::string> unreadable_tracks_;
 };
 
 }  // namespace tamberlo

@@ -246,6 +246,167 @@ TEST_F(CdImageTest, MixedModeDiscListsItsFileSystemWithTheAudioTracksBeside) {
   }
 }
 
+// Cue sheets are mostly written on Windows, which has "\" for "/" and no
+// letter case in names, and are often renamed after burning: the data file
+// is found as that system finds it, and a name that fits more than one file
+// is refused with the candidates named. The data file given alone lists
+// whatever the sheet beside it says.
+TEST_F(CdImageTest, CueSheetsFindTheirFilesAsWindowsDoes) {
+  MakeCue(Disc(iso_), Path(""), "source");
+  const std::string bin = ReadFile(Path("source.bin"));
+  const std::string plain = List(iso_).out;
+  struct Row {
+    std::vector<std::string> files;  ///< copies of the data file
+    std::string sheet;               ///< the sheet's name
+    std::string named;               ///< its FILE
+    std::string listed;              ///< what is listed: the sheet, or a data file
+    std::string fault;               ///< "" when it lists as the ISO
+  };
+  const Row rows[] = {
+      {{"cdda.bin"}, "disc.cue", "CDDA.BIN", "disc.cue", ""},
+      {{"bins/disc.bin"}, "disc.cue", "bins\\disc.bin", "disc.cue", ""},
+      {{"Bins/Disc.bin"}, "disc.cue", "BINS\\DISC.BIN", "disc.cue", ""},
+      {{"disc.bin"}, "disc.cue", "C:\\Rips\\DISC.BIN", "disc.cue", ""},
+      // Renamed after burning: the data file of the sheet's own name.
+      {{"Renamed.BIN"}, "renamed.cue", "old name.bin", "renamed.cue", ""},
+      {{"a.bin", "A.bin"}, "x.cue", "a.BIN", "x.cue",
+       "line 1: FILE 'a.BIN' matches more than one file: 'A.bin', 'a.bin'"},
+      {{"other.bin"}, "x.cue", "gone.bin", "x.cue", "gone.bin': No such file or directory"},
+      // A data file given alone, its sheet beside it in another letter case.
+      {{"cdda.bin"}, "CDDA.CUE", "CDDA.BIN", "cdda.bin", ""},
+      {{"cdda.bin"}, "cdda.cue", "missing.bin", "cdda.bin", ""},
+      {{"cdda.bin"}, "cdda.cue", "TRACK 01 MODE1/2352", "cdda.bin", ""},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.named + " for " + ::testing::PrintToString(row.files));
+    const std::string folder = "case" + std::to_string(n++) + "/";
+    std::filesystem::create_directories(Path(folder + "bins"));
+    for (const std::string& file : row.files) {
+      std::filesystem::create_directories(std::filesystem::path(Path(folder + file)).parent_path());
+      WriteBytes(Path(folder + file), bin);
+    }
+    WriteBytes(Path(folder + row.sheet),
+               "FILE \"" + row.named + "\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    const Outcome listed = List(Path(folder + row.listed));
+    if (row.fault.empty()) {
+      EXPECT_EQ(listed.status, 0) << listed.err;
+      EXPECT_EQ(listed.out, plain);
+    } else {
+      EXPECT_EQ(listed.status, 2);
+      EXPECT_NE(listed.err.find(row.fault), std::string::npos) << listed.err;
+    }
+  }
+}
+
+// Lines of cue sheets as burning programs write them: each sheet is read,
+// and its tracks named, as the row says.
+TEST_F(CdImageTest, CueSheetLinesAreReadAsBurningProgramsWriteThem) {
+  MakeCue(Disc(iso_, false, {{"", ""}}), Path(""), "mode1");
+  MakeCue(Disc(iso_, true), Path(""), "mode2");
+  // Karaoke: audio sectors with their subchannel, 2448 bytes each.
+  WriteBytes(Path("karaoke.bin"), std::string(300 * 2448, '\0'));
+  const std::string files = List(iso_, {"-L", "1", "-k", "-f", "-R"}).out;
+  const std::string data = "FILE \"mode1.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+  const std::string audio_at = std::string("INDEX 01 ") + "00:" +
+                               std::to_string(std::filesystem::file_size(Path("mode1.bin")) / 2352 / 75 - 4) + ":00\n";
+  struct Row {
+    std::string name;
+    std::string sheet;
+    std::string tracks;  ///< the audio tracks listed after the data track's files; "-" for a fault
+    std::string fault;
+  };
+  const Row rows[] = {
+      {"CD-i", "FILE \"mode2.bin\" BINARY\nTRACK 01 CDI/2352\nINDEX 01 00:00:00\n", "", ""},
+      {"karaoke", "TITLE \"Sing\"\nFILE \"karaoke.bin\" BINARY\nTRACK 01 CDG\nTITLE \"Song\"\nINDEX 01 00:00:00\n",
+       "01 - Song.cda\r\n", ""},
+      {"index 00 alone", data + "TRACK 02 AUDIO\nINDEX 00 " + audio_at.substr(9), "Track 02.cda\r\n", ""},
+      {"gaps", data + "POSTGAP 00:02:00\nTRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 00 " +
+                   audio_at.substr(9) + audio_at + "POSTGAP 00:01:00\n",
+       "Track 02.cda\r\n", ""},
+      {"escaped quote", data + "TRACK 02 AUDIO\nTITLE \"say \\\"hi\\\" now\"\n" + audio_at,
+       "02 - say \"hi\" now.cda\r\n", ""},
+      {"slash and controls", data + "TRACK 02 AUDIO\nTITLE \"AC/DC" + std::string("\0\x01\x1b", 3) +
+                                 "\tLive\"\n" + audio_at,
+       "02 - AC_DC___ Live.cda\r\n", ""},
+      {"catalog", "CATALOG 0123456789012\n" + data, "", ""},
+      {"short catalog", "CATALOG 12345\n" + data, "-", "line 1: CATALOG needs a number of 13 digits"},
+      {"catalog of letters", "CATALOG 012345678901X\n" + data, "-",
+       "line 1: CATALOG needs a number of 13 digits"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteBytes(Path("lines.cue"), row.sheet);
+    const Outcome listed = List(Path("lines.cue"), {"-L", "1", "-k", "-f", "-R"});
+    if (row.tracks == "-") {
+      EXPECT_EQ(listed.status, 2);
+      EXPECT_NE(listed.err.find(row.fault), std::string::npos) << listed.err;
+      continue;
+    }
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const bool has_data = row.sheet.find("karaoke") == std::string::npos;
+    EXPECT_EQ(listed.out, has_data ? files.substr(0, files.size() - 3) + row.tracks + "\n\r\r\n"
+                                   : row.tracks + "\n\r\r\n");
+  }
+}
+
+// An Enhanced CD keeps its audio first and its data after, the data track's
+// file system counting from the disc's start; a data track with no file
+// system is named as a folder that cannot be read, the rest still listed.
+TEST_F(CdImageTest, EnhancedAndMixedModeDiscsListEveryTrackThatCanBe) {
+  const std::vector<AudioTrack> songs = {{"Song", ""}, {"", ""}};
+  // The data session starts after the audio and the gap between sessions.
+  const std::string enhanced_iso = Path("enhanced.iso");
+  const Outcome made = RunProgram(
+      "genisoimage",
+      {"-quiet", "-input-charset", "utf-8", "-R", "-J", "-joliet-long", "-V", "Data Disc", "-C",
+       std::to_string(2 * 300 + 11400) + ",0", "-o", enhanced_iso, trees_.Path("Disc")},
+      "/dev/null", Path("made err"));
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string files = List(iso_, {"-L", "1", "-k"}).out;
+  const std::string end = "\n\r\r\n";
+  for (Maker make : {&MakeCue, &MakeMds, &MakeCcd}) {
+    CdImage enhanced = Disc(enhanced_iso, false, songs, "Enhanced");
+    enhanced.audio_first = true;
+    const std::string descriptor = make(enhanced, Path(""), "enhanced");
+    SCOPED_TRACE(descriptor);
+    const Outcome listed = List(descriptor, {"-L", "1", "-k"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    // Audio tracks 1 and 2, the data track 3; only the cue sheet names them.
+    std::string expected = files.substr(0, files.size() - end.size());
+    if (descriptor.ends_with(".cue"))
+      expected.insert(expected.find("A name"), "01 - Song.cda\r\n");
+    else
+      expected += "Track 01.cda\r\n";
+    EXPECT_EQ(listed.out, expected + "Track 02.cda\r\n" + end);
+
+    CdImage blank = Disc("", false, songs);
+    blank.blank_data = 1;
+    const Outcome no_file_system = List(make(blank, Path(""), "blank"), {"-L", "2", "-k"});
+    EXPECT_EQ(no_file_system.status, 1);
+    EXPECT_NE(no_file_system.out.find("TRACK 01\r\n"), std::string::npos) << no_file_system.out;
+    EXPECT_NE(no_file_system.out.find("Track 03.cda\r\n"), std::string::npos) << no_file_system.out;
+
+    CdImage mixed = Disc(iso_, false, songs, "Mixed");
+    mixed.blank_data = 1;
+    const Outcome second_blank = List(make(mixed, Path(""), "mixed"), {"-L", "2", "-k"});
+    EXPECT_EQ(second_blank.status, 1);
+    EXPECT_NE(second_blank.out.find("TRACK 02\r\n"), std::string::npos) << second_blank.out;
+    EXPECT_NE(second_blank.out.find("readme.txt\r\n"), std::string::npos) << second_blank.out;
+  }
+}
+
+// Audio tracks have the bytes of their sectors as their size.
+TEST_F(CdImageTest, AudioTracksHaveTheirSizeInJson) {
+  const std::string cue = MakeCue(Disc("", false, {{"One", ""}}, "Album"), Path(""), "sized");
+  const Outcome listed = List(cue, {"--format", "json"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("{\"type\":\"file\",\"name\":\"01 - One.cda\",\"size\":" +
+                            std::to_string(300 * 2352) + ",\"time\":"),
+            std::string::npos)
+      << listed.out;
+}
+
 TEST_F(CdImageTest, BadInputIsOneLineAndStatus2) {
   const std::string bin = Path("good.bin");
   MakeCue(Disc(iso_), Path(""), "good");
@@ -255,6 +416,13 @@ TEST_F(CdImageTest, BadInputIsOneLineAndStatus2) {
   const std::string mds = MakeMds(Disc(iso_), Path(""), "good");
   const std::string nrg_bytes = ReadFile(nrg);
   const std::string mds_bytes = ReadFile(mds);
+  // The first track's extra block, added at the end, claims more sectors
+  // than the .mdf holds.
+  std::string long_mds = mds_bytes;
+  const std::size_t first_track = 0x58 + 24 + 3 * 80;
+  const std::size_t extra = long_mds.size();
+  for (int i = 0; i < 4; ++i) long_mds[first_track + 0x0C + i] = static_cast<char>(extra >> (8 * i));
+  long_mds += std::string(4, '\0') + std::string("\x00\x00\x01\x00", 4);
   char past_end[64];
   std::snprintf(past_end, sizeof past_end, "%02ld:%02ld:00", (bin_sectors / 75 + 5) / 60,
                 (bin_sectors / 75 + 5) % 60);
@@ -291,6 +459,10 @@ TEST_F(CdImageTest, BadInputIsOneLineAndStatus2) {
       {"good.ccd", "[CloneCD]\nVersion=3\n[TRACK 1]\nMODE=1\nINDEX 1=100000\n",
        "track 1 starts past the end of '" + Path("good.img") + "'"},
       {"nomode.ccd", "[TRACK 1]\nINDEX 1=0\n", "track 1 lacks its MODE or INDEX 1"},
+      {"good.mds", long_mds, "track 1 runs past the end of '" + Path("good.mdf") + "'"},
+      {"good.ccd",
+       "[CloneCD]\nVersion=3\n[Entry 0]\nPoint=0xa2\nPLBA=100000\n[TRACK 1]\nMODE=1\nINDEX 1=0\n",
+       "its lead-out lies past the end of '" + Path("good.img") + "'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -10,6 +10,7 @@
 #include "disc_image/disc_name.h"
 #include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
+#include "disc_image/iso_records.h"
 #include "disc_image/track_image.h"
 #include "platform/core/path_delim.h"
 #include "disc_image/udf_label.h"
@@ -86,7 +87,7 @@ OpenedImage DiscImage::Open(std::string path, std::unique_ptr<ImageSource> sourc
   std::unique_ptr<DiscImage> image(new DiscImage(std::move(path), std::move(source)));
   const VolumeDescriptors descriptors = ReadVolumeDescriptors(*image->source_);
   image->guard_ = std::make_unique<GuardedSource>(*image->source_, descriptors.declared_size);
-  image->iso9660_ = descriptors.iso9660;
+  image->descriptors_ = descriptors;
   std::string label;
   if (descriptors.udf) {
     image->udf_ = UdfVolume::Open(*image->guard_);
@@ -118,20 +119,37 @@ DiscRead DiscImage::ReadFolders(bool with_info, const std::atomic<bool>* stop) {
     udf_.reset();
     // A UDF side whose root cannot be read leaves the ISO 9660 names.
     if (read.damage.reason == Reason::kUnreadableFolder && read.tree.EntryCount() == 0 &&
-        iso9660_) {
+        descriptors_.iso9660) {
       read.damage.reason = Reason::kNone;
       udf_unreadable_ = true;
     } else {
-      iso9660_ = false;
+      descriptors_.iso9660 = false;
     }
   }
-  if (iso9660_) read.damage.reason = ReadIsoFolders(*guard_, read.tree);
+  if (descriptors_.iso9660) read.damage.reason = ReadIso(read.tree);
   read.stopped = guard_->StopAsked();
   read.damage.udf_unreadable = udf_unreadable_;
   read.damage.missing_bytes = guard_->MissingBytes();
   if (read.damage.reason == Reason::kReadTooMuch) read.damage.figure = guard_->Budget();
   guard_->WatchStop(nullptr);
   return AddAudio(std::move(read));
+}
+
+DiscDamage::Reason DiscImage::ReadIso(DiscTree& tree) {
+  const bool joliet = descriptors_.joliet_root != 0;
+  // libarchive would give Joliet names in another Unicode form than stored.
+  if (joliet && !HasRockRidge(*guard_, descriptors_))
+    return ReadIsoRecords(*guard_, descriptors_, true, tree);
+  const DiscDamage::Reason reason = ReadIsoFolders(*guard_, tree);
+  if (reason == DiscDamage::Reason::kNone || tree.EntryCount() != 0 || guard_->StopAsked())
+    return reason;
+  // libarchive gives up on volumes whose files lie past the volume's end,
+  // as a Video CD's do in its other tracks; their records can still be read.
+  DiscTree direct;
+  const DiscDamage::Reason direct_reason = ReadIsoRecords(*guard_, descriptors_, joliet, direct);
+  if (direct.EntryCount() == 0) return reason;
+  tree = std::move(direct);
+  return direct_reason;
 }
 
 std::unique_ptr<DiscImage> DiscImage::OpenAudio(std::string path, std::string label) {

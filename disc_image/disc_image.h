@@ -14,6 +14,7 @@
 #include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
 #include "disc_image/image_source.h"
+#include "disc_image/volume_descriptors.h"
 #include "platform/core/result.h"
 
 namespace tamberlo {
@@ -113,6 +114,8 @@ class DiscImage {
  private:
   DiscImage(std::string path, std::unique_ptr<ImageSource> source);
   DiscRead AddAudio(DiscRead read) const;
+  /// Reads the ISO 9660 folders, through libarchive or record by record.
+  DiscDamage::Reason ReadIso(DiscTree& tree);
 
   std::string path_;
   std::unique_ptr<ImageSource> source_;
@@ -121,8 +124,8 @@ class DiscImage {
   std::string label_;
   /// Set while a UDF volume is open; ReadFolders then reads it.
   std::unique_ptr<UdfVolume> udf_;
-  /// The image also holds an ISO 9660 volume.
-  bool iso9660_ = false;
+  /// What the volume descriptors say of the ISO 9660 volume, if any.
+  VolumeDescriptors descriptors_;
   /// The image names a UDF volume that could not be opened.
   bool udf_unreadable_ = false;
   std::vector<std::pair<std::string, EntryInfo>> audio_tracks_;

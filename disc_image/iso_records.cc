@@ -1,0 +1,154 @@
+#include "disc_image/iso_records.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "disc_image/disc_name.h"
+
+namespace tamberlo {
+namespace {
+
+constexpr std::size_t kSmallestRecord = 34;
+constexpr std::size_t kNameAt = 33;
+constexpr unsigned kFolderFlag = 0x02;
+constexpr unsigned kMoreExtentsFlag = 0x80;
+// Deeper than any file system a disc is mounted with allows a path to go.
+constexpr std::size_t kDeepestFolder = 1000;
+
+std::uint32_t Le32(const unsigned char* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+}
+
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const auto year_of_era = static_cast<unsigned>(year - era * 400);
+  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
+}
+
+// A record's 7-byte time: years since 1900, month, day, hour, minute,
+// second, and the offset from UTC in quarter hours.
+std::int64_t RecordTime(const unsigned char* at) {
+  if (at[1] < 1 || at[1] > 12 || at[2] < 1 || at[2] > 31 || at[3] > 23 || at[4] > 59 || at[5] > 60)
+    return 0;
+  const auto offset = static_cast<signed char>(at[6]);
+  const int quarters = offset >= -48 && offset <= 52 ? offset : 0;
+  return DaysFromCivil(1900 + at[0], at[1], at[2]) * 86400 + at[3] * 3600 + at[4] * 60 + at[5] -
+         std::int64_t{quarters} * 900;
+}
+
+std::string RecordName(const unsigned char* bytes, std::size_t size, bool joliet) {
+  std::string name = joliet ? Utf16BeToUtf8(bytes, size & ~std::size_t{1})
+                            : std::string(reinterpret_cast<const char*>(bytes), size);
+  const std::size_t version = name.rfind(';');
+  if (version != std::string::npos) name.resize(version);
+  if (!joliet && name.size() > 1 && name.back() == '.') name.pop_back();
+  return DiscName(name);
+}
+
+struct PendingFolder {
+  std::uint32_t extent;
+  std::uint32_t size;
+  DiscTree::FolderIndex index;
+  std::size_t depth;
+};
+
+}  // namespace
+
+bool HasRockRidge(GuardedSource& image, const VolumeDescriptors& descriptors) {
+  unsigned char sector[kLogicalSector];
+  if (descriptors.primary_root == 0 ||
+      image.ReadAt(std::uint64_t{descriptors.primary_root} * kLogicalSector, sector,
+                   kLogicalSector) != static_cast<std::int64_t>(kLogicalSector))
+    return false;
+  const std::size_t length = sector[0];
+  std::size_t use = kNameAt + sector[32];
+  use += use % 2;
+  return length >= kSmallestRecord && use + 7 <= length && sector[use] == 'S' &&
+         sector[use + 1] == 'P' && sector[use + 4] == 0xBE && sector[use + 5] == 0xEF;
+}
+
+DiscDamage::Reason ReadIsoRecords(GuardedSource& image, const VolumeDescriptors& descriptors,
+                                  bool joliet, DiscTree& tree) {
+  using Reason = DiscDamage::Reason;
+  Reason fault = Reason::kNone;
+  auto note = [&fault](Reason problem) {
+    if (fault == Reason::kNone) fault = problem;
+  };
+  // Each folder's records are read once: a folder that names one read
+  // already (itself, an ancestor) is a loop, and is not entered again.
+  std::unordered_set<std::uint32_t> read;
+  std::vector<PendingFolder> pending{{joliet ? descriptors.joliet_root : descriptors.primary_root,
+                                      joliet ? descriptors.joliet_root_size
+                                             : descriptors.primary_root_size,
+                                      DiscTree::kRoot, 1}};
+  std::vector<unsigned char> records;
+  while (!pending.empty()) {
+    const PendingFolder folder = pending.back();
+    pending.pop_back();
+    if (image.StopAsked()) return Reason::kNone;
+    if (image.OverBudget()) return Reason::kReadTooMuch;
+    if (!read.insert(folder.extent).second) {
+      note(Reason::kRepeatedEntries);
+      continue;
+    }
+    const std::uint64_t size = std::min<std::uint64_t>(folder.size, image.Size());
+    records.resize(static_cast<std::size_t>(size));
+    const std::int64_t got =
+        image.ReadAt(std::uint64_t{folder.extent} * kLogicalSector, records.data(), records.size());
+    if (got != static_cast<std::int64_t>(records.size()) || records.size() < kSmallestRecord) {
+      note(Reason::kUnreadableFolder);
+      continue;
+    }
+    std::uint64_t extents_size = 0;  // a file in several extents, so far
+    for (std::size_t at = 0; at < records.size();) {
+      const std::size_t length = records[at];
+      // A zero length ends the records of this sector.
+      if (length == 0) {
+        at = (at / kLogicalSector + 1) * kLogicalSector;
+        continue;
+      }
+      if (length < kSmallestRecord || at + length > records.size() ||
+          kNameAt + records[at + 32] > length) {
+        note(Reason::kUnreadableRecords);
+        break;
+      }
+      const unsigned char* record = records.data() + at;
+      at += length;
+      const std::size_t name_size = record[32];
+      // "." and "..": the folder itself and its parent.
+      if (name_size == 1 && record[kNameAt] <= 1) continue;
+      if (tree.EntryCount() >= image.DistinctBytesRead() / kSmallestRecord) {
+        note(Reason::kTooManyEntries);
+        return fault;
+      }
+      const bool is_folder = (record[25] & kFolderFlag) != 0;
+      const std::uint32_t data_size = Le32(record + 10);
+      if (!is_folder && (record[25] & kMoreExtentsFlag) != 0) {
+        extents_size += data_size;
+        continue;
+      }
+      const std::string name = RecordName(record + kNameAt, name_size, joliet);
+      if (name.empty() || name == "." || name == "..") continue;
+      const EntryInfo info{static_cast<std::int64_t>(extents_size + data_size),
+                           RecordTime(record + 18), true};
+      extents_size = 0;
+      const DiscTree::FolderIndex added = tree.AddEntry(folder.index, name, is_folder, info);
+      if (!is_folder) continue;
+      if (folder.depth >= kDeepestFolder)
+        note(Reason::kTooDeep);
+      else
+        pending.push_back({Le32(record + 2), data_size, added, folder.depth + 1});
+    }
+  }
+  if (image.OverBudget()) return Reason::kReadTooMuch;
+  return fault;
+}
+
+}  // namespace tamberlo

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_image/disc_image.h"
 #include "disc_image/sector_source.h"
 #include "disc_image/track_layout_reader.h"
 #include "tests/core/cd_images.h"
@@ -396,6 +397,34 @@ TEST_F(CdImageTest, EnhancedAndMixedModeDiscsListEveryTrackThatCanBe) {
   }
 }
 
+// A Video CD's files lie in the tracks after its file system's, past the end
+// of the volume its track holds, which libarchive refuses: the records are
+// read all the same, and list as the mounted disc does.
+TEST_F(CdImageTest, VideoCdFilesPastTheirTrackAreListed) {
+  trees_.Add("Svcd/MPEGAV/AVSEQ01.MPG");
+  trees_.Add("Svcd/SVCD/INFO.SVD");
+  const std::string iso = Path("svcd.iso");
+  MakeImage(ImageKind::kPlainIso, trees_.Path("Svcd"), "SVCD", iso);
+  std::string bytes = ReadFile(iso);
+  const std::size_t name = bytes.find("AVSEQ01.MPG;1");
+  ASSERT_NE(name, std::string::npos);
+  const std::uint32_t past = static_cast<std::uint32_t>(bytes.size() / 2048 + 2000);
+  for (int i = 0; i < 4; ++i) {
+    bytes[name - 33 + 2 + i] = static_cast<char>(past >> (8 * i));
+    bytes[name - 33 + 9 - i] = static_cast<char>(past >> (8 * i));
+  }
+  WriteBytes(iso, bytes);
+  const std::string mounted = List(trees_.Path("Svcd")).out;
+  ASSERT_NE(mounted.find("AVSEQ01.MPG"), std::string::npos);
+  for (Maker make : {&MakeNrg, &MakeCue}) {
+    const std::string descriptor = make(Disc(iso, true), Path(""), "svcd");
+    SCOPED_TRACE(descriptor);
+    const Outcome listed = List(descriptor);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, mounted);
+  }
+}
+
 // Audio tracks have the bytes of their sectors as their size.
 TEST_F(CdImageTest, AudioTracksHaveTheirSizeInJson) {
   const std::string cue = MakeCue(Disc("", false, {{"One", ""}}, "Album"), Path(""), "sized");
@@ -483,6 +512,59 @@ TEST_F(CdImageTest, BadInputIsOneLineAndStatus2) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("clone.img': No such file or directory"), std::string::npos)
       << missing.err;
+}
+
+// Descriptors mutated at random, from a fixed seed, a few hundred of each
+// format: every one opens and is read, or is refused with one line; none
+// crashes, hangs or trips a sanitizer (each is read in this process).
+TEST_F(CdImageTest, MutatedDescriptorsOpenOrAreRefusedWithOneLine) {
+  constexpr int kCases = 300;
+  std::uint32_t state = 88172645u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  // Words a cue sheet's lines are made of, for lines put in at random.
+  const std::string words[] = {"FILE \"fuzz.bin\" BINARY", "TRACK 02 AUDIO", "TRACK 99 CDG",
+                               "INDEX 00 00:00:00",        "INDEX 01 99:59:74", "PREGAP 00:02:00",
+                               "TITLE \"\\\"\\\"\\\"\"",   "CATALOG 1",       "TRACK 03 CDI/2336",
+                               "FILE \"..\\\\x\" WAVE",    "INDEX 01 00:00:1"};
+  for (Maker make : {&MakeCue, &MakeNrg, &MakeMds, &MakeCcd}) {
+    const std::string descriptor =
+        make(Disc(iso_, false, make == &MakeNrg ? std::vector<AudioTrack>{} : std::vector<AudioTrack>{{"A", ""}}),
+             Path(""), "fuzz");
+    SCOPED_TRACE(descriptor);
+    const std::string original = ReadFile(descriptor);
+    const bool cue = descriptor.ends_with(".cue");
+    int opened = 0;
+    for (int i = 0; i < kCases; ++i) {
+      std::string bytes = original;
+      // NRG keeps its descriptor at the end of the image, past the sectors.
+      const std::size_t from = descriptor.ends_with(".nrg") ? bytes.size() - 200 : 0;
+      const int flips = 1 + static_cast<int>(next() % 8);
+      for (int f = 0; f < flips; ++f) {
+        const std::size_t at = from + next() % (bytes.size() - from);
+        if (cue && next() % 3 == 0)
+          bytes.insert(at, "\n" + words[next() % std::size(words)] + "\n");
+        else
+          bytes[at] = static_cast<char>(next());
+      }
+      WriteBytes(descriptor, bytes);
+      OpenedImage image = DiscImage::Open(descriptor);
+      if (!image) {
+        const std::string line = DescribeInEnglish(image.why());
+        EXPECT_FALSE(line.empty()) << "case " << i;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "case " << i << ": " << line;
+        continue;
+      }
+      ++opened;
+      (*image)->ReadFolders(true);
+    }
+    // The mutations leave many descriptors readable: the reading is tried.
+    EXPECT_GT(opened, 0);
+  }
 }
 
 }  // namespace

@@ -394,6 +394,18 @@ TEST_F(DiscImageTest, UdfNamesPastTheBasicPlaneAreUtf8) {
   EXPECT_EQ(listed.out, "WIDE\r\n\xF0\x9F\x98\x80.txt\r\n\n\r\r\n");
 }
 
+// Joliet names keep the code points stored: a decomposed accent stays
+// decomposed, as the mounted disc shows it.
+TEST_F(DiscImageTest, JolietNamesKeepTheirCodePoints) {
+  const std::string decomposed = "Cafe\xCC\x81.txt", composed = "Caf\xC3\xA9.txt";
+  const std::string image = scratch_.Path("joliet.iso");
+  Make(ImageKind::kJolietOnly, {decomposed, composed + "2"}, "Forms", image);
+  const Outcome listed = List({"-k"}, image);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, List({"-k"}, trees_.Path("Forms")).out);
+  EXPECT_NE(listed.out.find(decomposed), std::string::npos) << listed.out;
+}
+
 TEST(DiscNameTest, NamesLoseOnlyTheirSlashesAndNulBytes) {
   struct Row {
     std::string stored, name;

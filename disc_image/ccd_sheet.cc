@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "disc_image/descriptor_file.h"
+#include "disc_image/name_in_folder.h"
 #include "platform/core/letter_case.h"
 
 namespace tamberlo {
@@ -114,7 +115,9 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
     return false;
   }
   layout = {};
-  const std::string img = FolderOf(path) + StemOf(path) + ".img";
+  // The image of the sheet's name, in any letter case.
+  std::string img = FindInFolder(FolderOf(path), StemOf(path) + ".img").path;
+  if (img.empty()) img = FolderOf(path) + StemOf(path) + ".img";
   for (const auto& [number, sheet] : tracks) {
     if (sheet.mode > 2 || sheet.lba > kLastLba) {
       fault = "CloneCD sheet '" + path + "': track " + std::to_string(number) +

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "disc_image/descriptor_file.h"
+#include "disc_image/name_in_folder.h"
 
 namespace tamberlo {
 namespace {
@@ -39,7 +40,10 @@ bool DataFileName(std::string_view mds, std::size_t block, const std::string& pa
   if (at + step > mds.size() || name.empty()) return false;
   if (name.starts_with("*")) name = StemOf(path) + name.substr(1);
   const std::size_t cut = name.find_last_of("/\\");
-  file = FolderOf(path) + (cut == std::string::npos ? name : name.substr(cut + 1));
+  if (cut != std::string::npos) name = name.substr(cut + 1);
+  // Named as on Windows, where it was written: in any letter case.
+  file = FindInFolder(FolderOf(path), name).path;
+  if (file.empty()) file = FolderOf(path) + name;
   return true;
 }
 

@@ -61,7 +61,13 @@ std::string DescribeInEnglish(const DiscImageError& error) {
     case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
     case DiscImageError::Kind::kNotAnImage: return "not an ISO 9660 or UDF disc image";
     case DiscImageError::Kind::kUnreadable: return "its UDF volume cannot be read";
-    case DiscImageError::Kind::kBadTracks: return error.detail;
+    case DiscImageError::Kind::kBadTracks: {
+      // A descriptor's bytes may be anything: the line stays one line.
+      std::string line = error.detail;
+      for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      return line;
+    }
   }
   return "";
 }
@@ -136,18 +142,18 @@ DiscRead DiscImage::ReadFolders(bool with_info, const std::atomic<bool>* stop) {
 }
 
 DiscDamage::Reason DiscImage::ReadIso(DiscTree& tree) {
+  using Reason = DiscDamage::Reason;
   const bool joliet = descriptors_.joliet_root != 0;
+  const bool rock_ridge = HasRockRidge(*guard_, descriptors_);
   // libarchive would give Joliet names in another Unicode form than stored.
-  if (joliet && !HasRockRidge(*guard_, descriptors_))
-    return ReadIsoRecords(*guard_, descriptors_, true, tree);
-  const DiscDamage::Reason reason = ReadIsoFolders(*guard_, tree);
-  if (reason == DiscDamage::Reason::kNone || tree.EntryCount() != 0 || guard_->StopAsked())
-    return reason;
+  if (joliet && !rock_ridge) return ReadIsoRecords(*guard_, descriptors_, true, tree);
+  const Reason reason = ReadIsoFolders(*guard_, tree);
+  if (reason != Reason::kUnreadableRecords || rock_ridge || guard_->StopAsked()) return reason;
   // libarchive gives up on volumes whose files lie past the volume's end,
   // as a Video CD's do in its other tracks; their records can still be read.
   DiscTree direct;
-  const DiscDamage::Reason direct_reason = ReadIsoRecords(*guard_, descriptors_, joliet, direct);
-  if (direct.EntryCount() == 0) return reason;
+  const Reason direct_reason = ReadIsoRecords(*guard_, descriptors_, joliet, direct);
+  if (direct_reason != Reason::kNone && direct.EntryCount() <= tree.EntryCount()) return reason;
   tree = std::move(direct);
   return direct_reason;
 }

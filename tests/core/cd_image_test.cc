@@ -282,7 +282,7 @@ TEST_F(CdImageTest, CueSheetsFindTheirFilesAsWindowsDoes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.named + " for " + ::testing::PrintToString(row.files));
     const std::string folder = "case" + std::to_string(n++) + "/";
-    std::filesystem::create_directories(Path(folder + "bins"));
+    std::filesystem::create_directories(Path(folder));
     for (const std::string& file : row.files) {
       std::filesystem::create_directories(std::filesystem::path(Path(folder + file)).parent_path());
       WriteBytes(Path(folder + file), bin);
@@ -309,8 +309,12 @@ TEST_F(CdImageTest, CueSheetLinesAreReadAsBurningProgramsWriteThem) {
   WriteBytes(Path("karaoke.bin"), std::string(300 * 2448, '\0'));
   const std::string files = List(iso_, {"-L", "1", "-k", "-f", "-R"}).out;
   const std::string data = "FILE \"mode1.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
-  const std::string audio_at = std::string("INDEX 01 ") + "00:" +
-                               std::to_string(std::filesystem::file_size(Path("mode1.bin")) / 2352 / 75 - 4) + ":00\n";
+  // The audio track's 300 sectors end the file.
+  const std::uint64_t audio_sector = std::filesystem::file_size(Path("mode1.bin")) / 2352 - 300;
+  char msf[32];
+  std::snprintf(msf, sizeof msf, "%02u:%02u:%02u", static_cast<unsigned>(audio_sector / 75 / 60),
+                static_cast<unsigned>(audio_sector / 75 % 60), static_cast<unsigned>(audio_sector % 75));
+  const std::string audio_at = std::string("INDEX 01 ") + msf + "\n";
   struct Row {
     std::string name;
     std::string sheet;
@@ -345,9 +349,12 @@ TEST_F(CdImageTest, CueSheetLinesAreReadAsBurningProgramsWriteThem) {
       continue;
     }
     EXPECT_EQ(listed.status, 0) << listed.err;
-    const bool has_data = row.sheet.find("karaoke") == std::string::npos;
-    EXPECT_EQ(listed.out, has_data ? files.substr(0, files.size() - 3) + row.tracks + "\n\r\r\n"
-                                   : row.tracks + "\n\r\r\n");
+    // Track names that start with their number come before the data
+    // track's files, "Track NN" after them.
+    const std::string body =
+        row.sheet.find("karaoke") == std::string::npos ? files.substr(0, files.size() - 4) : "";
+    const bool first = !row.tracks.empty() && row.tracks[0] >= '0' && row.tracks[0] <= '9';
+    EXPECT_EQ(listed.out, (first ? row.tracks + body : body + row.tracks) + "\n\r\r\n");
   }
 }
 

@@ -366,9 +366,8 @@ TEST_F(DiscImageTest, UdfSizesAndTimesAreTheStoredOnes) {
     const std::string name = std::string(timed.path).substr(std::string(timed.path).rfind('/') + 1);
     const std::size_t at = listed.out.find("\"name\":\"" + name + "\",\"size\":");
     ASSERT_NE(at, std::string::npos) << name << "\n" << listed.out;
-    EXPECT_EQ(listed.out.substr(listed.out.find("\"time\":", at), 30),
-              std::string("\"time\":\"") + timed.shown + "\"")
-        << name;
+    const std::string shown = std::string("\"time\":\"") + timed.shown + "\"";
+    EXPECT_EQ(listed.out.substr(listed.out.find("\"time\":", at), shown.size()), shown) << name;
   }
 }
 

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "disc_image/descriptor_file.h"
 #include "disc_image/disc_name.h"
+#include "disc_image/disc_time.h"
 
 namespace tamberlo {
 namespace {
@@ -20,28 +22,12 @@ constexpr unsigned kMoreExtentsFlag = 0x80;
 constexpr std::size_t kDeepestFolder = 1000;
 constexpr std::size_t kRun = 32;
 
-std::uint32_t Le32(const unsigned char* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
-}
-
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
 // A record's 7-byte time: years since 1900, month, day, hour, minute,
 // second, and the offset from UTC in quarter hours.
 std::int64_t RecordTime(const unsigned char* at) {
-  if (at[1] < 1 || at[1] > 12 || at[2] < 1 || at[2] > 31 || at[3] > 23 || at[4] > 59 || at[5] > 60)
-    return 0;
   const auto offset = static_cast<signed char>(at[6]);
   const int quarters = offset >= -48 && offset <= 52 ? offset : 0;
-  return DaysFromCivil(1900 + at[0], at[1], at[2]) * 86400 + at[3] * 3600 + at[4] * 60 + at[5] -
-         std::int64_t{quarters} * 900;
+  return CivilTimeToUtc(1900 + at[0], at[1], at[2], at[3], at[4], at[5], quarters * 15).value_or(0);
 }
 
 std::string RecordName(const unsigned char* bytes, std::size_t size, bool joliet) {

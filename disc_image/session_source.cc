@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "disc_image/descriptor_file.h"
+
 namespace tamberlo {
 namespace {
 
@@ -15,10 +17,6 @@ constexpr std::size_t kRootRecordAt = 156;
 // take a few sectors, more only for many thousands of folders.
 constexpr std::uint64_t kFarthestRoot = 8192;
 constexpr std::uint64_t kRun = 32;
-
-std::uint32_t Le32(const unsigned char* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
-}
 
 // A folder's first record: "." (one name byte, 0), a folder, at extent.
 bool IsSelfRecord(const unsigned char* sector, std::uint32_t extent) {

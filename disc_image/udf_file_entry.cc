@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "disc_image/disc_time.h"
+
 namespace tamberlo {
 namespace {
 
@@ -20,25 +22,11 @@ std::uint64_t Le(const unsigned char* bytes, int count) {
   return value;
 }
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
 }  // namespace
 
 std::optional<std::int64_t> UdfTimeToUtc(const unsigned char* stamp) {
   const auto type_and_zone = static_cast<unsigned>(Le(stamp, 2));
   const auto year = static_cast<std::int16_t>(Le(stamp + 2, 2));
-  const unsigned month = stamp[4], day = stamp[5], hour = stamp[6], minute = stamp[7],
-                 second = stamp[8];
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-    return std::nullopt;
   // The zone is a 12-bit signed count of minutes east of UTC, meant for a
   // time of type 1 (local time).
   int offset = static_cast<int>(type_and_zone & 0xFFF);
@@ -46,8 +34,7 @@ std::optional<std::int64_t> UdfTimeToUtc(const unsigned char* stamp) {
   if (type_and_zone >> 12 != 1 || offset == kNoOffset || offset < -kMostOffsetMinutes ||
       offset > kMostOffsetMinutes)
     offset = 0;
-  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second -
-         std::int64_t{offset} * 60;
+  return CivilTimeToUtc(year, stamp[4], stamp[5], stamp[6], stamp[7], stamp[8], offset);
 }
 
 std::optional<EntryInfo> UdfFileEntryInfo(const unsigned char* block) {

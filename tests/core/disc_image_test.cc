@@ -238,31 +238,6 @@ TEST_F(DiscImageTest, CorruptedImagesNeverCrashTheLister) {
   }
 }
 
-// The CRC of a UDF descriptor tag: CRC-ITU-T, polynomial 0x1021, start 0.
-std::uint16_t UdfCrc(const std::string& bytes, std::size_t at, std::size_t size) {
-  std::uint16_t crc = 0;
-  for (std::size_t i = at; i < at + size; ++i) {
-    crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) << 8);
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-  }
-  return crc;
-}
-
-// Makes the UDF descriptor at at whole again after an edit: its CRC over
-// the bytes after the tag, then the tag's checksum.
-void Reseal(std::string& image, std::size_t at) {
-  const std::size_t crc_size = static_cast<unsigned char>(image[at + 10]) |
-                               static_cast<unsigned char>(image[at + 11]) << 8;
-  const std::uint16_t crc = UdfCrc(image, at + 16, crc_size);
-  image[at + 8] = static_cast<char>(crc & 0xFF);
-  image[at + 9] = static_cast<char>(crc >> 8);
-  unsigned checksum = 0;
-  for (int i = 0; i < 16; ++i)
-    if (i != 4) checksum += static_cast<unsigned char>(image[at + i]);
-  image[at + 4] = static_cast<char>(checksum);
-}
-
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
@@ -295,7 +270,7 @@ void MakeUdfLoop(std::string& image, const std::string& target,
   ASSERT_EQ(found_at.size(), loops.size());
   for (const std::size_t at : found_at) {
     for (int i = 0; i < 4; ++i) image[at + kLbnAt + i] = static_cast<char>(target_lbn >> (8 * i));
-    Reseal(image, at);
+    ResealUdfDescriptor(image, at);
   }
 }
 
@@ -385,7 +360,7 @@ TEST_F(DiscImageTest, UdfNamesPastTheBasicPlaneAreUtf8) {
   // The name's file identifier starts 38 bytes and its use field before it.
   std::size_t fid = at - 38;
   while (fid > 0 && !(bytes[fid] == '\x01' && bytes[fid + 1] == '\x01')) --fid;
-  Reseal(bytes, fid);
+  ResealUdfDescriptor(bytes, fid);
   const std::string image = scratch_.Path("wide.iso");
   std::ofstream(image, std::ios::binary) << bytes;
   const Outcome listed = List({"-k"}, image);

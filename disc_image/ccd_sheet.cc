@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "disc_image/descriptor_file.h"
+#include "disc_image/name_in_folder.h"
 #include "platform/core/letter_case.h"
 
 namespace tamberlo {
@@ -46,9 +47,14 @@ struct SheetTrack {
   std::uint64_t lba = kLastLba + 1;
 };
 
+// The table of contents' point A2 holds where the lead-out starts.
+constexpr std::uint64_t kLeadOutPoint = 0xA2;
+
 bool Tracks(std::string_view text, std::map<std::uint64_t, SheetTrack>& tracks,
-            std::string& fault) {
+            std::uint64_t& lead_out, std::string& fault) {
   SheetTrack* track = nullptr;
+  bool in_entry = false;
+  std::uint64_t point = 0;
   std::size_t line_number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");
@@ -59,6 +65,8 @@ bool Tracks(std::string_view text, std::map<std::uint64_t, SheetTrack>& tracks,
       track = nullptr;
       std::uint64_t number = 0;
       const std::string_view name = line.substr(1, line.find(']') - 1);
+      in_entry = name.size() > 6 && SameIgnoringCase(name.substr(0, 6), "ENTRY ");
+      point = 0;
       if (name.size() > 6 && SameIgnoringCase(name.substr(0, 6), "TRACK ")) {
         if (!Number(Trimmed(name.substr(6)), 99, number) || number == 0) {
           fault = "line " + std::to_string(line_number) + ": a track number from 1 to 99 is needed";
@@ -69,9 +77,17 @@ bool Tracks(std::string_view text, std::map<std::uint64_t, SheetTrack>& tracks,
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (track == nullptr || equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = Trimmed(line.substr(equals + 1));
+    if (in_entry) {
+      std::uint64_t lba = 0;
+      if (SameIgnoringCase(key, "Point") && !Number(value, 0xFF, point)) point = 0;
+      if (point == kLeadOutPoint && SameIgnoringCase(key, "PLBA") && Number(value, kLastLba, lba))
+        lead_out = lba;
+      continue;
+    }
+    if (track == nullptr) continue;
     bool read = true;
     if (SameIgnoringCase(key, "MODE")) read = Number(value, 2, track->mode);
     if (SameIgnoringCase(key, "INDEX 1")) read = Number(value, kLastLba, track->lba);
@@ -89,7 +105,8 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
   std::string text;
   if (!ReadDescriptorFile(path, text, fault)) return false;
   std::map<std::uint64_t, SheetTrack> tracks;
-  if (!Tracks(text, tracks, fault)) {
+  std::uint64_t lead_out = 0;
+  if (!Tracks(text, tracks, lead_out, fault)) {
     fault = "CloneCD sheet '" + path + "', " + fault;
     return false;
   }
@@ -98,7 +115,9 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
     return false;
   }
   layout = {};
-  const std::string img = FolderOf(path) + StemOf(path) + ".img";
+  // The image of the sheet's name, in any letter case.
+  std::string img = FindInFolder(FolderOf(path), StemOf(path) + ".img").path;
+  if (img.empty()) img = FolderOf(path) + StemOf(path) + ".img";
   for (const auto& [number, sheet] : tracks) {
     if (sheet.mode > 2 || sheet.lba > kLastLba) {
       fault = "CloneCD sheet '" + path + "': track " + std::to_string(number) +
@@ -116,6 +135,8 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
   std::uint64_t size = 0;
   if (!DataFileSize(img, size, fault)) return false;
   fault = CountSectors(layout.tracks, img, size);
+  if (fault.empty() && lead_out > size / 2352)
+    fault = "CloneCD sheet '" + path + "': its lead-out lies past the end of '" + img + "'";
   return fault.empty();
 }
 

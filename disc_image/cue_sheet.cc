@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "disc_image/descriptor_file.h"
+#include "disc_image/name_in_folder.h"
 #include "platform/core/letter_case.h"
 
 namespace tamberlo {
@@ -21,10 +23,13 @@ struct Mode {
   SectorFormat format;
 };
 
+// CDG is audio with its subchannel (karaoke's pictures) after each sector;
+// CD-i tracks are Mode 2 sectors.
 constexpr Mode kModes[] = {
-    {"AUDIO", true, {2352, 0}},       {"MODE1/2048", false, kPlain},
-    {"MODE1/2352", false, kRawMode1}, {"MODE2/2336", false, kMode2Headless},
-    {"MODE2/2352", false, kRawMode2},
+    {"AUDIO", true, {2352, 0}},       {"CDG", true, {2448, 0}},
+    {"MODE1/2048", false, kPlain},    {"MODE1/2352", false, kRawMode1},
+    {"MODE2/2336", false, kMode2Headless}, {"MODE2/2352", false, kRawMode2},
+    {"CDI/2336", false, kMode2Headless},   {"CDI/2352", false, kRawMode2},
 };
 
 /// A file the sheet names, as found on disk.
@@ -50,9 +55,14 @@ std::vector<std::string> Words(std::string_view line) {
     if (line[i] == ' ' || line[i] == '\t') {
       ++i;
     } else if (line[i] == '"') {
-      const std::size_t end = line.find('"', i + 1);
-      words.emplace_back(line.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
-      i = end == std::string_view::npos ? line.size() : end + 1;
+      // \" stands for a quote inside the word.
+      std::string word;
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '"') ++i;
+        word += line[i];
+      }
+      words.push_back(std::move(word));
+      ++i;
     } else {
       std::size_t end = i;
       while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
@@ -91,15 +101,43 @@ bool IsRegular(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The file a FILE line names, found as the system the sheet was written on
+// would find it: Windows has "\" for "/" and no letter case in names.
 // Sheets written elsewhere often name their file by a path of the machine
 // they were made on ("C:\rips\disc.bin"): the name alone, beside the sheet,
-// is what is meant then.
-std::string FindFile(const std::string& folder, const std::string& named) {
+// is what is meant then. Returns the path found, else the path as named
+// (for the fault that names it), or false with fault set when the name
+// matches more than one file.
+bool FindFile(const std::string& folder, std::string named, std::string& path,
+              std::string& fault) {
+  for (char& c : named)
+    if (c == '\\') c = '/';
+  const bool foreign = named.size() >= 2 && named[1] == ':';
   const std::string as_named = !named.empty() && named[0] == '/' ? named : folder + named;
-  if (IsRegular(as_named)) return as_named;
-  const std::size_t cut = named.find_last_of("/\\");
-  const std::string beside = folder + (cut == std::string::npos ? named : named.substr(cut + 1));
-  return IsRegular(beside) ? beside : as_named;
+  if (IsRegular(as_named)) {
+    path = as_named;
+    return true;
+  }
+  NameInFolder found;
+  if (!foreign && named[0] != '/') found = FindBelow(folder, named);
+  if (found.path.empty() && found.candidates.empty()) {
+    const std::size_t cut = named.find_last_of('/');
+    found = FindInFolder(folder, cut == std::string::npos ? named : named.substr(cut + 1));
+  }
+  if (!found.candidates.empty()) {
+    fault = "FILE '" + named + "' matches more than one file: " + ListNames(found.candidates);
+    return false;
+  }
+  path = found.path.empty() ? as_named : found.path;
+  return true;
+}
+
+// Display text as written, but for control bytes, which have no place in
+// the name a title becomes.
+std::string TitleText(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = c == '\t' ? ' ' : '_';
+  return text;
 }
 
 class SheetReader {
@@ -157,7 +195,9 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
     if (words.size() < 2 || words[1].empty()) return Fail("FILE names no file");
     const bool sectors = words.size() < 3 || SameIgnoringCase(words[2], "BINARY") ||
                          SameIgnoringCase(words[2], "MOTOROLA");
-    files_.push_back({FindFile(folder_, words[1]), sectors});
+    std::string path, fault;
+    if (!FindFile(folder_, words[1], path, fault)) return Fail(fault);
+    files_.push_back({path, sectors});
     return true;
   }
   if (is("TRACK")) {
@@ -205,8 +245,17 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
     if (words.size() < 2 || !Frames(words[1], frames)) return Fail(command + " needs a time mm:ss:ff");
     return true;
   }
+  if (is("CATALOG")) {
+    std::uint64_t ignored = 0;
+    if (words.size() != 2 || words[1].size() != 13 ||
+        !Digits(words[1].substr(0, 6), 999999, ignored) ||
+        !Digits(words[1].substr(6, 6), 999999, ignored) ||
+        !Digits(words[1].substr(12), 9, ignored))
+      return Fail("CATALOG needs a number of 13 digits");
+    return true;
+  }
   if (is("TITLE") || is("PERFORMER")) {
-    const std::string value = words.size() < 2 ? std::string() : words[1];
+    const std::string value = TitleText(words.size() < 2 ? std::string() : words[1]);
     const bool title = is("TITLE");
     if (tracks_.empty())
       (title ? layout_.title : layout_.performer) = value;
@@ -220,6 +269,17 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
 // counted at the size of the track they belong to, since one file may hold
 // tracks of different sizes.
 bool SheetReader::Place(std::string& fault) {
+  // A sheet renamed after burning still names the old file: the data file
+  // named as the sheet now is, beside it, is the one meant.
+  if (files_.size() == 1 && !IsRegular(files_[0].path)) {
+    const std::string extension = ExtensionOf(files_[0].path);
+    const NameInFolder own =
+        FindInFolder(folder_, StemOf(path_) + "." + (extension.empty() ? "bin" : extension));
+    if (!own.candidates.empty())
+      return Fail("the data file of its name is more than one: " + ListNames(own.candidates),
+                  fault);
+    if (!own.path.empty() && own.path != path_) files_[0].path = own.path;
+  }
   std::vector<std::uint64_t> sizes(files_.size());
   for (std::size_t f = 0; f < files_.size(); ++f) {
     const SheetTrack* previous = nullptr;
@@ -228,6 +288,8 @@ bool SheetReader::Place(std::string& fault) {
       if (sheet.file != f) continue;
       LayoutTrack& track = sheet.track;
       const std::string number = std::to_string(track.number);
+      // A track given by its INDEX 00 alone starts there, without a pregap.
+      if (!sheet.start_frame) std::swap(sheet.start_frame, sheet.pregap_frame);
       if (!sheet.start_frame) return Fail("track " + number + " has no INDEX 01", fault);
       if (previous == nullptr && !DataFileSize(files_[f].path, sizes[f], fault))
         return Fail(fault, fault);

@@ -29,6 +29,10 @@ std::uint64_t Le64(std::string_view bytes, std::size_t at);
 std::uint32_t Be16(std::string_view bytes, std::size_t at);
 std::uint32_t Be32(std::string_view bytes, std::size_t at);
 std::uint64_t Be64(std::string_view bytes, std::size_t at);
+/// The little-endian 32-bit number at bytes, as file systems store one.
+inline std::uint32_t Le32(const unsigned char* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+}
 
 /// The folder part of path with its trailing "/", or "" for a bare name.
 std::string FolderOf(const std::string& path);

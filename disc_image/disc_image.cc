@@ -7,8 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "disc_image/disc_name.h"
 #include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
+#include "disc_image/iso_records.h"
 #include "disc_image/track_image.h"
 #include "platform/core/path_delim.h"
 #include "disc_image/udf_label.h"
@@ -28,12 +30,11 @@ std::string NameWithoutIso(const std::string& path) {
   return name;
 }
 
-// A label becomes the last name of a path: a "/" in it would make it two,
-// so it is shown as "_", the way desktops name the mount point. One that
-// can name no folder is none.
+// A label becomes the last name of a path, as the disc's other names do
+// (DiscName; desktops name the mount point so too). One that can name no
+// folder is none.
 std::string AsName(std::string label) {
-  for (char& c : label)
-    if (c == PathDelim) c = '_';
+  label = DiscName(label);
   // As the last name of a path, "." or ".." would name the image itself or
   // its folder.
   return label == "." || label == ".." ? std::string() : label;
@@ -60,7 +61,13 @@ std::string DescribeInEnglish(const DiscImageError& error) {
     case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
     case DiscImageError::Kind::kNotAnImage: return "not an ISO 9660 or UDF disc image";
     case DiscImageError::Kind::kUnreadable: return "its UDF volume cannot be read";
-    case DiscImageError::Kind::kBadTracks: return error.detail;
+    case DiscImageError::Kind::kBadTracks: {
+      // A descriptor's bytes may be anything: the line stays one line.
+      std::string line = error.detail;
+      for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      return line;
+    }
   }
   return "";
 }
@@ -86,7 +93,7 @@ OpenedImage DiscImage::Open(std::string path, std::unique_ptr<ImageSource> sourc
   std::unique_ptr<DiscImage> image(new DiscImage(std::move(path), std::move(source)));
   const VolumeDescriptors descriptors = ReadVolumeDescriptors(*image->source_);
   image->guard_ = std::make_unique<GuardedSource>(*image->source_, descriptors.declared_size);
-  image->iso9660_ = descriptors.iso9660;
+  image->descriptors_ = descriptors;
   std::string label;
   if (descriptors.udf) {
     image->udf_ = UdfVolume::Open(*image->guard_);
@@ -118,20 +125,37 @@ DiscRead DiscImage::ReadFolders(bool with_info, const std::atomic<bool>* stop) {
     udf_.reset();
     // A UDF side whose root cannot be read leaves the ISO 9660 names.
     if (read.damage.reason == Reason::kUnreadableFolder && read.tree.EntryCount() == 0 &&
-        iso9660_) {
+        descriptors_.iso9660) {
       read.damage.reason = Reason::kNone;
       udf_unreadable_ = true;
     } else {
-      iso9660_ = false;
+      descriptors_.iso9660 = false;
     }
   }
-  if (iso9660_) read.damage.reason = ReadIsoFolders(*guard_, read.tree);
+  if (descriptors_.iso9660) read.damage.reason = ReadIso(read.tree);
   read.stopped = guard_->StopAsked();
   read.damage.udf_unreadable = udf_unreadable_;
   read.damage.missing_bytes = guard_->MissingBytes();
   if (read.damage.reason == Reason::kReadTooMuch) read.damage.figure = guard_->Budget();
   guard_->WatchStop(nullptr);
   return AddAudio(std::move(read));
+}
+
+DiscDamage::Reason DiscImage::ReadIso(DiscTree& tree) {
+  using Reason = DiscDamage::Reason;
+  const bool joliet = descriptors_.joliet_root != 0;
+  const bool rock_ridge = HasRockRidge(*guard_, descriptors_);
+  // libarchive would give Joliet names in another Unicode form than stored.
+  if (joliet && !rock_ridge) return ReadIsoRecords(*guard_, descriptors_, true, tree);
+  const Reason reason = ReadIsoFolders(*guard_, tree);
+  if (reason != Reason::kUnreadableRecords || rock_ridge || guard_->StopAsked()) return reason;
+  // libarchive gives up on volumes whose files lie past the volume's end,
+  // as a Video CD's do in its other tracks; their records can still be read.
+  DiscTree direct;
+  const Reason direct_reason = ReadIsoRecords(*guard_, descriptors_, joliet, direct);
+  if (direct_reason != Reason::kNone && direct.EntryCount() <= tree.EntryCount()) return reason;
+  tree = std::move(direct);
+  return direct_reason;
 }
 
 std::unique_ptr<DiscImage> DiscImage::OpenAudio(std::string path, std::string label) {
@@ -142,7 +166,10 @@ std::unique_ptr<DiscImage> DiscImage::OpenAudio(std::string path, std::string la
 }
 
 DiscRead DiscImage::AddAudio(DiscRead read) const {
-  for (const std::string& name : audio_tracks_) read.tree.AddEntry(DiscTree::kRoot, name, false);
+  for (const auto& [name, info] : audio_tracks_)
+    read.tree.AddEntry(DiscTree::kRoot, name, false, info);
+  for (const std::string& name : unreadable_tracks_)
+    read.tree.AddUnreadableFolder(DiscTree::kRoot, name);
   return read;
 }
 

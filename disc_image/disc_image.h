@@ -14,6 +14,7 @@
 #include "disc_image/disc_damage.h"
 #include "disc_image/disc_tree.h"
 #include "disc_image/image_source.h"
+#include "disc_image/volume_descriptors.h"
 #include "platform/core/result.h"
 
 namespace tamberlo {
@@ -101,13 +102,20 @@ class DiscImage {
   /// files' sizes too where they cost a look at each file (UDF). The read
   /// ends early, and soon, once stop (when given) is set, from any thread.
   DiscRead ReadFolders(bool with_info = false, const std::atomic<bool>* stop = nullptr);
-  /// Files the read adds to the top folder after the volume's own entries:
-  /// a CD's audio tracks, each name whole.
-  void AddAudioTracks(std::vector<std::string> names) { audio_tracks_ = std::move(names); }
+  /// Entries the read adds to the top folder after the volume's own: a CD's
+  /// audio tracks as files (with their sizes), and its data tracks that hold no file system to
+  /// list as folders that cannot be read; each name whole.
+  void AddTracks(std::vector<std::pair<std::string, EntryInfo>> audio,
+                 std::vector<std::string> unreadable) {
+    audio_tracks_ = std::move(audio);
+    unreadable_tracks_ = std::move(unreadable);
+  }
 
  private:
   DiscImage(std::string path, std::unique_ptr<ImageSource> source);
   DiscRead AddAudio(DiscRead read) const;
+  /// Reads the ISO 9660 folders, through libarchive or record by record.
+  DiscDamage::Reason ReadIso(DiscTree& tree);
 
   std::string path_;
   std::unique_ptr<ImageSource> source_;
@@ -116,11 +124,12 @@ class DiscImage {
   std::string label_;
   /// Set while a UDF volume is open; ReadFolders then reads it.
   std::unique_ptr<UdfVolume> udf_;
-  /// The image also holds an ISO 9660 volume.
-  bool iso9660_ = false;
+  /// What the volume descriptors say of the ISO 9660 volume, if any.
+  VolumeDescriptors descriptors_;
   /// The image names a UDF volume that could not be opened.
   bool udf_unreadable_ = false;
-  std::vector<std::string> audio_tracks_;
+  std::vector<std::pair<std::string, EntryInfo>> audio_tracks_;
+  std::vector<std::string> unreadable_tracks_;
 };
 
 }  // namespace tamberlo

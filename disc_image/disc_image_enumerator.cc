@@ -34,10 +34,12 @@ int DiscImageEnumerator::ReadFolder(FolderRead& folder) {
     image_.reset();
   }
   std::string_view relative;
+  bool unreadable = false;
   const std::vector<GivenEntry>* entries =
-      tree_ && FolderBelow(folder.Path(), start_folder_, relative) ? tree_->Folder(relative)
-                                                                      : nullptr;
-  if (entries == nullptr) return FillFolderRead(folder, ENOENT, nullptr, 0);
+      tree_ && FolderBelow(folder.Path(), start_folder_, relative)
+          ? tree_->Folder(relative, &unreadable)
+          : nullptr;
+  if (entries == nullptr) return FillFolderRead(folder, unreadable ? EIO : ENOENT, nullptr, 0);
   return FillFolderRead(folder, 0, entries->data(), entries->size());
 }
 

@@ -56,7 +56,12 @@ DiscTree::FolderIndex DiscTree::AddEntry(FolderIndex parent, std::string_view na
   return added;
 }
 
-const std::vector<GivenEntry>* DiscTree::Folder(std::string_view relative) const {
+void DiscTree::AddUnreadableFolder(FolderIndex parent, std::string_view name) {
+  folders_[AddEntry(parent, name, true)].unreadable = true;
+}
+
+const std::vector<GivenEntry>* DiscTree::Folder(std::string_view relative,
+                                                bool* unreadable) const {
   FolderIndex at = kRoot;
   while (!relative.empty()) {
     const std::size_t slash = relative.find('/');
@@ -65,7 +70,8 @@ const std::vector<GivenEntry>* DiscTree::Folder(std::string_view relative) const
     at = found->second;
     relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
   }
-  return &folders_[at].entries;
+  if (unreadable != nullptr) *unreadable = folders_[at].unreadable;
+  return folders_[at].unreadable ? nullptr : &folders_[at].entries;
 }
 
 }  // namespace tamberlo

@@ -35,9 +35,15 @@ class DiscTree {
   FolderIndex AddEntry(FolderIndex parent, std::string_view name, bool folder,
                        const EntryInfo& info = {});
 
+  /// Adds the folder name to parent as one whose contents cannot be read:
+  /// a CD's data track that holds no file system it can be listed by.
+  void AddUnreadableFolder(FolderIndex parent, std::string_view name);
+
   /// The entries of the folder at relative ("" for the root, else names
-  /// joined by "/"), in the order added; null when there is no such folder.
-  const std::vector<GivenEntry>* Folder(std::string_view relative) const;
+  /// joined by "/"), in the order added; null when there is no such folder,
+  /// or when it cannot be read (unreadable is then set, when given).
+  const std::vector<GivenEntry>* Folder(std::string_view relative,
+                                        bool* unreadable = nullptr) const;
 
   /// How many entries were added, the folders made on the way included.
   std::size_t EntryCount() const { return entry_count_; }
@@ -49,6 +55,7 @@ class DiscTree {
     std::vector<GivenEntry> entries;
     /// Each subfolder's name -> its index; names are views of blocks_.
     std::unordered_map<std::string_view, FolderIndex> subfolders;
+    bool unreadable = false;
   };
 
   /// Every folder, the root first; a folder is found from its parent by

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "disc_image/descriptor_file.h"
+#include "disc_image/name_in_folder.h"
 
 namespace tamberlo {
 namespace {
@@ -39,7 +40,10 @@ bool DataFileName(std::string_view mds, std::size_t block, const std::string& pa
   if (at + step > mds.size() || name.empty()) return false;
   if (name.starts_with("*")) name = StemOf(path) + name.substr(1);
   const std::size_t cut = name.find_last_of("/\\");
-  file = FolderOf(path) + (cut == std::string::npos ? name : name.substr(cut + 1));
+  if (cut != std::string::npos) name = name.substr(cut + 1);
+  // Named as on Windows, where it was written: in any letter case.
+  file = FindInFolder(FolderOf(path), name).path;
+  if (file.empty()) file = FolderOf(path) + name;
   return true;
 }
 
@@ -95,6 +99,13 @@ bool Tracks(std::string_view mds, const std::string& path, TrackLayout& layout,
         return false;
       }
       track.offset = Le64(mds, block + 0x28);
+      // The track's extra block holds its pregap and length in sectors.
+      const std::uint32_t extra = Le32(mds, block + 0x0C);
+      if (extra != 0 && (extra > mds.size() || mds.size() - extra < 8)) {
+        fault = "track " + std::to_string(point) + " has its length past its end";
+        return false;
+      }
+      track.declared_sectors = extra == 0 ? 0 : Le32(mds, extra + 4);
       if (!DataFileName(mds, block, path, track.file)) {
         fault = "track " + std::to_string(point) + " names no readable file name";
         return false;
@@ -124,6 +135,12 @@ bool ReadMdsDescriptor(const std::string& path, TrackLayout& layout, std::string
     if (!DataFileSize(track.file, size, fault)) return false;
     fault = CountSectors(layout.tracks, track.file, size);
     if (!fault.empty()) return false;
+  }
+  for (const LayoutTrack& track : layout.tracks) {
+    if (track.declared_sectors > track.sectors) {
+      fault = "track " + std::to_string(track.number) + " runs past the end of '" + track.file + "'";
+      return false;
+    }
   }
   return true;
 }

@@ -1,5 +1,9 @@
 #include "disc_image/track_image.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -7,6 +11,7 @@
 
 #include "disc_image/descriptor_file.h"
 #include "disc_image/sector_source.h"
+#include "disc_image/session_source.h"
 #include "disc_image/track_layout_reader.h"
 
 namespace tamberlo {
@@ -17,11 +22,28 @@ namespace {
 // extension, and drops away in a listing without extensions.
 constexpr char kAudioExtension[] = ".cda";
 
-std::vector<std::string> AudioNames(const TrackLayout& layout) {
-  std::vector<std::string> names;
-  for (const LayoutTrack& track : layout.tracks)
-    if (track.audio) names.push_back(AudioTrackName(track, layout.performer) + kAudioExtension);
-  return names;
+constexpr std::int64_t kAudioSectorBytes = 2352;
+
+// Each audio track with the bytes of its sound as its size; it stores no
+// time, so it takes the image file's own.
+std::vector<std::pair<std::string, EntryInfo>> AudioTracks(const TrackLayout& layout,
+                                                           const std::string& path) {
+  struct stat st;
+  const std::int64_t mtime = stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+  std::vector<std::pair<std::string, EntryInfo>> tracks;
+  for (const LayoutTrack& track : layout.tracks) {
+    if (!track.audio) continue;
+    const EntryInfo info{static_cast<std::int64_t>(track.sectors) * kAudioSectorBytes, mtime,
+                         track.sectors > 0};
+    tracks.emplace_back(AudioTrackName(track, layout.performer) + kAudioExtension, info);
+  }
+  return tracks;
+}
+
+std::string DataTrackName(const LayoutTrack& track) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Track %02d", track.number);
+  return name;
 }
 
 }  // namespace
@@ -34,13 +56,25 @@ std::optional<OpenedImage> OpenTrackImage(const std::string& path) {
   using Kind = DiscImageError::Kind;
   if (read != LayoutRead::kRead) return OpenedImage(Failed<DiscImageError>{{Kind::kBadTracks, 0, fault}});
   const std::string fallback = layout.title.empty() ? StemOf(path) : layout.title;
-  // A disc of audio tracks only has no file system to open.
-  const LayoutTrack* data = FirstDataTrack(layout);
-  std::unique_ptr<SectorSource> source = data ? SectorSource::Open(*data, fault) : nullptr;
-  if (data && !source) return OpenedImage(Failed<DiscImageError>{{Kind::kBadTracks, 0, fault}});
-  OpenedImage image = data ? DiscImage::Open(path, std::move(source), fallback)
-                           : OpenedImage(DiscImage::OpenAudio(path, fallback));
-  if (image) (*image)->AddAudioTracks(AudioNames(layout));
+  // The file system listed is the last data track's that has one: a disc
+  // written in sessions keeps the whole of it in its last, and an Enhanced
+  // CD its data after its audio. A data track that holds none (a Video
+  // CD's MPEG track, a CD-i's own) is named as a folder that cannot be read.
+  std::optional<OpenedImage> listed;
+  std::vector<std::string> unreadable;
+  for (auto track = layout.tracks.rbegin(); track != layout.tracks.rend(); ++track) {
+    if (track->audio) continue;
+    std::unique_ptr<SectorSource> source = SectorSource::Open(*track, fault);
+    if (!source) return OpenedImage(Failed<DiscImageError>{{Kind::kBadTracks, 0, fault}});
+    OpenedImage opened = DiscImage::Open(path, AddressedAsOnDisc(std::move(source)), fallback);
+    if (!opened) {
+      unreadable.insert(unreadable.begin(), DataTrackName(*track));
+    } else if (!listed) {
+      listed = std::move(opened);
+    }
+  }
+  OpenedImage image = listed ? std::move(*listed) : OpenedImage(DiscImage::OpenAudio(path, fallback));
+  (*image)->AddTracks(AudioTracks(layout, path), std::move(unreadable));
   return image;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "disc_image/disc_name.h"
+
 namespace tamberlo {
 
 const LayoutTrack* FirstDataTrack(const TrackLayout& layout) {
@@ -22,9 +24,7 @@ std::string AudioTrackName(const LayoutTrack& track, const std::string& disc_per
       name += track.performer + " - ";
     name += track.title;
   }
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return name;
+  return DiscName(name);
 }
 
 std::string CountSectors(std::vector<LayoutTrack>& tracks, const std::string& file,

@@ -40,6 +40,8 @@ struct LayoutTrack {
   SectorFormat format;
   /// Whole sectors of the track that file holds; never reaching past its end.
   std::uint64_t sectors = 0;
+  /// The sectors its descriptor says it has, where it says (MDS); 0 else.
+  std::uint64_t declared_sectors = 0;
   /// Named in a cue sheet; empty elsewhere.
   std::string title;
   std::string performer;
@@ -57,8 +59,8 @@ struct TrackLayout {
 const LayoutTrack* FirstDataTrack(const TrackLayout& layout);
 
 /// An audio track's name in a listing: "NN - TITLE", "NN - PERFORMER -
-/// TITLE" when its performer is not the disc's, else "Track NN"; a "/" in a
-/// title becomes "_" so that the name stays one name.
+/// TITLE" when its performer is not the disc's, else "Track NN"; made one
+/// name as DiscName makes it.
 std::string AudioTrackName(const LayoutTrack& track, const std::string& disc_performer);
 
 /// Sets each track's sector count from where the next track of the same

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "disc_image/ccd_sheet.h"
 #include "disc_image/cue_sheet.h"
 #include "disc_image/descriptor_file.h"
 #include "disc_image/mds_descriptor.h"
+#include "disc_image/name_in_folder.h"
 #include "disc_image/nrg_footer.h"
 #include "disc_image/raw_sectors.h"
 
@@ -28,16 +31,23 @@ constexpr Format kFormats[] = {
     {"ccd", &ReadCcdSheet, "img"},
 };
 
-// The descriptor of the same name beside a data file, in either letter case.
+// The descriptor of the same name beside a data file, in any letter case.
 std::string DescriptorBeside(const std::string& path, const char* extension) {
-  std::string upper = extension;
-  for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
-  for (const std::string& candidate : {std::string(extension), upper}) {
-    const std::string beside = FolderOf(path) + StemOf(path) + "." + candidate;
-    struct stat st;
-    if (stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return beside;
-  }
-  return "";
+  return FindInFolder(FolderOf(path), StemOf(path) + "." + extension).path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// A descriptor beside a data file describes it when one of its tracks lies
+// in that file.
+bool Describes(const TrackLayout& layout, const std::string& data) {
+  for (const LayoutTrack& track : layout.tracks)
+    if (SameFile(track.file, data)) return true;
+  return false;
 }
 
 LayoutRead Read(Reader read, const std::string& path, TrackLayout& layout, std::string& fault) {
@@ -51,8 +61,17 @@ LayoutRead ReadTrackLayout(const std::string& path, TrackLayout& layout, std::st
   for (const Format& format : kFormats) {
     if (extension == format.descriptor) return Read(format.read, path, layout, fault);
     if (format.data != nullptr && extension == format.data) {
+      // A data file lists whether or not the descriptor beside it can be
+      // read: without it, by its raw sectors.
       const std::string descriptor = DescriptorBeside(path, format.descriptor);
-      if (!descriptor.empty()) return Read(format.read, descriptor, layout, fault);
+      TrackLayout described;
+      std::string ignored;
+      if (!descriptor.empty() && format.read(descriptor, described, ignored) &&
+          Describes(described, path)) {
+        layout = std::move(described);
+        return LayoutRead::kRead;
+      }
+      break;
     }
   }
   std::uint64_t size = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "disc_image/descriptor_file.h"
 #include "disc_image/volume_descriptors.h"
 #include "platform/core/utf8.h"
 
@@ -19,10 +20,6 @@ constexpr unsigned kLogicalVolumeTag = 6;
 constexpr unsigned kTerminatingTag = 8;
 constexpr std::size_t kIdentifierAt = 84;
 constexpr std::size_t kIdentifierSize = 128;
-
-std::uint32_t Le32(const unsigned char* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
-}
 
 // The descriptor tag's identifier, or 0 when its checksum (the sum of the
 // tag's other 15 bytes) does not hold.

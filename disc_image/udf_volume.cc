@@ -4,8 +4,12 @@
 #include <udfread/udfread.h>
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
+
+#include "disc_image/disc_name.h"
+#include "disc_image/udf_file_entry.h"
 
 namespace tamberlo {
 namespace {
@@ -15,6 +19,43 @@ constexpr std::uint64_t kSmallestEntry = 40;
 constexpr std::size_t kDeepestFolder = 1000;
 
 bool IsDotOrEmpty(std::string_view name) { return name.empty() || name == "." || name == ".."; }
+
+}  // namespace
+
+/// Blocks of the image read through its guard, so that the library never
+/// opens the path a second time and never reads round a loop for ever.
+/// libudfread reads a file entry as one block when it opens a file or a
+/// folder, and gives no times: the last one read is kept for the walk.
+struct UdfVolume::Input {
+  udfread_block_input base{};
+  GuardedSource* image = nullptr;
+  std::optional<EntryInfo> last_entry;
+
+  static Input* Of(udfread_block_input* input) {
+    return reinterpret_cast<Input*>(reinterpret_cast<char*>(input) - offsetof(Input, base));
+  }
+
+  static int Read(udfread_block_input* input, uint32_t lba, void* buffer, uint32_t blocks, int) {
+    Input& self = *Of(input);
+    const std::uint64_t at = std::uint64_t{lba} * UDF_BLOCK_SIZE;
+    const std::size_t wanted = static_cast<std::size_t>(blocks) * UDF_BLOCK_SIZE;
+    const std::int64_t read = self.image->ReadAt(at, buffer, wanted);
+    if (blocks == 1 && read == UDF_BLOCK_SIZE) {
+      if (std::optional<EntryInfo> entry =
+              UdfFileEntryInfo(static_cast<const unsigned char*>(buffer)))
+        self.last_entry = entry;
+    }
+    // A block cut off by the end of the image is not there.
+    return read < 0 ? 0 : static_cast<int>(static_cast<std::uint64_t>(read) / UDF_BLOCK_SIZE);
+  }
+
+  static uint32_t Size(udfread_block_input* input) {
+    const std::uint64_t blocks = Of(input)->image->Size() / UDF_BLOCK_SIZE;
+    return blocks > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(blocks);
+  }
+};
+
+namespace {
 
 /// One pass over the folders below the root. The first problem met is the
 /// one reported; the read goes on past it.
@@ -26,6 +67,8 @@ struct FolderWalk {
   /// their own descendants, a loop that would otherwise grow the tree until
   /// memory runs out, and the read stops.
   const GuardedSource& image;
+  /// The file entry libudfread read last, as the input keeps it.
+  std::optional<EntryInfo>& last_entry;
   bool with_info;
   DiscDamage::Reason fault = DiscDamage::Reason::kNone;
 
@@ -47,58 +90,40 @@ void FolderWalk::Read(UDFDIR* dir, DiscTree::FolderIndex into, std::size_t depth
     }
     const std::string_view stored = entry.d_name == nullptr ? "" : entry.d_name;
     if (IsDotOrEmpty(stored)) continue;
-    // A "/" would split the name in two wherever a path is made of it;
-    // Linux's own UDF driver shows it as "_" too.
-    std::string name(stored);
-    for (char& c : name)
-      if (c == '/') c = '_';
-    const bool folder = entry.d_type == UDF_DT_DIR;
-    EntryInfo info;
-    if (with_info && !folder) {
-      if (UDFFILE* file = udfread_file_openat(dir, entry.d_name)) {
-        info.size = udfread_file_size(file);
-        info.known = info.size >= 0;
-        udfread_file_close(file);
+    const std::string name = DiscNameFromModifiedUtf8(stored);
+    if (entry.d_type != UDF_DT_DIR) {
+      EntryInfo info;
+      if (with_info) {
+        last_entry.reset();
+        if (UDFFILE* file = udfread_file_openat(dir, entry.d_name)) {
+          info = last_entry.value_or(EntryInfo{udfread_file_size(file), 0, true});
+          info.known = info.size >= 0;
+          udfread_file_close(file);
+        }
       }
+      tree.AddEntry(into, name, false, info);
+      continue;
     }
-    const DiscTree::FolderIndex added = tree.AddEntry(into, name, folder, info);
-    if (!folder) continue;
     if (depth >= kDeepestFolder) {
+      tree.AddEntry(into, name, true);
       Note(DiscDamage::Reason::kTooDeep);
-    } else if (UDFDIR* sub = udfread_opendir_at(dir, entry.d_name)) {
-      Read(sub, added, depth + 1);
-      udfread_closedir(sub);
-    } else {
-      Note(DiscDamage::Reason::kUnreadableFolder);
+      continue;
     }
+    // Opening the folder reads its file entry, which holds its size and time.
+    last_entry.reset();
+    UDFDIR* sub = udfread_opendir_at(dir, entry.d_name);
+    const DiscTree::FolderIndex added =
+        tree.AddEntry(into, name, true, sub ? last_entry.value_or(EntryInfo{}) : EntryInfo{});
+    if (sub == nullptr) {
+      Note(DiscDamage::Reason::kUnreadableFolder);
+      continue;
+    }
+    Read(sub, added, depth + 1);
+    udfread_closedir(sub);
   }
 }
 
 }  // namespace
-
-/// Blocks of the image read through its guard, so that the library never
-/// opens the path a second time and never reads round a loop for ever.
-struct UdfVolume::Input {
-  udfread_block_input base{};
-  GuardedSource* image = nullptr;
-
-  static Input* Of(udfread_block_input* input) {
-    return reinterpret_cast<Input*>(reinterpret_cast<char*>(input) - offsetof(Input, base));
-  }
-
-  static int Read(udfread_block_input* input, uint32_t lba, void* buffer, uint32_t blocks, int) {
-    const std::uint64_t at = std::uint64_t{lba} * UDF_BLOCK_SIZE;
-    const std::size_t wanted = static_cast<std::size_t>(blocks) * UDF_BLOCK_SIZE;
-    const std::int64_t read = Of(input)->image->ReadAt(at, buffer, wanted);
-    // A block cut off by the end of the image is not there.
-    return read < 0 ? 0 : static_cast<int>(static_cast<std::uint64_t>(read) / UDF_BLOCK_SIZE);
-  }
-
-  static uint32_t Size(udfread_block_input* input) {
-    const std::uint64_t blocks = Of(input)->image->Size() / UDF_BLOCK_SIZE;
-    return blocks > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(blocks);
-  }
-};
 
 std::unique_ptr<UdfVolume> UdfVolume::Open(GuardedSource& image) {
   auto input = std::make_unique<Input>();
@@ -129,7 +154,7 @@ DiscDamage::Reason UdfVolume::ReadFolders(DiscTree& tree, bool with_info) {
   UDFDIR* root = udfread_opendir(udf_, "/");
   if (root == nullptr)
     return image.StopAsked() ? DiscDamage::Reason::kNone : DiscDamage::Reason::kUnreadableFolder;
-  FolderWalk walk{tree, image, with_info};
+  FolderWalk walk{tree, image, input_->last_entry, with_info};
   walk.Read(root, DiscTree::kRoot, 1);
   udfread_closedir(root);
   if (image.StopAsked()) return DiscDamage::Reason::kNone;

@@ -26,8 +26,9 @@ class UdfVolume {
   std::string Label() const;
   /// Adds every entry below the root to tree. Returns the first fault met
   /// (kNone when there was none); the read goes on past it where it can.
-  /// Ends early, with kNone, once a stop is asked. with_info adds each
-  /// file's size, which costs a look at the file; the library gives no time.
+  /// Ends early, with kNone, once a stop is asked. Each folder gets the
+  /// size and time its file entry stores; with_info gives each file its
+  /// own, which costs a look at the file's entry.
   DiscDamage::Reason ReadFolders(DiscTree& tree, bool with_info);
 
  private:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "disc_image/descriptor_file.h"
 #include "platform/core/utf8.h"
 
 namespace tamberlo {
@@ -24,6 +25,8 @@ constexpr std::size_t kVolumeSpaceSizeAt = 80;
 constexpr std::size_t kBlockSizeAt = 128;
 constexpr std::uint64_t kUdfAnchor = 256;
 constexpr int kAnchorTag = 2;
+
+constexpr std::size_t kRootRecordAt = 156;
 
 // Reads sector number sector whole: false when the image has no such sector.
 bool ReadSector(ImageSource& image, std::uint64_t sector, unsigned char* into) {
@@ -100,8 +103,12 @@ VolumeDescriptors ReadVolumeDescriptors(ImageSource& image) {
                                      std::uint32_t{sector[kVolumeSpaceSizeAt + 3]} << 24;
         const unsigned block_size = sector[kBlockSizeAt] | sector[kBlockSizeAt + 1] << 8;
         if (block_size == kSectorSize) found.declared_size = std::uint64_t{blocks} * kSectorSize;
+        found.primary_root = Le32(sector + kRootRecordAt + 2);
+        found.primary_root_size = Le32(sector + kRootRecordAt + 10);
       } else if (sector[0] == 2 && IsJoliet(sector) && found.joliet_label.empty()) {
         found.joliet_label = TrimBlanks(Utf16BeToUtf8(sector + kVolumeIdAt, kVolumeIdSize));
+        found.joliet_root = Le32(sector + kRootRecordAt + 2);
+        found.joliet_root_size = Le32(sector + kRootRecordAt + 10);
       }
     } else if (IdIs(sector, "NSR02") || IdIs(sector, "NSR03")) {
       udf_named = true;

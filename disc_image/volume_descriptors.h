@@ -28,6 +28,10 @@ struct VolumeDescriptors {
   /// The size the primary descriptor gives the volume, in bytes; 0 when
   /// there is none.
   std::uint64_t declared_size = 0;
+  /// The root folder's first sector and size in bytes, as the primary and
+  /// the Joliet descriptor record them; 0 when there is none.
+  std::uint32_t primary_root = 0, primary_root_size = 0;
+  std::uint32_t joliet_root = 0, joliet_root_size = 0;
 };
 
 /// Reads the descriptors of image, from sector 16 on, until the recognition

@@ -68,25 +68,44 @@ std::string Le(std::uint64_t value, int bytes) {
   return out;
 }
 
-/// The raw sectors of the whole disc: the data track, then the audio.
+/// The raw sectors of the whole disc: the data track, then the audio (or
+/// the other way round).
 struct RawDisc {
   std::string bytes;
   std::vector<std::uint64_t> track_sectors;  ///< first sector of each track
-  std::size_t data_tracks = 0;
+  std::vector<bool> data;                    ///< each track's kind
+  /// Each audio track's index in the disc's list.
+  std::vector<std::size_t> audio_index;
 };
+
+void AddTrack(RawDisc& raw, const std::string& sectors, bool data) {
+  raw.track_sectors.push_back(raw.bytes.size() / kRaw);
+  raw.data.push_back(data);
+  raw.bytes += sectors;
+}
 
 RawDisc Raw(const CdImage& disc) {
   RawDisc raw;
-  raw.bytes = DataSectors(disc, true);
-  if (!raw.bytes.empty()) {
-    raw.track_sectors.push_back(0);
-    raw.data_tracks = 1;
-  }
-  for (std::size_t i = 0; i < disc.audio.size(); ++i) {
-    raw.track_sectors.push_back(raw.bytes.size() / kRaw);
-    raw.bytes += AudioSectors();
-  }
+  const std::string data = DataSectors(disc, true);
+  auto audio = [&] {
+    for (std::size_t i = 0; i < disc.audio.size(); ++i) {
+      raw.audio_index.push_back(i);
+      AddTrack(raw, AudioSectors(), false);
+    }
+  };
+  if (disc.audio_first) audio();
+  if (!data.empty()) AddTrack(raw, data, true);
+  for (std::size_t i = 0; i < disc.blank_data; ++i)
+    AddTrack(raw, std::string(100 * kRaw, '\0'), true);
+  if (!disc.audio_first) audio();
   return raw;
+}
+
+/// The audio track of disc at track t of raw.
+const AudioTrack& AudioAt(const CdImage& disc, const RawDisc& raw, std::size_t t) {
+  std::size_t audio = 0;
+  for (std::size_t i = 0; i < t; ++i) audio += raw.data[i] ? 0 : 1;
+  return disc.audio[raw.audio_index[audio]];
 }
 
 }  // namespace
@@ -108,17 +127,17 @@ std::string MakeCue(const CdImage& disc, const std::string& folder, const std::s
   for (std::size_t t = 0; t < raw.track_sectors.size(); ++t) {
     char number[24];
     std::snprintf(number, sizeof number, "%02zu", t + 1);
-    const bool data = t < raw.data_tracks;
+    const bool data = raw.data[t];
     cue += std::string("  TRACK ") + number + " " +
            (data ? (disc.mode2 ? "MODE2/2352" : "MODE1/2352") : "AUDIO") + "\r\n";
     if (!data) {
-      const AudioTrack& audio = disc.audio[t - raw.data_tracks];
+      const AudioTrack& audio = AudioAt(disc, raw, t);
       if (!audio.title.empty()) cue += "    TITLE \"" + audio.title + "\"\r\n";
       if (!audio.performer.empty()) cue += "    PERFORMER \"" + audio.performer + "\"\r\n";
     }
     // A mixed-mode disc keeps two seconds of pregap before its first audio
     // track, inside the file.
-    if (!data && t == raw.data_tracks && t > 0) {
+    if (t > 0 && !data && raw.data[t - 1]) {
       cue += "    INDEX 00 " + Msf(raw.track_sectors[t]) + "\r\n";
       cue += "    INDEX 01 " + Msf(raw.track_sectors[t] + 150) + "\r\n";
     } else {
@@ -177,7 +196,7 @@ std::string MakeMds(const CdImage& disc, const std::string& folder, const std::s
       block[4] = static_cast<char>(0xA0 + b);
     } else {
       const std::size_t t = b - 3;
-      const bool data = t < raw.data_tracks;
+      const bool data = raw.data[t];
       block[0] = static_cast<char>(data ? (disc.mode2 ? 0xAC : 0xAA) : 0xA9);
       block[2] = data ? '\x14' : '\x10';
       block[4] = static_cast<char>(t + 1);
@@ -206,13 +225,13 @@ std::string MakeCcd(const CdImage& disc, const std::string& folder, const std::s
                     "[Session 1]\r\nPreGapMode=" + std::string(disc.mode2 ? "2" : "1") +
                     "\r\nPreGapSubC=0\r\n";
   for (std::size_t t = 0; t < tracks; ++t) {
-    const bool data = t < raw.data_tracks;
+    const bool data = raw.data[t];
     ccd += "[Entry " + std::to_string(t + 3) + "]\r\nSession=1\r\nPoint=0x0" + std::to_string(t + 1) +
            "\r\nADR=0x01\r\nControl=" + (data ? "0x04" : "0x00") + "\r\nPLBA=" +
            std::to_string(raw.track_sectors[t]) + "\r\n";
   }
   for (std::size_t t = 0; t < tracks; ++t) {
-    const bool data = t < raw.data_tracks;
+    const bool data = raw.data[t];
     ccd += "[TRACK " + std::to_string(t + 1) + "]\r\nMODE=" + (data ? (disc.mode2 ? "2" : "1") : "0") +
            "\r\nINDEX 1=" + std::to_string(raw.track_sectors[t]) + "\r\n";
   }

@@ -21,6 +21,11 @@ struct CdImage {
   bool mode2 = false;
   /// Audio tracks after the data track, each a few seconds of silence.
   std::vector<AudioTrack> audio;
+  /// The audio tracks first, the data track after them, as on an Enhanced
+  /// CD (whose file system is made to count from its disc address).
+  bool audio_first = false;
+  /// Data tracks of zeros, no file system in them, after the first.
+  std::size_t blank_data = 0;
   /// The disc's TITLE and PERFORMER in a cue sheet.
   std::string title;
   std::string performer;

@@ -51,25 +51,6 @@ std::uint32_t Le32(const std::string& bytes, std::size_t at) {
   return value;
 }
 
-// Makes a UDF descriptor at at whole again after an edit: its CRC
-// (CRC-ITU-T over the bytes after the tag) and its tag checksum.
-void Reseal(std::string& image, std::size_t at) {
-  const std::size_t crc_size = static_cast<unsigned char>(image[at + 10]) |
-                               static_cast<unsigned char>(image[at + 11]) << 8;
-  std::uint16_t crc = 0;
-  for (std::size_t i = at + 16; i < at + 16 + crc_size; ++i) {
-    crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(image[i]) << 8);
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-  }
-  image[at + 8] = static_cast<char>(crc & 0xFF);
-  image[at + 9] = static_cast<char>(crc >> 8);
-  unsigned checksum = 0;
-  for (int i = 0; i < 16; ++i)
-    if (i != 4) checksum += static_cast<unsigned char>(image[at + i]);
-  image[at + 4] = static_cast<char>(checksum);
-}
-
 // The offset of the first descriptor tagged tag in the UDF volume
 // descriptor sequence that the anchor in block 256 points at.
 std::size_t UdfDescriptor(const std::string& image, unsigned tag) {
@@ -207,8 +188,8 @@ TEST_F(DamagedImageTest, UdfHeaderIsTheLogicalVolumeIdentifierElseTheVolumeIdent
     const std::size_t primary = UdfDescriptor(bytes, 1);
     SetDString(bytes, logical + 84, 128, row.logical);
     SetDString(bytes, primary + 24, 32, row.volume);
-    Reseal(bytes, logical);
-    Reseal(bytes, primary);
+    ResealUdfDescriptor(bytes, logical);
+    ResealUdfDescriptor(bytes, primary);
     const std::string image = scratch_.Path("label.iso");
     WriteFile(image, bytes);
     const Outcome listed = List(image);

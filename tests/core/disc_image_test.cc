@@ -1,16 +1,22 @@
 // Disc images listed without mounting: the lister's output for an image
 // equals its output for the folder tree the image was made from, named as
 // the disc's label, as if the disc were mounted there.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "disc_image/disc_name.h"
 #include "disc_image/disc_tree.h"
+#include "disc_image/udf_file_entry.h"
 #include "disc_image/volume_descriptors.h"
 #include "tests/core/disc_images.h"
 #include "tests/core/temp_tree.h"
@@ -232,17 +238,6 @@ TEST_F(DiscImageTest, CorruptedImagesNeverCrashTheLister) {
   }
 }
 
-// The CRC of a UDF descriptor tag: CRC-ITU-T, polynomial 0x1021, start 0.
-std::uint16_t UdfCrc(const std::string& bytes, std::size_t at, std::size_t size) {
-  std::uint16_t crc = 0;
-  for (std::size_t i = at; i < at + size; ++i) {
-    crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) << 8);
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-  }
-  return crc;
-}
-
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
@@ -275,15 +270,7 @@ void MakeUdfLoop(std::string& image, const std::string& target,
   ASSERT_EQ(found_at.size(), loops.size());
   for (const std::size_t at : found_at) {
     for (int i = 0; i < 4; ++i) image[at + kLbnAt + i] = static_cast<char>(target_lbn >> (8 * i));
-    const std::size_t crc_size = static_cast<unsigned char>(image[at + 10]) |
-                                 static_cast<unsigned char>(image[at + 11]) << 8;
-    const std::uint16_t crc = UdfCrc(image, at + 16, crc_size);
-    image[at + 8] = static_cast<char>(crc & 0xFF);
-    image[at + 9] = static_cast<char>(crc >> 8);
-    unsigned checksum = 0;
-    for (int i = 0; i < 16; ++i)
-      if (i != 4) checksum += static_cast<unsigned char>(image[at + i]);
-    image[at + 4] = static_cast<char>(checksum);
+    ResealUdfDescriptor(image, at);
   }
 }
 
@@ -311,6 +298,134 @@ TEST_F(DiscImageTest, FoldersThatHoldThemselvesEndInADamagedListing) {
     EXPECT_TRUE(listed.out.ends_with("\n\r\r\n\n\r\r\n\n\r\r\n")) << listed.out;
     EXPECT_EQ(listed.err, "tamberlo-list: damaged disc image '" + image +
                               "': folders hold more entries than the image has room for\n");
+  }
+}
+
+// UDF keeps each entry's size and time in its file entry, the time as a
+// local time with its offset from UTC: files and folders list them in JSON
+// as the folder the image was made from does.
+TEST_F(DiscImageTest, UdfSizesAndTimesAreTheStoredOnes) {
+  const std::vector<std::string> entries = {"a.txt", "Music/Live/concert.mp3", "Empty/"};
+  for (const std::string& entry : entries) trees_.Add("Timed/" + entry);
+  std::ofstream(trees_.Path("Timed/a.txt")) << "twelve bytes";
+  struct Timed {
+    const char* path;
+    std::int64_t mtime;
+    const char* shown;
+  };
+  const Timed times[] = {
+      {"Timed/a.txt", 981173106, "2001-02-03T04:05:06Z"},
+      {"Timed/Music/Live/concert.mp3", 1700000000, "2023-11-14T22:13:20Z"},
+      {"Timed/Music/Live", 1000000000, "2001-09-09T01:46:40Z"},
+      {"Timed/Music", 1234567890, "2009-02-13T23:31:30Z"},
+      {"Timed/Empty", 946684800, "2000-01-01T00:00:00Z"},
+  };
+  for (const Timed& timed : times) {
+    const timespec both[2] = {{timed.mtime, 0}, {timed.mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, trees_.Path(timed.path).c_str(), both, 0), 0);
+  }
+  // Made where the clock runs 5½ hours ahead of UTC, so that the times are
+  // stored with that offset.
+  const std::string image = scratch_.Path("timed.iso");
+  const char* zone = getenv("TZ");
+  const std::string was = zone == nullptr ? "" : zone;
+  setenv("TZ", "IST-5:30", 1);
+  MakeImage(ImageKind::kUdfBridge, trees_.Path("Timed"), "Timed", image);
+  if (zone == nullptr) unsetenv("TZ"); else setenv("TZ", was.c_str(), 1);
+  const Outcome listed = List({"--format", "json", "-L", "4"}, image);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("\"name\":\"a.txt\",\"size\":12,\"time\":\"2001-02-03T04:05:06Z\""),
+            std::string::npos)
+      << listed.out;
+  for (const Timed& timed : times) {
+    const std::string name = std::string(timed.path).substr(std::string(timed.path).rfind('/') + 1);
+    const std::size_t at = listed.out.find("\"name\":\"" + name + "\",\"size\":");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << listed.out;
+    const std::string shown = std::string("\"time\":\"") + timed.shown + "\"";
+    EXPECT_EQ(listed.out.substr(listed.out.find("\"time\":", at), shown.size()), shown) << name;
+  }
+}
+
+// A UDF name past the Basic Multilingual Plane comes from libudfread as two
+// encoded UTF-16 halves; it is listed as the one UTF-8 character it is.
+TEST_F(DiscImageTest, UdfNamesPastTheBasicPlaneAreUtf8) {
+  const std::string made = scratch_.Path("made.iso");
+  Make(ImageKind::kUdfBridge, {"ЖЖ.txt"}, "Wide", made);
+  std::string bytes = ReadFile(made);
+  // The 16-bit d-string "ЖЖ.txt" becomes "😀.txt": the same bytes' room.
+  const std::string stored("\x10\x04\x16\x04\x16\x00.\x00t\x00x\x00t", 13);
+  std::size_t at = bytes.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 1, 4, std::string("\xD8\x3D\xDE\x00", 4));
+  // The name's file identifier starts 38 bytes and its use field before it.
+  std::size_t fid = at - 38;
+  while (fid > 0 && !(bytes[fid] == '\x01' && bytes[fid + 1] == '\x01')) --fid;
+  ResealUdfDescriptor(bytes, fid);
+  const std::string image = scratch_.Path("wide.iso");
+  std::ofstream(image, std::ios::binary) << bytes;
+  const Outcome listed = List({"-k"}, image);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "WIDE\r\n\xF0\x9F\x98\x80.txt\r\n\n\r\r\n");
+}
+
+// Joliet names keep the code points stored: a decomposed accent stays
+// decomposed, as the mounted disc shows it.
+TEST_F(DiscImageTest, JolietNamesKeepTheirCodePoints) {
+  const std::string decomposed = "Cafe\xCC\x81.txt", composed = "Caf\xC3\xA9.txt";
+  const std::string image = scratch_.Path("joliet.iso");
+  Make(ImageKind::kJolietOnly, {decomposed, composed + "2"}, "Forms", image);
+  const Outcome listed = List({"-k"}, image);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, List({"-k"}, trees_.Path("Forms")).out);
+  EXPECT_NE(listed.out.find(decomposed), std::string::npos) << listed.out;
+}
+
+TEST(DiscNameTest, NamesLoseOnlyTheirSlashesAndNulBytes) {
+  struct Row {
+    std::string stored, name;
+  };
+  const Row rows[] = {
+      {"AC/DC", "AC_DC"},
+      {std::string("a\0b", 3), "a_b"},
+      {"\xFF\x01\t кот", "\xFF\x01\t кот"},  // kept as stored
+  };
+  for (const Row& row : rows) EXPECT_EQ(DiscName(row.stored), row.name);
+  const Row modified[] = {
+      {"\xED\xA0\xBD\xED\xB8\x80!", "\xF0\x9F\x98\x80!"},  // two halves: one character
+      {"a\xC0\x80" "b/c", "a_b_c"},                           // NUL as C0 80
+      {"\xED\xA0\xBDx", "\xED\xA0\xBDx"},                     // a lone half stays
+      {"Диск", "Диск"},
+  };
+  for (const Row& row : modified) EXPECT_EQ(DiscNameFromModifiedUtf8(row.stored), row.name);
+}
+
+TEST(UdfFileEntryTest, TimesAreUtcAfterTheirStoredOffset) {
+  // Type 1 (local time) and a 12-bit offset in minutes, then the fields.
+  auto stamp = [](int offset, int year, int month, int day, int hour, int minute, int second) {
+    const unsigned type_and_zone = 0x1000 | (static_cast<unsigned>(offset) & 0xFFF);
+    return std::string{static_cast<char>(type_and_zone & 0xFF), static_cast<char>(type_and_zone >> 8),
+                       static_cast<char>(year & 0xFF),          static_cast<char>(year >> 8),
+                       static_cast<char>(month),                static_cast<char>(day),
+                       static_cast<char>(hour),                 static_cast<char>(minute),
+                       static_cast<char>(second),               '\0', '\0', '\0'};
+  };
+  struct Row {
+    std::string stamp;
+    std::optional<std::int64_t> utc;
+  };
+  const Row rows[] = {
+      {stamp(0, 2001, 2, 3, 4, 5, 6), 981173106},
+      {stamp(330, 2001, 2, 3, 9, 35, 6), 981173106},    // 5½ hours east
+      {stamp(-300, 2001, 2, 2, 23, 5, 6), 981173106},   // 5 hours west
+      {stamp(-2047, 2001, 2, 3, 4, 5, 6), 981173106},   // no offset given: UTC
+      {stamp(0, 1969, 12, 31, 23, 59, 59), -1},
+      {stamp(0, 2001, 13, 3, 4, 5, 6), std::nullopt},
+      {stamp(0, 2001, 2, 0, 4, 5, 6), std::nullopt},
+      {stamp(0, 2001, 2, 3, 24, 5, 6), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(UdfTimeToUtc(reinterpret_cast<const unsigned char*>(row.stamp.data())), row.utc)
+        << ::testing::PrintToString(row.stamp);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 extern char** environ;
 
 namespace tamberlo {
@@ -28,6 +30,23 @@ void MakeImage(ImageKind kind, const std::string& folder, const std::string& lab
   args.insert(args.end(), {"-V", label, "-o", image, folder});
   const Outcome made = RunProgram(tool, args, "/dev/null", "/dev/null");
   ASSERT_EQ(made.status, 0) << tool << " could not make " << image;
+}
+
+void ResealUdfDescriptor(std::string& image, std::size_t at) {
+  const std::size_t crc_size = static_cast<unsigned char>(image[at + 10]) |
+                               static_cast<unsigned char>(image[at + 11]) << 8;
+  std::uint16_t crc = 0;
+  for (std::size_t i = at + 16; i < at + 16 + crc_size && i < image.size(); ++i) {
+    crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(image[i]) << 8);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  image[at + 8] = static_cast<char>(crc & 0xFF);
+  image[at + 9] = static_cast<char>(crc >> 8);
+  unsigned checksum = 0;
+  for (int i = 0; i < 16; ++i)
+    if (i != 4) checksum += static_cast<unsigned char>(image[at + i]);
+  image[at + 4] = static_cast<char>(checksum);
 }
 
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -21,6 +21,10 @@ enum class ImageKind {
 void MakeImage(ImageKind kind, const std::string& folder, const std::string& label,
                const std::string& image);
 
+/// Makes the UDF descriptor at at in image whole again after an edit: its
+/// CRC (CRC-ITU-T over the bytes after the tag), then its tag checksum.
+void ResealUdfDescriptor(std::string& image, std::size_t at);
+
 /// Runs program with args, standard output and standard error going to
 /// the given files, and returns what it did.
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,

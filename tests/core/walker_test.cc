@@ -165,11 +165,10 @@ TEST_F(WalkerTest, DiscImagesGiveTheirFilesSizesAndWhatTimesTheyHold) {
     ImageKind kind;
     Events expected;
   };
-  // UDF as this library reads it gives no times.
   const Row rows[] = {
       {ImageKind::kRockRidgeJoliet,
        {"file track.mp3 5000@1500000000", "file readme.txt 12@1400000000"}},
-      {ImageKind::kUdfBridge, {"file track.mp3 5000@0", "file readme.txt 12@0"}},
+      {ImageKind::kUdfBridge, {"file track.mp3 5000@1500000000", "file readme.txt 12@1400000000"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.kind));

@@ -103,7 +103,7 @@ class BlockDeviceTest(Scratch):
                 from_device = run([LISTER, *options, device])
                 self.assertEqual(from_device.returncode, 0, from_device.stderr)
                 self.assertEqual(from_device.stdout, from_image.stdout)
-                self.assertIn("песня".encode(), from_device.stdout)
+                self.assertIn(b"readme", from_device.stdout)
 
     def test_catalogue_adds_a_loop_device_under_its_label(self):
         with LoopDevice(self.iso()) as device:

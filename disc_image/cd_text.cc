@@ -36,6 +36,8 @@ void ReadTexts(std::string_view packs, unsigned char type, std::string& disc,
   int track = -1;
   std::string text;
   std::string previous;
+  // A lone tab stands for the text before it.
+  bool repeat = false;
   for (std::size_t at = 0; at + kPack <= packs.size(); at += kPack) {
     const auto* pack = reinterpret_cast<const unsigned char*>(packs.data() + at);
     const bool double_byte = (pack[3] & 0x80) != 0;
@@ -45,12 +47,12 @@ void ReadTexts(std::string_view packs, unsigned char type, std::string& disc,
     for (std::size_t i = 0; i < kPayload && track <= kLastTrack; ++i) {
       const unsigned char c = pack[4 + i];
       if (c != 0) {
-        if (text.size() < kLongestText) AppendLatin1(text, c);
-        // A lone tab stands for the text before it.
-        if (c == '\t' && text.empty()) text = "\t";
+        if (c == '\t' && text.empty()) repeat = true;
+        else if (text.size() < kLongestText) AppendLatin1(text, c);
         continue;
       }
-      if (text == "\t") text = previous;
+      if (repeat && text.empty()) text = previous;
+      repeat = false;
       if (track == 0) {
         disc = text;
       } else {

@@ -27,14 +27,19 @@ class DiscShape : public WalkSink {
   void LastLevelFolder(const std::string& name, const EntryInfo&) override { steps_.push_back("d" + name); }
   void File(const std::string& name, const EntryInfo& info) override {
     steps_.push_back("f" + name + '\0' + std::to_string(info.size));
+    unsized_ = unsized_ || info.size < 0;
   }
   void FolderUnreadable(const std::string&, int) override { steps_.push_back("!"); }
   void FolderEnd(bool) override { steps_.push_back(">"); }
 
   const std::vector<std::string>& Steps() const { return steps_; }
+  /// A file whose size is not known: an audio CD's track, which only its
+  /// name tells from another CD's.
+  bool Unsized() const { return unsized_; }
 
  private:
   std::vector<std::string> steps_;
+  bool unsized_ = false;
 };
 
 ScanOptions WholeDisc() {
@@ -73,7 +78,9 @@ CatalogResult<std::optional<std::int64_t>> FindSameDisc(CatalogStore& store, con
     read_done.store(true);
     relay.join();
   }
-  if (stop.load() || image.Damage().Any()) return std::optional<std::int64_t>();
+  // Two audio CDs without CD-Text differ in nothing the tree holds but their
+  // number of tracks: such a disc is always taken for a new one.
+  if (stop.load() || image.Damage().Any() || inserted.Unsized()) return std::optional<std::int64_t>();
   for (const DiscRecord& disc : namesakes) {
     DiscShape stored;
     const CatalogStatus walked = WalkStoredDisc(store, disc, WholeDisc(), std::string(), stored);

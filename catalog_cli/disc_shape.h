@@ -16,7 +16,8 @@
 namespace tamberlo {
 
 /// The number of a catalogued disc that is the disc at source (a block
-/// device or an image), or nothing. A read cut short by stop finds nothing.
+/// device or an image), or nothing. A read cut short by stop, a damaged disc
+/// and a disc with files of no known size (audio tracks) find nothing.
 CatalogResult<std::optional<std::int64_t>> FindSameDisc(CatalogStore& store, const std::string& source,
                                                         const std::atomic<bool>& stop);
 

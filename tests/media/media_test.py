@@ -3,7 +3,7 @@
 real UDisks2: loop devices (losetup, or udisksctl loop-setup, which UDisks2
 announces as a drive announces a disc) stand in for discs.
 
-    media_test.py TAMBERLO_LIST TAMBERLO_CATALOG
+    media_test.py TAMBERLO_LIST TAMBERLO_CATALOG [TAMBERLO_COVER]
 
 Needs root (loop devices) and, for the watch, a system D-Bus with udisksd
 (scripts/udisks_start.sh). Without them it is skipped (status 77), unless
@@ -22,6 +22,7 @@ import unittest
 
 LISTER = None
 CATALOG = None
+COVER = None
 REQUIRED = os.environ.get("TAMBERLO_REQUIRE_UDISKS") == "1"
 SKIP = 77
 
@@ -123,14 +124,27 @@ class BlockDeviceTest(Scratch):
                                (zeros, "the disc in '{}' holds no ISO 9660 or UDF file system")):
             with self.subTest(backing=backing), LoopDevice(backing) as device:
                 line = words.format(device)
-                for program, args in ((LISTER, [device]),
-                                      (CATALOG, ["--catalog", self.catalog, "add", device])):
+                runs = [(LISTER, [device]), (CATALOG, ["--catalog", self.catalog, "add", device])]
+                if COVER:
+                    runs.append((COVER, ["-o", os.path.join(self.dir, "cover.pdf"), device]))
+                for program, args in runs:
                     done = run([program, *args])
                     self.assertEqual(done.returncode, 2)
                     self.assertEqual(done.stdout, b"")
                     name = os.path.basename(program)
                     self.assertEqual(done.stderr.decode(), "{}: {}\n".format(name, line))
         self.assertEqual(self.discs(), [])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "cover.pdf")))
+
+    def test_cover_of_a_loop_device_is_made_from_its_listing(self):
+        if not COVER:
+            self.skipTest("tamberlo-cover is built with the window only")
+        pdf = os.path.join(self.dir, "cover.pdf")
+        with LoopDevice(self.iso()) as device:
+            done = run([COVER, "-o", pdf, device])
+            self.assertEqual(done.returncode, 0, done.stderr)
+        with open(pdf, "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
 
 
 class Watch:
@@ -255,9 +269,10 @@ class WatchTest(Scratch):
 
 
 def main():
-    global LISTER, CATALOG
+    global LISTER, CATALOG, COVER
     LISTER, CATALOG = sys.argv[1], sys.argv[2]
-    del sys.argv[1:3]
+    COVER = sys.argv[3] if len(sys.argv) > 3 and not sys.argv[3].startswith("-") else None
+    del sys.argv[1:3 if COVER is None else 4]
     loops, udisks = loop_devices_work(), udisks_answers()
     if not (loops and udisks):
         why = "no loop devices (needs root)" if not loops else "UDisks2 does not answer on the system D-Bus"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_image/block_device.h"
 #include "disc_image/cd_text.h"
 #include "disc_image/device_disc.h"
 #include "tests/core/disc_images.h"
@@ -75,6 +76,12 @@ TEST(CdTextTest, UntrustedPacksGiveBoundedCleanTextOrNone) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(ParseCdText(row.packs).title, row.title);
   }
+}
+
+TEST(DriveNameTest, PickerOffersWhatDevNamesDrives) {
+  for (const char* name : {"sr0", "sr12", "cdrom", "dvd", "cdrw", "dvdrw"}) EXPECT_TRUE(HasDriveName(name)) << name;
+  for (const char* name : {"sr", "sra", "sda", "cdrom1", "loop0", "sr0.iso", ""})
+    EXPECT_FALSE(HasDriveName(name)) << name;
 }
 
 class DeviceDiscTest : public ::testing::Test {

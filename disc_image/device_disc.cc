@@ -102,6 +102,8 @@ OpenedImage OpenDeviceDisc(const std::string& path, const DriveTocReader& read_t
     close(fd);
   }
   if (toc.status == DriveToc::Status::kNoDisc) return Refused(Kind::kCannotOpen, ENOMEDIUM);
+  // A blank disc has a drive's answer but no tracks, and nothing to read.
+  if (toc.status == DriveToc::Status::kRead && toc.tracks.empty()) return Refused(Kind::kNotAnImage, 0);
   const CdText text = ParseCdText(toc.cd_text);
   std::vector<std::string> audio = AudioNames(toc, text);
   const bool data = toc.tracks.empty() ||

@@ -15,8 +15,8 @@ namespace tamberlo {
 inline constexpr char kAudioCdLabel[] = "Audio CD";
 
 /// Opens the disc in the block device at path, the drive asked through
-/// read_toc. A device without a disc (or a blank one) fails as kCannotOpen
-/// with ENOMEDIUM; one without a file system it reads as kNotAnImage.
+/// read_toc. A device without a disc fails as kCannotOpen with ENOMEDIUM; a
+/// blank disc, and one without a file system it reads, as kNotAnImage.
 OpenedImage OpenDeviceDisc(const std::string& path, const DriveTocReader& read_toc = ReadDriveToc);
 
 /// The line a command-line program tells when the device at path gives no

@@ -126,12 +126,16 @@ TEST_F(DeviceDiscTest, DriveWithoutADiscOrWithoutBytesHasNoDisc) {
   }
 }
 
-TEST_F(DeviceDiscTest, BytesWithoutAFileSystemAreNoDisc) {
+TEST_F(DeviceDiscTest, BlankDiscOrBytesWithoutAFileSystemAreNoDiscToRead) {
   std::ofstream(trees_.Path("zeros"), std::ios::binary) << std::string(64 * kSector, '\0');
-  const OpenedImage disc = OpenDeviceDisc(trees_.Path("zeros"), Answer(DriveToc{}));
-  ASSERT_FALSE(disc);
-  EXPECT_EQ(DescribeDeviceInEnglish("/dev/loop3", disc.why()),
-            "the disc in '/dev/loop3' holds no ISO 9660 or UDF file system");
+  DriveToc blank;
+  blank.status = DriveToc::Status::kRead;
+  for (const std::string& path : {trees_.Path("zeros"), Image("WRITTEN")}) {
+    const OpenedImage disc = OpenDeviceDisc(path, Answer(path == trees_.Path("zeros") ? DriveToc{} : blank));
+    ASSERT_FALSE(disc);
+    EXPECT_EQ(DescribeDeviceInEnglish("/dev/loop3", disc.why()),
+              "the disc in '/dev/loop3' holds no ISO 9660 or UDF file system");
+  }
 }
 
 TEST_F(DeviceDiscTest, AudioCdIsItsTracksNamedByCdTextOrByNumber) {

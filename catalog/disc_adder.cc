@@ -15,6 +15,7 @@
 #include "catalog/disc_writer.h"
 #include "catalog/image_file_system.h"
 #include "catalog/staged_disc.h"
+#include "disc_image/block_device.h"
 #include "disc_image/disc_image.h"
 #include "disc_image/disc_image_enumerator.h"
 #include "engine/scan_options.h"
@@ -180,7 +181,7 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   std::unique_ptr<DiscImageEnumerator> image;
   std::string file_system = "folder";
   if (!IsFolder(source)) {
-    if (!IsRegularFile(source))
+    if (!IsRegularFile(source) && !IsBlockDevice(source))
       return Failed{CatalogFailure{Kind::kOther, "not an existing folder: '" + source + "'"}};
     OpenedImage opened = DiscImage::Open(source);
     if (!opened)

@@ -31,6 +31,10 @@ const char kCatalogUsage[] =
     "                       sizes and times\n"
     "  rename N NAME                      call disc N NAME\n"
     "  remove N                           take disc N out of the catalogue\n"
+    "  watch [--eject] [--again]          add each disc as it is inserted (UDisks2),\n"
+    "                                     one line a disc, until Ctrl+C\n"
+    "      --eject          eject each disc once it is added\n"
+    "      --again          add a disc already in the catalogue once more\n"
     "\n"
     "      --catalog FILE   the catalogue (default $TAMBERLO_CATALOG, else\n"
     "                       $XDG_DATA_HOME/tamberlo/catalog.sqlite)\n"
@@ -52,11 +56,13 @@ constexpr CommandName kCommands[] = {
     {"add", CatalogCommand::kAdd},   {"discs", CatalogCommand::kDiscs},
     {"find", CatalogCommand::kFind}, {"show", CatalogCommand::kShow},
     {"rename", CatalogCommand::kRename}, {"remove", CatalogCommand::kRemove},
+    {"watch", CatalogCommand::kWatch},
 };
 
 constexpr OptionSpec kCommon[] = {{'\0', "catalog", true}, {'\0', "help", false}};
 constexpr OptionSpec kAddOptions[] = {{'\0', "name", true}, {'\0', "empty", false}};
 constexpr OptionSpec kShowOptions[] = {{'\0', "format", true}};
+constexpr OptionSpec kWatchOptions[] = {{'\0', "eject", false}, {'\0', "again", false}};
 constexpr OptionSpec kFindOptions[] = {
     {'\0', "path", false},    {'\0', "glob", false},     {'\0', "regex", false},
     {'\0', "disc", true},     {'\0', "min-size", true},  {'\0', "max-size", true},
@@ -72,7 +78,7 @@ class Parser {
     const int at = Global(argc, argv, error);
     if (at < 0) return false;
     if (args_.help || args_.version) return true;
-    if (at >= argc) return Fail(error, "no command given (add, discs, find, show, rename, remove)");
+    if (at >= argc) return Fail(error, "no command given (add, discs, find, show, rename, remove, watch)");
     for (const CommandName& name : kCommands)
       if (name.word == argv[at]) args_.command = name.command;
     if (args_.command == CatalogCommand::kNone)
@@ -114,6 +120,7 @@ class Parser {
     std::span<const OptionSpec> own;
     if (args_.command == CatalogCommand::kAdd) own = kAddOptions;
     if (args_.command == CatalogCommand::kFind) own = kFindOptions;
+    if (args_.command == CatalogCommand::kWatch) own = kWatchOptions;
     if (args_.command == CatalogCommand::kShow) own = ScanOptionSpecs();
     for (const OptionSpec& spec : own) specs.push_back(spec);
     if (args_.command == CatalogCommand::kShow)
@@ -158,6 +165,10 @@ class Parser {
       if (!ParseExportFormat(value, args_.format))
         return Fail(error, "option '--format' takes text, json, csv or html, not '" +
                                std::string(value) + "'");
+    } else if (name == "eject") {
+      args_.eject = true;
+    } else if (name == "again") {
+      args_.again = true;
     } else if (name == "long") {
       args_.long_format = true;
     } else if (name == "disc") {
@@ -199,6 +210,7 @@ class Parser {
         args_.sources = operands;
         return true;
       case CatalogCommand::kDiscs:
+      case CatalogCommand::kWatch:
         return count(0, "");
       case CatalogCommand::kFind:
         if (!count(1, "PATTERN")) return false;

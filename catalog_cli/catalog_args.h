@@ -13,7 +13,7 @@
 
 namespace tamberlo {
 
-enum class CatalogCommand { kNone, kAdd, kDiscs, kFind, kShow, kRename, kRemove };
+enum class CatalogCommand { kNone, kAdd, kDiscs, kFind, kShow, kRename, kRemove, kWatch };
 
 struct CatalogArgs {
   /// Empty: the default catalogue.
@@ -36,6 +36,9 @@ struct CatalogArgs {
   std::int64_t disc = 0;
   /// rename
   std::string new_name;
+  /// watch: eject each disc once done; add a disc already catalogued again.
+  bool eject = false;
+  bool again = false;
 };
 
 extern const char kCatalogUsage[];

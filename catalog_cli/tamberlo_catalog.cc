@@ -20,7 +20,9 @@
 #include "catalog_cli/add_progress.h"
 #include "catalog_cli/catalog_args.h"
 #include "catalog_cli/catalog_output.h"
+#include "catalog_cli/watch_command.h"
 #include "cli_frame/program_frame.h"
+#include "cli_frame/scan_source.h"
 #include "cli_frame/stop_signals.h"
 #include "cli_frame/listing_writer.h"
 #include "listing_export/export_tree.h"
@@ -85,6 +87,10 @@ CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
   };
   int status = 0;
   for (const std::string& source : args.sources) {
+    if (const std::optional<std::string> no_disc = NoDiscIn(source)) {
+      status = Fail(kExitBadInput, *no_disc);
+      continue;
+    }
     const CatalogResult<AddedDisc> added = AddDisc(store, source, args.name, hooks);
     progress.Clear();
     if (!added) {
@@ -161,6 +167,7 @@ CatalogResult<int> Command(CatalogStore& store, const CatalogArgs& args) {
     case CatalogCommand::kShow: return Show(store, args);
     case CatalogCommand::kRename:
     case CatalogCommand::kRemove: return RenameOrRemove(store, args);
+    case CatalogCommand::kWatch: return WatchForDiscs(store, args, stop_requested);
     case CatalogCommand::kNone: break;
   }
   return kExitBadInput;
@@ -170,7 +177,8 @@ int Run(const CatalogArgs& args) {
   const std::string path = args.catalog.empty() ? DefaultCatalogPath() : args.catalog;
   const bool writes = args.command == CatalogCommand::kAdd ||
                       args.command == CatalogCommand::kRename ||
-                      args.command == CatalogCommand::kRemove;
+                      args.command == CatalogCommand::kRemove ||
+                      args.command == CatalogCommand::kWatch;
   const int failed = args.command == CatalogCommand::kAdd ? kExitFailed : kExitBadInput;
   try {
     const CatalogResult<std::unique_ptr<CatalogStore>> opened =

@@ -9,7 +9,8 @@ namespace tamberlo {
 const char kListerUsage[] =
     "Usage: tamberlo-list [OPTION]... FOLDER\n"
     "Writes the contents list of FOLDER to standard output, every line ending in CR LF.\n"
-    "FOLDER may also be an ISO 9660 or UDF disc image file, listed without mounting it.\n"
+    "FOLDER may also be an ISO 9660 or UDF disc image file, or a drive's block device\n"
+    "(/dev/sr0), listed without mounting it.\n"
     "\n"
     "  -L, --levels N         levels to cover, any 32-bit integer (default 1)\n"
     "  -d, --folders-only     write no file lines\n"

@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
     case ScanSource::Kind::kFolder: return List(args);
     case ScanSource::Kind::kImage: return List(args, source.image.get());
     case ScanSource::Kind::kNoImage:
-      return Fail(kExitBadInput, "not an existing folder or disc image: '" + start +
-                                     "': " + DescribeInEnglish(source.image_error));
+    case ScanSource::Kind::kNoDisc: return Fail(kExitBadInput, DescribeUnopened(start, source));
     case ScanSource::Kind::kOther: break;
   }
   return Fail(kExitBadInput, "not an existing folder: '" + start + "'");

@@ -43,10 +43,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: Qt's X11 platform plugin, the window font and
 # Qt's own Russian texts for its standard buttons and dialogs; and, named
-# outright, the disc image readers and CUPS.
+# outright, the disc image readers, CUPS and sd-bus (the disc watch's D-Bus).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2")
+    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2, libsystemd0")
 # Chinese, Japanese and Korean names print from it; without one they are boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# tamberlo-catalog watch hears of discs from UDisks2.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, udisks2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -211,6 +211,8 @@ int MakeCover(const CoverArgs& args, char* program) {
       source.image_error.kind == DiscImageError::Kind::kBadTracks)
     return Fail(kExitBadInput, "unreadable disc image '" + args.listing +
                                    "': " + DescribeInEnglish(source.image_error));
+  if (source.kind == ScanSource::Kind::kNoDisc)
+    return Fail(kExitBadInput, DescribeUnopened(args.listing, source));
   const bool from_folder = image || source.kind == ScanSource::Kind::kFolder;
   if (!from_folder && args.scan_options)
     return Fail(kExitBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "disc_image/disc_name.h"
+#include "disc_image/block_device.h"
+#include "disc_image/device_disc.h"
 #include "disc_image/guarded_source.h"
 #include "disc_image/iso_folders.h"
 #include "disc_image/iso_records.h"
@@ -78,6 +80,7 @@ DiscImage::DiscImage(std::string path, std::unique_ptr<ImageSource> source)
 DiscImage::~DiscImage() = default;
 
 OpenedImage DiscImage::Open(const std::string& path) {
+  if (IsBlockDevice(path)) return OpenDeviceDisc(path);
   if (std::optional<OpenedImage> tracks = OpenTrackImage(path)) return std::move(*tracks);
   int open_error = 0;
   std::unique_ptr<ImageSource> source = OpenPlainImage(path, open_error);

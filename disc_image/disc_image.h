@@ -74,7 +74,8 @@ struct DiscRead {
 class DiscImage {
  public:
   /// Opens the image file at path (a plain .iso, .img, .udf, or a CD image
-  /// kept with its tracks) and reads its volume descriptors.
+  /// kept with its tracks), or the disc in the block device at path
+  /// (disc_image/device_disc.h), and reads its volume descriptors.
   static OpenedImage Open(const std::string& path);
   /// Opens the file system of source, an image given as path (which a
   /// listing is headed under), and reads its volume descriptors.

@@ -26,9 +26,9 @@ class ImageSource {
   virtual std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n) = 0;
 };
 
-/// Opens a .iso/.img/.udf file, whose bytes are the sectors as they are.
-/// Null when it cannot be: error then holds errno, or 0 for a path that
-/// names no regular file. A FIFO put where the image was never hangs it.
+/// Opens a .iso/.img/.udf file, or a block device, whose bytes are the
+/// sectors as they are. Null when it cannot be: error then holds errno, or 0
+/// for a path that names no regular file or block device. A FIFO put where the image was never hangs it.
 std::unique_ptr<ImageSource> OpenPlainImage(const std::string& path, int& error);
 
 }  // namespace tamberlo

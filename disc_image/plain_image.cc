@@ -1,10 +1,10 @@
 // A plain image file as an ImageSource: its bytes are the sectors.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "disc_image/block_device.h"
 #include "disc_image/image_source.h"
 
 namespace tamberlo {
@@ -49,12 +49,12 @@ std::unique_ptr<ImageSource> OpenPlainImage(const std::string& path, int& error)
     error = errno;
     return nullptr;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+  std::uint64_t size = 0;
+  if (!ImageFileSize(fd, size)) {
     close(fd);
     return nullptr;
   }
-  return std::make_unique<PlainImage>(fd, static_cast<std::uint64_t>(st.st_size));
+  return std::make_unique<PlainImage>(fd, size);
 }
 
 }  // namespace tamberlo

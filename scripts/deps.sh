@@ -20,6 +20,8 @@ packages=(
   bchunk nrg2iso mdf2iso ccd2iso
   # the catalogue's store; plocate only for bench/catalog_bench.sh
   libsqlite3-dev plocate
+  # the disc watch: sd-bus, and the daemons its tests start (scripts/udisks_start.sh)
+  libsystemd-dev udisks2 udev
   # the HTML page's test drives this browser through playwright-core
   chromium nodejs
 )

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "disc_image/block_device.h"
 #include "disc_image/disc_image.h"
 #include "platform/core/exceptions.h"
 #include "platform/gui/controls.h"
@@ -22,11 +23,13 @@ namespace tamberlo {
 void TMainForm::btnBrowseForFolderClick() {
   // The picker runs an event loop of its own, in which this window may go away.
   const QPointer<TMainForm> self(this);
-  // Disc images are offered beside the folders, told by their names.
+  // Disc images, and drives in /dev, are offered beside the folders, told by
+  // their names.
+  const auto is_disc = [](std::string_view name) { return HasDiscImageName(name) || HasDriveName(name); };
   const std::optional<QByteArray> folder =
       seams_.folder_answer ? seams_.folder_answer()
                            : BrowseForFolder(QStringLiteral("Browse For Folder"),
-                                             FileSystemFolders(HasDiscImageName), seams_.volumes);
+                                             FileSystemFolders(is_disc), seams_.volumes);
   if (self && folder) edtFolderName->SetFolder(*folder);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/start_check.h"
 
+#include <cerrno>
 #include <utility>
 
+#include "disc_image/block_device.h"
 #include "disc_image/disc_image.h"
 #include "platform/gui/file_failure_reason.h"
 
@@ -21,16 +23,28 @@ std::string ReasonInRussian(const DiscImageError& error) {
   return "";
 }
 
+// A drive's disc (or a loop device's) has no file to speak of.
+std::string DeviceReasonInRussian(const DiscImageError& error) {
+  if (error.kind == DiscImageError::Kind::kCannotOpen && error.code == ENOMEDIUM)
+    return "Не удалось прочитать диск: в дисководе нет диска";
+  if (error.kind == DiscImageError::Kind::kCannotOpen)
+    return "Не удалось прочитать диск: " + FileFailureReason(error.code, false);
+  return "Не удалось прочитать диск: на нём нет файловой системы ISO 9660 или UDF";
+}
+
 }  // namespace
 
 // Only the image's descriptors are read here; its folders are read by the
 // scan's worker.
 StartCheckResult CheckStartPath(const std::string& path) {
   StartCheckResult result;
-  if (!IsRegularFile(path)) return result;
+  const bool device = IsBlockDevice(path);
+  if (!IsRegularFile(path) && !device) return result;
   OpenedImage image = DiscImage::Open(path);
   if (image)
     result.image = std::make_unique<DiscImageEnumerator>(std::move(*image));
+  else if (device)
+    result.error = DeviceReasonInRussian(image.why());
   else
     result.error = "Не удалось открыть образ диска: " + ReasonInRussian(image.why());
   return result;

@@ -20,8 +20,9 @@ struct ListingChoice {
   std::string filter_text;  ///< the extension list's whole text
 };
 
-/// Reads disc's listing from store with choice.
+/// Reads disc's listing from store with choice: of the folder at folder
+/// ("/a/b/"), titled with its name, when one is given.
 CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
-                                               const ListingChoice& choice);
+                                               const ListingChoice& choice, const std::string& folder = {});
 
 }  // namespace tamberlo

@@ -92,7 +92,12 @@ void TCatalogForm::bindBrowser() {
     QMetaObject::invokeMethod(this, [this] { ShowDiscTree(); }, Qt::QueuedConnection);
   });
   connect(treeDisc->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowTreeTotals(); });
-  connect(treeDisc, &QTreeView::expanded, this, [this](const QModelIndex& index) { tree_->SetExpanded(index, true); });
+  // A view waiting to lay itself out only notes what opens: the read
+  // starts here all the same.
+  connect(treeDisc, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    tree_->SetExpanded(index, true);
+    if (tree_->canFetchMore(index)) tree_->fetchMore(index);
+  });
   connect(treeDisc, &QTreeView::collapsed, this, [this](const QModelIndex& index) { tree_->SetExpanded(index, false); });
 }
 

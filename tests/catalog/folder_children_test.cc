@@ -149,7 +149,9 @@ TEST(FolderChildrenTest, AFolderListedAloneIsHeadedByItsName) {
   EXPECT_NE(lines.front().find("BETA"), std::string::npos) << lines.front();
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
-  EXPECT_NE(all.find("d.bin"), std::string::npos) << all;
+  // Extensions are dropped, as the listing's default is.
+  EXPECT_NE(all.find("\nd\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("again"), std::string::npos) << all;
   EXPECT_EQ(all.find("zeta"), std::string::npos) << all;
 }
 

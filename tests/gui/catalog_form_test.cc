@@ -546,7 +546,7 @@ void CatalogFormTest::AccessKeysAreUniqueAndEscapeCloses() {
   for (QAbstractButton* button : form_->findChildren<QAbstractButton*>()) key_of(button->text(), button);
   QStringList unique = keys;
   unique.removeDuplicates();
-  QCOMPARE(keys.size(), 15);
+  QCOMPARE(keys.size(), 16);
   QCOMPARE(unique.size(), keys.size());
   // Tab goes along the layout: the search row, then the filters below it.
   QList<QWidget*> stops;

@@ -80,7 +80,8 @@ void TCatalogForm::bindBrowser() {
     edtFind->setFocus(Qt::ShortcutFocusReason);
     edtFind->selectAll();
   });
-  edtFind->installEventFilter(this);
+  for (QObject* watched : {static_cast<QObject*>(edtFind), static_cast<QObject*>(gridFound), static_cast<QObject*>(treeDisc)})
+    watched->installEventFilter(this);
   tree_->FetchChildren = [this](const QModelIndex& folder, const std::vector<std::int64_t>& ids) {
     TreeFetch(folder, ids);
   };
@@ -101,8 +102,24 @@ void TCatalogForm::bindBrowser() {
   connect(treeDisc, &QTreeView::collapsed, this, [this](const QModelIndex& index) { tree_->SetExpanded(index, false); });
 }
 
-// Down from the search field goes into the results it found.
+// Down from the search field goes into the results it found. The table's
+// and the tree's own keys (Enter, Ctrl+C) are taken before the views' own
+// handling of them, which would copy one cell.
 bool TCatalogForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == gridFound || watched == treeDisc) &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool table = watched == gridFound;
+    QAction* action = nullptr;
+    if (key->matches(QKeySequence::Copy)) action = table ? actCopyPath : actTreeCopyPath;
+    if (table && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)
+      action = actShowInTree;
+    if (action != nullptr) {
+      key->accept();
+      if (event->type() == QEvent::KeyPress) action->trigger();
+      return true;
+    }
+  }
   if (watched == edtFind && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && found_->rowCount() > 0) {
@@ -114,9 +131,12 @@ bool TCatalogForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// The selected row, current or not: a screen reader's selection picks a disc
+// as a click does.
 void TCatalogForm::ShowDiscTree() {
   tree_pending_ = false;
-  const DiscRecord* disc = SelectedDisc();
+  const QList<QTreeWidgetItem*> chosen = listDiscs->selectedItems();
+  const DiscRecord* disc = chosen.isEmpty() ? nullptr : DiscOfNumber(chosen.front()->data(0, Qt::UserRole).toLongLong());
   if (disc != nullptr && tree_->Disc() && tree_->Disc()->number == disc->number) {
     tree_->KeepDisc(*disc);
     ShowTreeTotals();

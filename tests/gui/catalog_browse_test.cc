@@ -81,6 +81,7 @@ class CatalogBrowseTest : public QObject {
   void TheKeysReachEverything();
   void CopiesReadAsTheCommandLineWritesThem();
   void SizesSplittersAndColumnsOutliveTheWindow();
+  void CaptionsAreWholeWhileBrowsing();
 
  private:
   CatalogFormSeams Seams() const;
@@ -349,6 +350,35 @@ void CatalogBrowseTest::SizesSplittersAndColumnsOutliveTheWindow() {
   QCOMPARE(form_->gridFound->horizontalHeader()->sectionSize(TFoundModel::kFolder), 222);
   QCOMPARE(form_->treeDisc->header()->sectionSize(TDiscTreeModel::kModified), 171);
   QVERIFY(QFile::exists(temp_.filePath("settings/tamberlo/tamberlo.conf")));
+}
+
+// At its first size, in the font a fresh Debian machine has, with a result
+// shown in its tree: every caption and header whole. With
+// TAMBERLO_SCREENSHOTS set, the window is kept there as a picture to look at.
+void CatalogBrowseTest::CaptionsAreWholeWhileBrowsing() {
+  QSettings(QStringLiteral("tamberlo"), QStringLiteral("tamberlo")).clear();
+  form_ = std::make_unique<TCatalogForm>(Seams());
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  form_->edtFind->setText(QStringLiteral("песня"));
+  QVERIFY(WaitIdle(*form_));
+  form_->gridFound->selectRow(0);
+  form_->actShowInTree->trigger();
+  QVERIFY(WaitIdle(*form_));
+  QCoreApplication::processEvents();
+  for (QLabel* label : {form_->lblTree, form_->lblTreeTotals, form_->lblDiscs, form_->lblCount})
+    QVERIFY2(label->width() >= label->minimumSizeHint().width() && label->height() >= label->heightForWidth(label->width()),
+             qPrintable(label->text()));
+  for (QHeaderView* header : {form_->gridFound->horizontalHeader(), form_->treeDisc->header()})
+    for (int column = 0; column < header->count(); ++column)
+      QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+               qPrintable(header->model()->headerData(column, Qt::Horizontal).toString()));
+  if (const QByteArray folder = qgetenv("TAMBERLO_SCREENSHOTS"); !folder.isEmpty()) {
+    QVERIFY(form_->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/catalog_browse.png")));
+    form_->resize(form_->minimumSizeHint());
+    QCoreApplication::processEvents();
+    QVERIFY(form_->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/catalog_browse_small.png")));
+  }
 }
 
 TAMBERLO_GUI_TEST_MAIN(CatalogBrowseTest)

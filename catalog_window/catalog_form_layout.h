@@ -16,7 +16,7 @@ struct Control {
 };
 
 inline constexpr char kCaption[] = "Каталог дисков";
-inline constexpr QSize kStartSize(860, 620);
+inline constexpr QSize kStartSize(960, 680);
 
 inline constexpr Control kLblFind{.name = "lblFind", .text = "&Найти:"};
 inline constexpr Control kEdtFind{.name = "edtFind",

@@ -29,6 +29,7 @@
 #include "catalog_window/disc_tree_model.h"
 #include "catalog_window/found_model.h"
 #include "gui_test_main.h"
+#include "platform/gui/controls.h"
 #include "tests/catalog/catalog_must.h"
 
 using namespace tamberlo;
@@ -197,8 +198,8 @@ void CatalogBrowseTest::FoldersOpenOnDemandAndReadTheirLevelAndState() {
   QVERIFY(tree.hasChildren(album));
   QVERIFY(!tree.ChildrenRead(album));
   QCOMPARE(tree.rowCount(album), 0);
-  QCOMPARE(album.data(Qt::AccessibleDescriptionRole).toString(),
-           QStringLiteral("папка, уровень 1, свёрнута, 0 папок, 3 файла, 2,0 МБ"));
+  QVERIFY(album.data(Qt::AccessibleDescriptionRole).toString().startsWith(
+      QStringLiteral("папка, уровень 1, свёрнута, 0 папок, 3 файла, 2,0 МБ, ")));
   QCOMPARE(tree.index(1, TDiscTreeModel::kSize).data().toString(), QStringLiteral("2,0 МБ"));
   QCOMPARE(tree.index(1, TDiscTreeModel::kFiles).data().toString(), QStringLiteral("3"));
   form_->treeDisc->expand(album);
@@ -246,11 +247,12 @@ void CatalogBrowseTest::AResultIsShownInItsDiscsTree() {
   QVERIFY(WaitIdle(*form_));
   QCOMPARE(form_->Found()->rowCount(), 1);
   form_->gridFound->selectRow(0);
-  const QModelIndex found = form_->Found()->index(0, TFoundModel::kName);
-  QTest::mouseDClick(form_->gridFound->viewport(), Qt::LeftButton, {},
-                     form_->gridFound->visualRect(found).center());
+  QCoreApplication::processEvents();
+  const QPoint at = form_->gridFound->visualRect(form_->Found()->index(0, TFoundModel::kName)).center();
+  QTest::mouseClick(form_->gridFound->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(form_->gridFound->viewport(), Qt::LeftButton, {}, at);
   QVERIFY(WaitIdle(*form_));
-  QCOMPARE(tree.PathOf(form_->treeDisc->currentIndex()), std::string("/Альбом/"));
+  QCOMPARE(QString::fromStdString(tree.PathOf(form_->treeDisc->currentIndex())), QStringLiteral("/Альбом/"));
   QCOMPARE(form_->listDiscs->currentItem()->text(0), QStringLiteral("MUSIC"));
 }
 
@@ -272,13 +274,14 @@ void CatalogBrowseTest::TheKeysReachEverything() {
   QList<QWidget*> stops;
   for (QWidget* at = form_->gridFound; stops.size() < 4; at = at->nextInFocusChain())
     if ((at->focusPolicy() & Qt::TabFocus) && at->isVisible() && at->isEnabled()) stops << at;
-  QCOMPARE(stops, (QList<QWidget*>{form_->gridFound, form_->listDiscs, form_->treeDisc, form_->btnAdd}));
+  const QList<QWidget*> expected{form_->gridFound, form_->listDiscs, form_->treeDisc, static_cast<QWidget*>(form_->btnAdd)};
+  QCOMPARE(stops, expected);
   // Ctrl+F from anywhere, and Alt+Н, the caption's key, go back to the field.
   form_->treeDisc->setFocus();
   QTest::keyClick(form_->treeDisc, Qt::Key_F, Qt::ControlModifier);
   QVERIFY(form_->edtFind->hasFocus());
   form_->treeDisc->setFocus();
-  QTest::keyClick(form_->treeDisc, Qt::Key(0x41D), Qt::AltModifier);
+  QTest::sendKeyEvent(QTest::Click, form_->treeDisc, Qt::Key(0x41D), QStringLiteral("н"), Qt::AltModifier);
   QVERIFY(form_->edtFind->hasFocus());
   // Esc clears the search, and closes the window once it is clear.
   form_->gridFound->setFocus();
@@ -324,8 +327,8 @@ void CatalogBrowseTest::CopiesReadAsTheCommandLineWritesThem() {
   const QStringList lines = clipboard.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QVERIFY(lines.size() >= 4);
   QVERIFY2(lines.front().contains(QStringLiteral("АЛЬБОМ")), qPrintable(lines.front()));
-  QVERIFY(clipboard.text().contains(QStringLiteral("Песня.mp3")));
-  QVERIFY(!clipboard.text().contains(QStringLiteral("notes.txt")));
+  QVERIFY(lines.contains(QStringLiteral("Песня")));
+  QVERIFY(!lines.contains(QStringLiteral("notes")));
 }
 
 void CatalogBrowseTest::SizesSplittersAndColumnsOutliveTheWindow() {

@@ -103,21 +103,34 @@ void ChooseDisc(TCatalogForm& form, std::int64_t number) {
 
 void PrintTimes(const char* what, const std::vector<double>& times, const char* target);
 
-/// The browsing figures, with a 5 ms heartbeat measuring the GUI thread.
+/// A 5 ms timer on the GUI thread: the longest gap between its ticks, less
+/// its own 5 ms, is the longest the thread was kept from its events.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_gap_ = std::max(longest_gap_, Ms(beat_));
+      beat_.restart();
+    });
+    beat_.start();
+    timer_.start();
+  }
+  double LongestStall() const { return std::max(0.0, longest_gap_ - 5.0); }
+  void Stop() { timer_.stop(); }
+
+ private:
+  QElapsedTimer beat_;
+  QTimer timer_;
+  double longest_gap_ = 0;
+};
+
+/// The browsing figures, with a heartbeat measuring the GUI thread.
 void Browse(TCatalogForm& form, std::int64_t browse_disc) {
-  QElapsedTimer beat;
-  double longest_gap = 0;
-  QTimer heartbeat;
-  heartbeat.setTimerType(Qt::PreciseTimer);
-  heartbeat.setInterval(5);
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    longest_gap = std::max(longest_gap, Ms(beat));
-    beat.restart();
-  });
   form.edtFind->clear();
   WaitIdle(form);
-  beat.start();
-  heartbeat.start();
+  Heartbeat heartbeat;
   const std::int64_t first_disc = form.Discs().front().number;
   TDiscTreeModel& tree = *form.Tree();
   std::vector<double> typical, large, expand, shown;
@@ -150,14 +163,14 @@ void Browse(TCatalogForm& form, std::int64_t browse_disc) {
     QCoreApplication::processEvents();
     shown.push_back(Ms(clock));
   }
-  heartbeat.stop();
+  heartbeat.Stop();
   const std::string way = form.Tree()->PathOf(form.treeDisc->currentIndex());
   PrintTimes("choosing a generated disc to its top level", typical, "100 ms");
   PrintTimes("choosing the 500,000-entry disc to its top level", large, "100 ms");
   PrintTimes("opening a folder of 10,000 files", expand, "100 ms");
   PrintTimes("\"Показать в дереве диска\" 8 levels deep", shown, "200 ms");
   std::printf("  (shown: %s)\n", way.c_str());
-  std::printf("browsing: longest GUI-thread stall %.1f ms (target 50 ms)\n", std::max(0.0, longest_gap - 5.0));
+  std::printf("browsing: longest GUI-thread stall %.1f ms (target 50 ms)\n", heartbeat.LongestStall());
 }
 
 double Percentile(std::vector<double> values, double share) {
@@ -222,15 +235,6 @@ int Run(const std::string& catalog, const QString& text, int interval_ms) {
   // tells how long the GUI thread was kept from its events.
   form.edtFind->clear();
   WaitIdle(form);
-  QElapsedTimer beat;
-  double longest_gap = 0;
-  QTimer heartbeat;
-  heartbeat.setTimerType(Qt::PreciseTimer);
-  heartbeat.setInterval(5);
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    longest_gap = std::max(longest_gap, static_cast<double>(beat.nsecsElapsed()) / 1e6);
-    beat.restart();
-  });
   qsizetype typed = 0;
   QTimer typist;
   typist.setTimerType(Qt::PreciseTimer);
@@ -243,15 +247,14 @@ int Run(const std::string& catalog, const QString& text, int interval_ms) {
       since_last.start();
     }
   });
-  beat.start();
-  heartbeat.start();
+  Heartbeat heartbeat;
   typist.start();
   while (typist.isActive() || form.Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   const double last = static_cast<double>(since_last.nsecsElapsed()) / 1e6;
-  heartbeat.stop();
+  heartbeat.Stop();
   std::printf("typing %lld characters a %d ms apart: longest GUI-thread stall %.1f ms (target 50 ms);"
               " last keystroke to results %.1f ms; %s\n",
-              static_cast<long long>(text.size()), interval_ms, std::max(0.0, longest_gap - 5.0), last,
+              static_cast<long long>(text.size()), interval_ms, heartbeat.LongestStall(), last,
               form.lblCount->text().toUtf8().constData());
   Browse(form, browse_disc);
   return 0;

@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "catalog/disc_listing.h"
 #include "catalog/folder_children.h"
 #include "catalog_window/catalog_form.h"
 #include "catalog_window/catalog_form_layout.h"
@@ -25,7 +24,6 @@
 #include "catalog_window/disc_tree_model.h"
 #include "catalog_window/found_model.h"
 #include "cover_window/cover_form.h"
-#include "platform/core/listing_format.h"
 #include "platform/gui/application.h"
 #include "platform/gui/named_controls.h"
 
@@ -301,14 +299,9 @@ void TCatalogForm::CopyTreeListing() {
   const QModelIndex current = treeDisc->currentIndex();
   const std::string folder = tree_->IsFolder(current) ? tree_->PathOf(current) : std::string();
   ReadForTree([disc = *tree_->Disc(), folder, choice = seams_.listing_choice()](CatalogStore& store) -> CatalogResult<Apply> {
-    std::string text;
-    const CatalogStatus listed = ListStoredFolder(store, disc, folder, choice.options, choice.filter_text,
-                                                  [&text](const std::string& line) {
-                                                    text += line;
-                                                    text += kListingLineEnd;
-                                                  });
-    if (!listed) return Failed{listed.why()};
-    return Apply([text = Text(text)] { QGuiApplication::clipboard()->setText(text); });
+    const CatalogResult<std::string> text = StoredListingText(store, disc, choice, folder);
+    if (!text) return Failed{text.why()};
+    return Apply([text = Text(*text)] { QGuiApplication::clipboard()->setText(text); });
   });
 }
 

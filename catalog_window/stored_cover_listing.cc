@@ -12,8 +12,8 @@ namespace tamberlo {
 
 // Through the listing's text, as the command line's pipe passes it, so that
 // the window's cover and tamberlo-cover's cannot tell one from the other.
-CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
-                                               const ListingChoice& choice, const std::string& folder) {
+CatalogResult<std::string> StoredListingText(CatalogStore& store, const DiscRecord& disc,
+                                             const ListingChoice& choice, const std::string& folder) {
   std::string text;
   const CatalogStatus listed = ListStoredFolder(store, disc, folder, choice.options, choice.filter_text,
                                                 [&text](const std::string& line) {
@@ -21,6 +21,14 @@ CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRe
                                                   text += kListingLineEnd;
                                                 });
   if (!listed) return Failed{listed.why()};
+  return text;
+}
+
+CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
+                                               const ListingChoice& choice, const std::string& folder) {
+  const CatalogResult<std::string> read = StoredListingText(store, disc, choice, folder);
+  if (!read) return Failed{read.why()};
+  const std::string& text = *read;
   std::vector<cover::ListingLine> lines;
   std::string not_read;
   // The catalogue's own lines are always a listing.

@@ -195,7 +195,7 @@ def disc_tree(frame, discs):
         fail("the tree's row is not a closed folder: %r" % [str(s) for s in states.getStates()])
     totals = wait_for("the totals under the tree",
                       lambda: find(frame, pyatspi.ROLE_LABEL, "Диск «DISC»: 1 папка, 2 файла, 7 байт"))
-    print("smoke-atspi: the tree's row reads %r (%r, level %s); %r"
+    print("smoke-atspi: the tree's row reads %r (%r, attributes %s); %r"
           % (folder.name, folder.description, folder.getAttributes(), totals.name))
 
 

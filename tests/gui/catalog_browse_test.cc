@@ -28,6 +28,7 @@
 #include "catalog_window/catalog_form.h"
 #include "catalog_window/disc_tree_model.h"
 #include "catalog_window/found_model.h"
+#include "cover_window/cover_form.h"
 #include "gui_test_main.h"
 #include "platform/gui/controls.h"
 #include "tests/catalog/catalog_must.h"
@@ -81,6 +82,7 @@ class CatalogBrowseTest : public QObject {
   void AResultIsShownInItsDiscsTree();
   void TheKeysReachEverything();
   void CopiesReadAsTheCommandLineWritesThem();
+  void AFoldersCoverIsItsListing();
   void SizesSplittersAndColumnsOutliveTheWindow();
   void CaptionsAreWholeWhileBrowsing();
 
@@ -329,6 +331,29 @@ void CatalogBrowseTest::CopiesReadAsTheCommandLineWritesThem() {
   QVERIFY2(lines.front().contains(QStringLiteral("АЛЬБОМ")), qPrintable(lines.front()));
   QVERIFY(lines.contains(QStringLiteral("Песня")));
   QVERIFY(!lines.contains(QStringLiteral("notes")));
+}
+
+// From the tree, the chosen folder's listing titled with its name; from a
+// result, its whole disc's.
+void CatalogBrowseTest::AFoldersCoverIsItsListing() {
+  form_ = std::make_unique<TCatalogForm>(Seams());
+  form_->show();
+  QVERIFY(ChooseDisc(*form_, 1));
+  form_->treeDisc->setCurrentIndex(form_->Tree()->index(1, 0));
+  form_->actTreeCover->trigger();
+  QVERIFY(WaitIdle(*form_));
+  QVERIFY(form_->CoverForm && form_->CoverForm->isVisible());
+  const CoverRequest folder = form_->CoverForm->Settings();
+  QCOMPARE(folder.title, std::string("Альбом"));
+  QStringList lines;
+  for (const cover::ListingLine& line : *folder.lines) lines << QString::fromStdString(line.text);
+  QVERIFY2(lines.contains(QStringLiteral("Песня")) && !lines.contains(QStringLiteral("notes")), qPrintable(lines.join(u'|')));
+  form_->edtFind->setText(QStringLiteral("h.txt"));
+  QVERIFY(WaitIdle(*form_));
+  form_->gridFound->selectRow(0);
+  form_->actFoundCover->trigger();
+  QVERIFY(WaitIdle(*form_));
+  QCOMPARE(form_->CoverForm->Settings().title, std::string("DEEP"));
 }
 
 void CatalogBrowseTest::SizesSplittersAndColumnsOutliveTheWindow() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "catalog/disc_writer.h"
 #include "catalog/sqlite_statement.h"
@@ -15,6 +16,7 @@ namespace {
 /// in the folder read, or in a hidden folder the listing leaves out.
 constexpr std::int32_t kDirect = -1;
 constexpr std::int32_t kHidden = -2;
+constexpr std::int32_t kFile = -3;
 
 /// Rows between two looks at the store's stop flag.
 constexpr std::int64_t kStopCheckRows = 4096;
@@ -59,54 +61,60 @@ class ChildrenReader {
   // the read go round or deeper than the rows it has; a row whose folder
   // is not met before it is damage when the whole disc is read.
   void Scan(std::int64_t top, std::int64_t from, bool whole_disc, FolderChildren& read) {
-    std::unordered_map<std::int64_t, std::int32_t> folders;
+    // For each row from `from` on, in id order: where it lies if it is a
+    // folder, kFile if not. A disc's ids have no gaps, so the row of an id
+    // is found without a search.
+    std::vector<std::int32_t> rows;
     std::int64_t last_parent = top;
     std::int32_t last_owner = kDirect;
     rows_.Reset();
     rows_.Bind(1, from).Bind(2, disc_.last_entry);
-    for (std::int64_t count = 1; rows_.Step(); ++count) {
-      if (count % kStopCheckRows == 0 && store_.StopRequested())
+    while (rows_.Step()) {
+      if (rows.size() % kStopCheckRows == kStopCheckRows - 1 && store_.StopRequested())
         throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
       const std::int64_t id = rows_.Int(0);
       const std::int64_t parent = rows_.Int(1);
       std::int32_t owner = kDirect;
       if (parent == last_parent) {
         owner = last_owner;
-      } else if (parent == top) {
-        owner = kDirect;
-      } else {
-        const auto found = folders.find(parent);
-        if (found == folders.end()) {
+      } else if (parent != top) {
+        const std::int64_t at = parent - from;
+        if (at < 0 || at >= static_cast<std::int64_t>(rows.size()) || rows[static_cast<std::size_t>(at)] == kFile) {
           if (whole_disc) Damaged();
           break;
         }
-        owner = found->second;
+        owner = rows[static_cast<std::size_t>(at)];
       }
+      if (id != from + static_cast<std::int64_t>(rows.size())) Damaged();
       last_parent = parent;
       last_owner = owner;
-      const bool folder = rows_.Int(2) != 0;
-      const std::string_view name = rows_.Bytes(3);
-      if (name.empty()) Damaged();
-      if (owner == kHidden || (folder && HiddenName(name))) {
-        if (folder) folders[id] = kHidden;
+      if (rows_.Int(2) == 0) {
+        rows.push_back(kFile);
+        if (owner == kHidden) continue;
+        CountFile(read.totals);
+        if (owner == kDirect) AddFile(read, id, Name());
+        else CountFile(read.children[static_cast<std::size_t>(owner)].inside);
         continue;
       }
-      if (!folder) CountFile(read.totals);
-      else if (owner != kDirect || !named_folders_.contains(std::string(name))) ++read.totals.folders;
-      if (owner == kDirect) {
-        if (folder) folders.emplace(id, AddFolder(read, id, name));
-        else AddFile(read, id, name);
-        continue;
-      }
-      FolderTotals& inside = read.children[static_cast<std::size_t>(owner)].inside;
-      if (folder) {
-        ++inside.folders;
-        folders.emplace(id, owner);
+      const std::string_view name = Name();
+      if (owner == kHidden || HiddenName(name)) {
+        rows.push_back(kHidden);
+      } else if (owner == kDirect) {
+        rows.push_back(AddFolder(read, id, name));
       } else {
-        CountFile(inside);
+        ++read.totals.folders;
+        ++read.children[static_cast<std::size_t>(owner)].inside.folders;
+        rows.push_back(owner);
       }
     }
     rows_.Reset();
+  }
+
+  /// The row's name; only folders' and the folder's own entries' are read.
+  std::string_view Name() const {
+    const std::string_view name = rows_.Bytes(3);
+    if (name.empty()) Damaged();
+    return name;
   }
 
   void CountFile(FolderTotals& totals) const {
@@ -124,6 +132,7 @@ class ChildrenReader {
       read.children[static_cast<std::size_t>(at->second)].ids.push_back(id);
       return at->second;
     }
+    ++read.totals.folders;
     FolderChild child;
     child.ids.push_back(id);
     child.name = name;

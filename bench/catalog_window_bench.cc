@@ -6,7 +6,12 @@
 //     first rows) and until all are in (median, p95, max);
 //   - the longest stall of the GUI thread (the longest gap between two ticks
 //     of a 5 ms timer, less 5 ms) while TEXT is typed a character every
-//     INTERVAL ms, and the time from the last character to its results.
+//     INTERVAL ms, and the time from the last character to its results;
+//   - browsing: choosing a disc to its top level shown (a generated disc of
+//     the catalogue and the 500,000-entry disc "BROWSE BENCH"), opening its
+//     folder of 10,000 files, "Показать в дереве диска" for its entry 8
+//     levels deep, and the longest GUI-thread stall through all of it.
+// "BROWSE BENCH" is written into CATALOG the first time (one transaction).
 //
 // usage: catalog_window_bench CATALOG [TEXT] [INTERVAL_MS]
 #include <QCoreApplication>
@@ -14,12 +19,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QAction>
+#include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "catalog/disc_list.h"
+#include "catalog/disc_writer.h"
 #include "catalog_window/catalog_form.h"
+#include "catalog_window/disc_tree_model.h"
 #include "catalog_window/found_model.h"
 #include "platform/gui/application.h"
 
@@ -27,7 +40,137 @@ namespace tamberlo {
 namespace {
 
 void WaitIdle(const TCatalogForm& form) {
-  while (form.Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  while (form.Busy() || form.TreeBusy() || form.Tree()->Reading())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+constexpr char kBrowseDisc[] = "BROWSE BENCH";
+constexpr int kBigFolder = 10'000;
+constexpr int kDeep = 8;
+constexpr int kBrowseEntries = 500'000;
+
+double Ms(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
+
+/// The disc the browsing is timed on, written once in walk order: a folder
+/// of kBigFolder files, a chain down to an entry kDeep levels deep, and
+/// folders of 1,000 entries up to kBrowseEntries in all. Its number, or 0.
+std::int64_t BrowseDisc(const std::string& catalog) {
+  const CatalogResult<std::unique_ptr<CatalogStore>> store = CatalogStore::Open(catalog, CatalogStore::Access::kWrite);
+  if (!store) return 0;
+  std::int64_t number = 0;
+  if (!ForEachDisc(**store, [&number](const DiscRecord& disc) {
+        if (disc.name == kBrowseDisc) number = disc.number;
+      }))
+    return 0;
+  if (number != 0) return number;
+  CatalogResult<std::unique_ptr<DiscWriter>> writer = DiscWriter::Begin(**store);
+  if (!writer) return 0;
+  DiscWriter& out = **writer;
+  int written = 0;
+  const auto add = [&](std::int64_t parent, const std::string& name, bool folder) {
+    ++written;
+    const CatalogResult<std::int64_t> id = out.Add(parent, name, folder, folder ? -1 : 1000 + written, 1'600'000'000);
+    return id ? *id : -1;
+  };
+  const std::int64_t big = add(kDiscTop, "Большая папка", true);
+  for (int file = 0; file < kBigFolder; ++file) add(big, "Снимок " + std::to_string(file) + ".jpg", false);
+  std::int64_t level = kDiscTop;
+  for (int depth = 1; depth < kDeep; ++depth) level = add(level, "Уровень " + std::to_string(depth), true);
+  add(level, "Файл 8 уровня.txt", false);
+  for (int folder = 0; written < kBrowseEntries; ++folder) {
+    const std::int64_t top = add(kDiscTop, "Папка " + std::to_string(folder), true);
+    for (int sub = 0; sub < 9 && written < kBrowseEntries; ++sub) {
+      const std::int64_t inner = add(top, "Вложенная " + std::to_string(sub), true);
+      for (int file = 0; file < 110 && written < kBrowseEntries; ++file)
+        add(inner, "Файл " + std::to_string(file) + ".dat", false);
+    }
+  }
+  DiscRecord disc;
+  disc.name = disc.root_name = kBrowseDisc;
+  disc.source = "/media/cdrom";
+  disc.added = 1'700'000'000;
+  disc.file_system = "folder";
+  const CatalogResult<DiscRecord> committed = out.Commit(disc);
+  return committed ? committed->number : 0;
+}
+
+void ChooseDisc(TCatalogForm& form, std::int64_t number) {
+  for (int at = 0; at < form.listDiscs->topLevelItemCount(); ++at) {
+    QTreeWidgetItem* item = form.listDiscs->topLevelItem(at);
+    if (item->data(0, Qt::UserRole).toLongLong() == number) form.listDiscs->setCurrentItem(item);
+  }
+}
+
+void PrintTimes(const char* what, const std::vector<double>& times, const char* target);
+
+/// A 5 ms timer on the GUI thread: the longest gap between its ticks, less
+/// its own 5 ms, is the longest the thread was kept from its events.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_gap_ = std::max(longest_gap_, Ms(beat_));
+      beat_.restart();
+    });
+    beat_.start();
+    timer_.start();
+  }
+  double LongestStall() const { return std::max(0.0, longest_gap_ - 5.0); }
+  void Stop() { timer_.stop(); }
+
+ private:
+  QElapsedTimer beat_;
+  QTimer timer_;
+  double longest_gap_ = 0;
+};
+
+/// The browsing figures, with a heartbeat measuring the GUI thread.
+void Browse(TCatalogForm& form, std::int64_t browse_disc) {
+  form.edtFind->clear();
+  WaitIdle(form);
+  Heartbeat heartbeat;
+  const std::int64_t first_disc = form.Discs().front().number;
+  TDiscTreeModel& tree = *form.Tree();
+  std::vector<double> typical, large, expand, shown;
+  QElapsedTimer clock;
+  for (int round = 0; round < 7; ++round) {
+    for (const auto& [number, into] : {std::pair{first_disc, &typical}, std::pair{browse_disc, &large}}) {
+      clock.restart();
+      ChooseDisc(form, number);
+      WaitIdle(form);
+      into->push_back(Ms(clock));
+    }
+    // The disc's first folder is its largest: "Большая папка".
+    const QModelIndex big = tree.index(0, 0);
+    clock.restart();
+    form.treeDisc->expand(big);
+    WaitIdle(form);
+    QCoreApplication::processEvents();
+    if (tree.rowCount(big) != kBigFolder) std::printf("  (the big folder shows %d rows)\n", tree.rowCount(big));
+    expand.push_back(Ms(clock));
+  }
+  form.edtFind->setText(QStringLiteral("Файл 8 уровня"));
+  WaitIdle(form);
+  for (int round = 0; round < 7 && form.Found()->rowCount() > 0; ++round) {
+    ChooseDisc(form, first_disc);
+    WaitIdle(form);
+    form.gridFound->selectRow(0);
+    clock.restart();
+    form.actShowInTree->trigger();
+    WaitIdle(form);
+    QCoreApplication::processEvents();
+    shown.push_back(Ms(clock));
+  }
+  heartbeat.Stop();
+  const std::string way = form.Tree()->PathOf(form.treeDisc->currentIndex());
+  PrintTimes("choosing a generated disc to its top level", typical, "100 ms");
+  PrintTimes("choosing the 500,000-entry disc to its top level", large, "100 ms");
+  PrintTimes("opening a folder of 10,000 files", expand, "100 ms");
+  PrintTimes("\"Показать в дереве диска\" 8 levels deep", shown, "200 ms");
+  std::printf("  (shown: %s)\n", way.c_str());
+  std::printf("browsing: longest GUI-thread stall %.1f ms (target 50 ms)\n", heartbeat.LongestStall());
 }
 
 double Percentile(std::vector<double> values, double share) {
@@ -36,7 +179,24 @@ double Percentile(std::vector<double> values, double share) {
   return values[std::min(at, values.size() - 1)];
 }
 
+void PrintTimes(const char* what, const std::vector<double>& times, const char* target) {
+  if (times.empty()) {
+    std::printf("%s: not measured\n", what);
+    return;
+  }
+  std::printf("%s: median %.1f ms, max %.1f ms over %zu (target %s)\n", what, Percentile(times, 0.5),
+              *std::max_element(times.begin(), times.end()), times.size(), target);
+}
+
 int Run(const std::string& catalog, const QString& text, int interval_ms) {
+  QElapsedTimer made;
+  made.start();
+  const std::int64_t browse_disc = BrowseDisc(catalog);
+  if (browse_disc == 0) {
+    std::fprintf(stderr, "catalog_window_bench: cannot write the disc \"%s\" into %s\n", kBrowseDisc, catalog.c_str());
+    return 1;
+  }
+  std::printf("disc \"%s\" (%d entries) ready after %.0f ms\n", kBrowseDisc, kBrowseEntries, Ms(made));
   QElapsedTimer clock;
   clock.start();
   CatalogFormSeams seams;
@@ -75,15 +235,6 @@ int Run(const std::string& catalog, const QString& text, int interval_ms) {
   // tells how long the GUI thread was kept from its events.
   form.edtFind->clear();
   WaitIdle(form);
-  QElapsedTimer beat;
-  double longest_gap = 0;
-  QTimer heartbeat;
-  heartbeat.setTimerType(Qt::PreciseTimer);
-  heartbeat.setInterval(5);
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    longest_gap = std::max(longest_gap, static_cast<double>(beat.nsecsElapsed()) / 1e6);
-    beat.restart();
-  });
   qsizetype typed = 0;
   QTimer typist;
   typist.setTimerType(Qt::PreciseTimer);
@@ -96,16 +247,16 @@ int Run(const std::string& catalog, const QString& text, int interval_ms) {
       since_last.start();
     }
   });
-  beat.start();
-  heartbeat.start();
+  Heartbeat heartbeat;
   typist.start();
   while (typist.isActive() || form.Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   const double last = static_cast<double>(since_last.nsecsElapsed()) / 1e6;
-  heartbeat.stop();
+  heartbeat.Stop();
   std::printf("typing %lld characters a %d ms apart: longest GUI-thread stall %.1f ms (target 50 ms);"
               " last keystroke to results %.1f ms; %s\n",
-              static_cast<long long>(text.size()), interval_ms, std::max(0.0, longest_gap - 5.0), last,
+              static_cast<long long>(text.size()), interval_ms, heartbeat.LongestStall(), last,
               form.lblCount->text().toUtf8().constData());
+  Browse(form, browse_disc);
   return 0;
 }
 

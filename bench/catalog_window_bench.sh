@@ -2,7 +2,12 @@
 # The catalogue window over the catalogue benchmark's catalogue (1,000 discs
 # x 10,000 entries, made once by catalog_generate and kept): disc list after
 # opening, keystroke-to-results p95 and the longest GUI-thread stall while
-# typing 20 characters quickly.
+# typing 20 characters quickly; then browsing: a disc chosen to its top level
+# shown, a folder of 10,000 files opened, "Показать в дереве диска" for an
+# entry 8 levels deep, and the longest GUI-thread stall meanwhile. The first
+# run writes a 500,000-entry disc "BROWSE BENCH" into CATALOG for those.
+# DISCS and ENTRIES make a smaller catalogue where the 10,000,000 entries
+# take too long to make (give a CATALOG of its own then).
 #   bench/catalog_window_bench.sh [BUILD_DIR] [CATALOG] [DISCS] [ENTRIES]
 # BUILD_DIR is a Release build with catalog_window_bench and catalog_generate
 # built (default: build-rel). CATALOG is made when missing (it takes minutes).

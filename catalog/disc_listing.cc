@@ -22,11 +22,15 @@ class LineOutput : public ListingLineSink::Output {
   const std::function<void(const std::string&)>& each_;
 };
 
-void Walk(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
+void Walk(CatalogStore& store, const DiscRecord& disc, const std::string& folder, ScanOptions options,
           const std::string& filter_text, bool with_info,
           const std::function<WalkSink&(const ScanOptions&)>& sink) {
   StoredDisc stored(store, disc);
   options.StartFolder = stored.StartFolder();
+  // The stored tree answers any path below its start folder.
+  if (!folder.empty() && folder != "/")
+    options.StartFolder += folder.front() == '/' ? folder : "/" + folder;
+  while (options.StartFolder.size() > 1 && options.StartFolder.back() == '/') options.StartFolder.pop_back();
   Walker walker(options, filter_text, stored, sink(options), with_info);
   walker.Run([&store] { return store.StopRequested(); });
   // A walk asked to stop before it began reports nothing and no cut: it is
@@ -40,10 +44,16 @@ void Walk(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
 CatalogStatus ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
                              const std::string& filter_text,
                              const std::function<void(const std::string& line)>& each) {
+  return ListStoredFolder(store, disc, std::string(), std::move(options), filter_text, each);
+}
+
+CatalogStatus ListStoredFolder(CatalogStore& store, const DiscRecord& disc, const std::string& folder,
+                               ScanOptions options, const std::string& filter_text,
+                               const std::function<void(const std::string& line)>& each) {
   LineOutput output(each);
   std::optional<ListingLineSink> lines;
   return CatchFailure([&] {
-    Walk(store, disc, std::move(options), filter_text, false,
+    Walk(store, disc, folder, std::move(options), filter_text, false,
          [&](const ScanOptions& walked) -> WalkSink& { return lines.emplace(walked, output); });
   });
 }
@@ -51,7 +61,7 @@ CatalogStatus ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOp
 CatalogStatus WalkStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOptions options,
                              const std::string& filter_text, WalkSink& sink) {
   return CatchFailure([&] {
-    Walk(store, disc, std::move(options), filter_text, true,
+    Walk(store, disc, std::string(), std::move(options), filter_text, true,
          [&sink](const ScanOptions&) -> WalkSink& { return sink; });
   });
 }

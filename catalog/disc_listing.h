@@ -20,6 +20,13 @@ CatalogStatus ListStoredDisc(CatalogStore& store, const DiscRecord& disc, ScanOp
                              const std::string& filter_text,
                              const std::function<void(const std::string& line)>& each);
 
+/// Lists only the folder at folder on disc ("/a/b", "" or "/" for the
+/// whole disc), headed by its own name, as tamberlo-list lists that folder
+/// of the disc itself; the other arguments as ListStoredDisc's.
+CatalogStatus ListStoredFolder(CatalogStore& store, const DiscRecord& disc, const std::string& folder,
+                               ScanOptions options, const std::string& filter_text,
+                               const std::function<void(const std::string& line)>& each);
+
 /// Runs the walk of disc with options (StartFolder is ignored), sizes and
 /// times included, into sink on this thread: what an export is made from.
 /// What sink throws passes on.

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QSplitter>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "catalog/catalog_location.h"
@@ -21,7 +23,9 @@
 #include "catalog_window/catalog_form_layout.h"
 #include "catalog_window/catalog_messages.h"
 #include "catalog_window/catalog_text.h"
+#include "catalog_window/disc_tree_model.h"
 #include "catalog_window/found_model.h"
+#include "catalog_window/match_delegate.h"
 #include "cover_window/cover_form.h"
 #include "disc_image/disc_image.h"
 #include "platform/core/exceptions.h"
@@ -77,6 +81,7 @@ TCatalogForm::TCatalogForm(CatalogFormSeams seams, QWidget* parent)
       found_(new TFoundModel(this)),
       search_(*this, seams_.catalog_path, seams_.search,
               [this](SearchAnswer answer) { SearchAnswered(std::move(answer)); }) {
+  tree_ = new TDiscTreeModel(this);
   ReadAsWindow("tamberlo::TCatalogForm");
   setObjectName(QStringLiteral("CatalogForm"));
   setWindowTitle(Text(def::kCaption));
@@ -84,39 +89,26 @@ TCatalogForm::TCatalogForm(CatalogFormSeams seams, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->addWidget(createSearchRow());
   column->addWidget(createFilterRow());
-  gridFound = Named(new QTableView(this), def::kGridFound);
-  gridFound->setModel(found_);
-  gridFound->setSortingEnabled(true);
-  gridFound->sortByColumn(-1, Qt::AscendingOrder);
-  gridFound->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridFound->verticalHeader()->hide();
-  gridFound->horizontalHeader()->setStretchLastSection(true);
-  gridFound->setTabKeyNavigation(false);
-  column->addWidget(gridFound, 3);
-  lblCount = Named(new QLabel(this), def::kLblCount);
-  column->addWidget(lblCount);
-  listDiscs = Named(new QTreeWidget(this), def::kListDiscs);
-  lblDiscs = NewLabel(def::kLblDiscs, listDiscs, this);
-  column->addWidget(lblDiscs);
-  QStringList headers;
-  for (const char* header : def::kDiscColumns) headers << Text(header);
-  listDiscs->setHeaderLabels(headers);
-  listDiscs->setRootIsDecorated(false);
-  listDiscs->setAllColumnsShowFocus(true);
-  column->addWidget(listDiscs, 2);
+  column->addWidget(createBrowser(), 1);
   column->addWidget(createDiscButtons());
   add_timer_ = new QTimer(this);
   add_timer_->setInterval(100);
+  createActions();
   bindHandlers();
+  bindBrowser();
   resize(def::kStartSize.expandedTo(sizeHint()));
+  RestoreSettings();
   ShowButtons();
+  ShowTreeTotals();
   ReloadDiscs();
 }
 
 TCatalogForm::~TCatalogForm() {
+  if (shown_) SaveSettings();
   if (discs_read_) discs_read_->Cancel();
   if (change_) change_->Cancel();
+  if (cover_read_) cover_read_->Cancel();
+  for (const auto& read : tree_reads_) read->Cancel();
 }
 
 QWidget* TCatalogForm::createSearchRow() {
@@ -168,6 +160,92 @@ QWidget* TCatalogForm::createFilterRow() {
   return pnlFilters;
 }
 
+// The results above, the discs below them: the list beside the chosen
+// disc's tree. Both splitters remember where the user left them.
+QWidget* TCatalogForm::createBrowser() {
+  splitMain = new QSplitter(Qt::Vertical, this);
+  splitMain->setObjectName(QStringLiteral("splitMain"));
+  splitMain->setChildrenCollapsible(false);
+  auto* results = new QWidget(splitMain);
+  auto* results_column = new QVBoxLayout(results);
+  results_column->setContentsMargins(0, 0, 0, 0);
+  gridFound = Named(new QTableView(results), def::kGridFound);
+  gridFound->setModel(found_);
+  gridFound->setItemDelegate(new TMatchDelegate(gridFound));
+  gridFound->setSortingEnabled(true);
+  gridFound->sortByColumn(-1, Qt::AscendingOrder);
+  gridFound->setSelectionBehavior(QAbstractItemView::SelectRows);
+  gridFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gridFound->setWordWrap(false);
+  gridFound->setTextElideMode(Qt::ElideMiddle);
+  gridFound->setContextMenuPolicy(Qt::ActionsContextMenu);
+  gridFound->verticalHeader()->hide();
+  gridFound->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  gridFound->verticalHeader()->setDefaultSectionSize(gridFound->fontMetrics().height() + 6);
+  QHeaderView* columns = gridFound->horizontalHeader();
+  columns->setSectionResizeMode(QHeaderView::Interactive);
+  columns->setSectionResizeMode(TFoundModel::kName, QHeaderView::Stretch);
+  // Sizes and dates take the room of their longest text; the disc and the
+  // folder a share of the width; the name the rest.
+  const QFontMetrics metrics = gridFound->fontMetrics();
+  const int padding = 3 * metrics.horizontalAdvance(u' ') + 12;
+  columns->resizeSection(TFoundModel::kSize, metrics.horizontalAdvance(QStringLiteral("1023,9 МБ")) + padding);
+  columns->resizeSection(TFoundModel::kModified,
+                         metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + padding);
+  columns->resizeSection(TFoundModel::kDisc, metrics.horizontalAdvance(QStringLiteral("Диск 2024 года")) + padding);
+  columns->resizeSection(TFoundModel::kFolder, metrics.horizontalAdvance(u'x') * 40);
+  gridFound->setTabKeyNavigation(false);
+  results_column->addWidget(gridFound, 1);
+  lblCount = Named(new QLabel(results), def::kLblCount);
+  results_column->addWidget(lblCount);
+
+  splitDiscs = new QSplitter(Qt::Horizontal, splitMain);
+  splitDiscs->setObjectName(QStringLiteral("splitDiscs"));
+  splitDiscs->setChildrenCollapsible(false);
+  auto* discs = new QWidget(splitDiscs);
+  auto* discs_column = new QVBoxLayout(discs);
+  discs_column->setContentsMargins(0, 0, 0, 0);
+  listDiscs = Named(new QTreeWidget(discs), def::kListDiscs);
+  lblDiscs = NewLabel(def::kLblDiscs, listDiscs, discs);
+  QStringList headers;
+  for (const char* header : def::kDiscColumns) headers << Text(header);
+  listDiscs->setHeaderLabels(headers);
+  listDiscs->setRootIsDecorated(false);
+  listDiscs->setAllColumnsShowFocus(true);
+  discs_column->addWidget(lblDiscs);
+  discs_column->addWidget(listDiscs, 1);
+
+  auto* contents = new QWidget(splitDiscs);
+  auto* contents_column = new QVBoxLayout(contents);
+  contents_column->setContentsMargins(0, 0, 0, 0);
+  treeDisc = Named(new QTreeView(contents), def::kTreeDisc);
+  lblTree = NewLabel(def::kLblTree, treeDisc, contents);
+  treeDisc->setModel(tree_);
+  treeDisc->setUniformRowHeights(true);
+  treeDisc->setAllColumnsShowFocus(true);
+  treeDisc->setWordWrap(false);
+  treeDisc->setTextElideMode(Qt::ElideMiddle);
+  treeDisc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  treeDisc->setContextMenuPolicy(Qt::ActionsContextMenu);
+  treeDisc->header()->setStretchLastSection(false);
+  treeDisc->header()->setSectionResizeMode(TDiscTreeModel::kName, QHeaderView::Stretch);
+  treeDisc->header()->resizeSection(TDiscTreeModel::kSize,
+                                    metrics.horizontalAdvance(QStringLiteral("1023,9 МБ")) + padding);
+  treeDisc->header()->resizeSection(TDiscTreeModel::kFiles, metrics.horizontalAdvance(QStringLiteral("Файлов")) + padding);
+  treeDisc->header()->resizeSection(TDiscTreeModel::kModified,
+                                    metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + padding);
+  lblTreeTotals = Named(new QLabel(contents), def::kLblTreeTotals);
+  lblTreeTotals->setWordWrap(true);
+  contents_column->addWidget(lblTree);
+  contents_column->addWidget(treeDisc, 1);
+  contents_column->addWidget(lblTreeTotals);
+  splitDiscs->setStretchFactor(0, 2);
+  splitDiscs->setStretchFactor(1, 3);
+  splitMain->setStretchFactor(0, 3);
+  splitMain->setStretchFactor(1, 2);
+  return splitMain;
+}
+
 QWidget* TCatalogForm::createDiscButtons() {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
@@ -212,10 +290,16 @@ void TCatalogForm::bindHandlers() {
   connect(add_timer_, &QTimer::timeout, this, [this] { ShowAddProgress(); });
 }
 
-// Escape reaches the window from any control that has no use for it.
+// Escape reaches the window from any control that has no use for it: it
+// clears the search first, and closes the window once there is none.
 void TCatalogForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    close();
+    if (edtFind->text().isEmpty()) {
+      close();
+    } else {
+      edtFind->clear();
+      edtFind->setFocus(Qt::ShortcutFocusReason);
+    }
     return;
   }
   QWidget::keyPressEvent(event);
@@ -272,6 +356,8 @@ void TCatalogForm::SearchAnswered(SearchAnswer answer) {
   // the whole answer came.
   if (answer.partial && found_->Sorted()) return;
   const auto count = static_cast<std::int64_t>(answer.rows.size());
+  // The answer is the newest query's: the one the field holds.
+  found_->SetMatched(chkPath->isChecked() ? QString() : edtFind->text());
   found_->SetRows(std::move(answer.rows));
   const QString shown = QLocale(QLocale::Russian).toString(qlonglong(count));
   if (answer.partial)

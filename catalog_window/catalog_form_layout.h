@@ -16,7 +16,7 @@ struct Control {
 };
 
 inline constexpr char kCaption[] = "Каталог дисков";
-inline constexpr QSize kStartSize(860, 620);
+inline constexpr QSize kStartSize(960, 680);
 
 inline constexpr Control kLblFind{.name = "lblFind", .text = "&Найти:"};
 inline constexpr Control kEdtFind{.name = "edtFind",
@@ -42,6 +42,10 @@ inline constexpr Control kGridFound{.name = "gridFound", .accessible_name = "Н�
 inline constexpr Control kLblCount{.name = "lblCount", .accessible_name = "Найдено"};
 inline constexpr Control kLblDiscs{.name = "lblDiscs", .text = "Диски &каталога:"};
 inline constexpr Control kListDiscs{.name = "listDiscs", .accessible_name = "Диски каталога"};
+inline constexpr Control kLblTree{.name = "lblTree", .text = "Соде&ржимое диска:"};
+inline constexpr Control kTreeDisc{.name = "treeDisc", .accessible_name = "Содержимое диска",
+                                   .description = "Папки раскрываются стрелкой вправо или клавишей «+»"};
+inline constexpr Control kLblTreeTotals{.name = "lblTreeTotals", .accessible_name = "Итого"};
 inline constexpr Control kBtnRename{.name = "btnRename", .text = "Переи&меновать..."};
 inline constexpr Control kBtnRemove{.name = "btnRemove", .text = "&Удалить"};
 inline constexpr Control kBtnAdd{.name = "btnAdd", .text = "Доб&авить диск..."};
@@ -49,6 +53,15 @@ inline constexpr Control kBtnCover{.name = "btnCover", .text = "О&бложка 
 inline constexpr Control kProgress{.name = "barProgress", .accessible_name = "Добавление диска"};
 inline constexpr Control kBtnStop{.name = "btnStop", .text = "&Стоп"};
 inline constexpr Control kBtnClose{.name = "btnClose", .text = "&Закрыть"};
+
+// Menu items of a result and of the disc's tree; the shortcuts are the
+// table's and the tree's own keys.
+inline constexpr Control kActShowInTree{.name = "actShowInTree", .text = "Показать в дереве диска"};
+inline constexpr Control kActCopyPath{.name = "actCopyPath", .text = "Копировать путь"};
+inline constexpr Control kActFoundCover{.name = "actFoundCover", .text = "Обложка диска..."};
+inline constexpr Control kActTreeCopyPath{.name = "actTreeCopyPath", .text = "Копировать путь"};
+inline constexpr Control kActTreeCopyList{.name = "actTreeCopyList", .text = "Копировать список"};
+inline constexpr Control kActTreeCover{.name = "actTreeCover", .text = "Обложка диска..."};
 
 inline constexpr const char* kDiscColumns[] = {"Название", "Добавлен", "Файлов", "Размер"};
 inline constexpr char kAllDiscs[] = "Все диски";

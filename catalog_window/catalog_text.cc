@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
@@ -14,12 +15,20 @@ namespace {
 
 constexpr const char16_t* kUnits[] = {u"КБ", u"МБ", u"ГБ"};
 
-/// " байт" after a count, as Russian says it: 1, 21, 101 байт; 2–4, 22–24
-/// байта; 5–20, 25–30 байт.
-QString BytesAfter(std::int64_t count) {
+enum class Form { kOne, kFew, kMany };
+
+/// The form of a noun after count: 1, 21, 101 файл; 2–4, 22–24 файла;
+/// 5–20, 25–30 файлов.
+Form FormAfter(std::int64_t count) {
   const std::int64_t last = count % 10, last_two = count % 100;
-  const bool few = last >= 2 && last <= 4 && (last_two < 12 || last_two > 14);
-  return few ? QStringLiteral(" байта") : QStringLiteral(" байт");
+  if (last_two >= 11 && last_two <= 14) return Form::kMany;
+  if (last == 1) return Form::kOne;
+  return last >= 2 && last <= 4 ? Form::kFew : Form::kMany;
+}
+
+/// " байт" after a count: its one and many forms are the same word.
+QString BytesAfter(std::int64_t count) {
+  return FormAfter(count) == Form::kFew ? QStringLiteral(" байта") : QStringLiteral(" байт");
 }
 
 }  // namespace
@@ -42,6 +51,17 @@ QString ExactSizeText(std::int64_t bytes) {
   for (qsizetype at = digits.size() - 3; at > 0 && digits[at - 1].isDigit(); at -= 3)
     digits.insert(at, QChar(0x00A0));
   return digits + BytesAfter(bytes);
+}
+
+QString CountText(std::int64_t count, const char* one, const char* few, const char* many) {
+  const Form form = FormAfter(count);
+  const char* noun = form == Form::kOne ? one : form == Form::kFew ? few : many;
+  return QLocale(QLocale::Russian).toString(qlonglong(count)) + u' ' + QString::fromUtf8(noun);
+}
+
+QString ContentsText(std::int64_t folders, std::int64_t files, std::int64_t bytes) {
+  return CountText(folders, "папка", "папки", "папок") + QStringLiteral(", ") +
+         CountText(files, "файл", "файла", "файлов") + QStringLiteral(", ") + SizeText(bytes);
 }
 
 QString DateText(std::int64_t utc_seconds) {

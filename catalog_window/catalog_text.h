@@ -12,6 +12,11 @@ namespace tamberlo {
 QString SizeText(std::int64_t bytes);
 /// The exact size with its digits grouped: "1 234 567 байт".
 QString ExactSizeText(std::int64_t bytes);
+/// A count with its noun in the Russian form it takes: CountText(1, "файл",
+/// "файла", "файлов") is "1 файл", then "2 файла", "5 файлов", "21 файл".
+QString CountText(std::int64_t count, const char* one, const char* few, const char* many);
+/// "3 папки, 12 файлов, 4,4 ГБ": what a folder or disc holds.
+QString ContentsText(std::int64_t folders, std::int64_t files, std::int64_t bytes);
 /// UTC seconds as local "ДД.ММ.ГГГГ ЧЧ:ММ".
 QString DateText(std::int64_t utc_seconds);
 

@@ -1,5 +1,6 @@
 #include "catalog_window/found_model.h"
 
+#include <QPoint>
 #include <algorithm>
 #include <tuple>
 
@@ -61,8 +62,20 @@ QVariant TFoundModel::data(const QModelIndex& index, int role) const {
       default: return DateText(row.mtime);
     }
   }
-  if (role == Qt::ToolTipRole && index.column() == kSize && !row.is_folder && row.size >= 0)
-    return ExactSizeText(row.size);
+  if (role == Qt::ToolTipRole) {
+    // Cut to one line in the table, each is whole in its tooltip.
+    switch (index.column()) {
+      case kDisc: return Text(row.disc_name);
+      case kFolder: return Text(row.folder);
+      case kName: return Text(row.folder + row.name) + (row.is_folder ? QStringLiteral("/") : QString());
+      case kSize: return !row.is_folder && row.size >= 0 ? QVariant(ExactSizeText(row.size)) : QVariant();
+      default: return {};
+    }
+  }
+  if (role == kMatchRole && index.column() == kName && !matched_.isEmpty()) {
+    const qsizetype at = Text(row.name).indexOf(matched_, 0, Qt::CaseInsensitive);
+    if (at >= 0) return QPoint(int(at), int(matched_.size()));
+  }
   // Each cell reads its own text as its name and the whole row as its
   // description, so a screen reader moving along a row never loses it.
   if (role == Qt::AccessibleDescriptionRole) return RowText(index.row());

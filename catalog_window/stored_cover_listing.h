@@ -20,8 +20,14 @@ struct ListingChoice {
   std::string filter_text;  ///< the extension list's whole text
 };
 
-/// Reads disc's listing from store with choice.
+/// The listing of folder on disc ("" for the whole disc) with choice, as
+/// tamberlo-catalog show writes it: each line ending in CR LF.
+CatalogResult<std::string> StoredListingText(CatalogStore& store, const DiscRecord& disc,
+                                             const ListingChoice& choice, const std::string& folder);
+
+/// Reads disc's listing from store with choice: of the folder at folder
+/// ("/a/b/"), titled with its name, when one is given.
 CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRecord& disc,
-                                               const ListingChoice& choice);
+                                               const ListingChoice& choice, const std::string& folder = {});
 
 }  // namespace tamberlo

@@ -13,8 +13,9 @@ window's controls and the preview's "Лист N из M", saves the cover as a PD
 through the save dialog and closes the window. With "catalog", it last starts
 "TAMBERLO_EXE --catalog" (on $TAMBERLO_CATALOG, one disc "DISC" holding
 /Альбом/Песня.mp3), types "песня" into the search field and reads the count,
-the row found and the disc list. Every wait has a deadline; exits 1 on the
-first mismatch.
+the row found and the disc list; then chooses the disc and reads its tree's
+first row (its level and state) and the totals under the tree. Every wait
+has a deadline; exits 1 on the first mismatch.
 """
 import os
 import subprocess
@@ -179,6 +180,23 @@ def catalog_window():
     if not row[0].description.startswith("DISC, /Альбом/Песня.mp3, 2 байта, "):
         fail("the row's description reads %r" % row[0].description)
     print("smoke-atspi: %r; the row reads %r (%r)" % (count.name, names, row[0].description))
+    disc_tree(frame, discs)
+
+
+def disc_tree(frame, discs):
+    """The disc chosen as a screen reader's user chooses it; its tree's first row read."""
+    discs.queryTable().addRowSelection(0)
+    tree = wait_for("the disc's tree", lambda: find(frame, None, "Содержимое диска"))
+    folder = wait_for("the tree's first row", lambda: find(tree, None, "Альбом"))
+    if not folder.description.startswith("папка, уровень 1, свёрнута, 0 папок, 1 файл, 2 байта"):
+        fail("the tree's row reads %r" % folder.description)
+    states = folder.getState()
+    if not states.contains(pyatspi.STATE_EXPANDABLE) or states.contains(pyatspi.STATE_EXPANDED):
+        fail("the tree's row is not a closed folder: %r" % [str(s) for s in states.getStates()])
+    totals = wait_for("the totals under the tree",
+                      lambda: find(frame, pyatspi.ROLE_LABEL, "Диск «DISC»: 1 папка, 2 файла, 7 байт"))
+    print("smoke-atspi: the tree's row reads %r (%r, attributes %s); %r"
+          % (folder.name, folder.description, folder.getAttributes(), totals.name))
 
 
 def read(expected_lines, expected):

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -131,6 +132,8 @@ class CatalogFormTest : public QObject {
 
 void CatalogFormTest::initTestCase() {
   QVERIFY(temp_.isValid());
+  // The window keeps its sizes: here, not in the user's settings.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp_.filePath("settings"));
   MakeFile(temp_.filePath("music/Альбом/song one.mp3"), 3000, kJanuary);
   MakeFile(temp_.filePath("music/Альбом/Песня.mp3"), 2 * 1024 * 1024 + 5, kJune);
   MakeFile(temp_.filePath("music/notes.txt"), 10, kNovember);
@@ -546,7 +549,7 @@ void CatalogFormTest::AccessKeysAreUniqueAndEscapeCloses() {
   for (QAbstractButton* button : form_->findChildren<QAbstractButton*>()) key_of(button->text(), button);
   QStringList unique = keys;
   unique.removeDuplicates();
-  QCOMPARE(keys.size(), 15);
+  QCOMPARE(keys.size(), 16);
   QCOMPARE(unique.size(), keys.size());
   // Tab goes along the layout: the search row, then the filters below it.
   QList<QWidget*> stops;

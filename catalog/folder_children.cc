@@ -1,0 +1,202 @@
+#include "catalog/folder_children.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "catalog/disc_writer.h"
+#include "catalog/sqlite_statement.h"
+#include "platform/core/find_files.h"
+
+namespace tamberlo {
+namespace {
+
+/// Where a folder met in a scan lies: in the child of that index, directly
+/// in the folder read, or in a hidden folder the listing leaves out.
+constexpr std::int32_t kDirect = -1;
+constexpr std::int32_t kHidden = -2;
+constexpr std::int32_t kFile = -3;
+
+/// Rows between two looks at the store's stop flag.
+constexpr std::int64_t kStopCheckRows = 4096;
+
+[[noreturn]] void Damaged() {
+  throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost folder");
+}
+
+bool HiddenName(std::string_view name) { return name.front() == '.'; }
+
+class ChildrenReader {
+ public:
+  ChildrenReader(CatalogStore& store, const DiscRecord& disc)
+      : store_(store),
+        disc_(disc),
+        rows_(store.Db(),
+              "SELECT id, parent, kind, name, size, mtime FROM entries "
+              "WHERE id BETWEEN ? AND ? ORDER BY id") {}
+
+  FolderChildren Read(const std::vector<std::int64_t>& folder) {
+    FolderChildren read;
+    named_folders_.clear();
+    if (folder.empty()) {
+      Scan(kDiscTop, disc_.first_entry, true, read);
+    } else {
+      for (const std::int64_t id : folder) {
+        if (id < disc_.first_entry || id > disc_.last_entry) Damaged();
+        Scan(id, id + 1, false, read);
+      }
+    }
+    std::stable_sort(read.children.begin(), read.children.end(), [](const FolderChild& a, const FolderChild& b) {
+      if (a.folder != b.folder) return a.folder;
+      return NtfsNameLess(a.name, b.name);
+    });
+    return read;
+  }
+
+ private:
+  // Reads from id from on, in id order, while the rows lie below top: a
+  // folder's entries follow it and end where an entry of a folder outside
+  // it comes. No parent is followed, so nothing the file holds can make
+  // the read go round or deeper than the rows it has; a row whose folder
+  // is not met before it is damage when the whole disc is read.
+  void Scan(std::int64_t top, std::int64_t from, bool whole_disc, FolderChildren& read) {
+    // For each row from `from` on, in id order: where it lies if it is a
+    // folder, kFile if not. A disc's ids have no gaps, so the row of an id
+    // is found without a search.
+    std::vector<std::int32_t> rows;
+    std::int64_t last_parent = top;
+    std::int32_t last_owner = kDirect;
+    rows_.Reset();
+    rows_.Bind(1, from).Bind(2, disc_.last_entry);
+    while (rows_.Step()) {
+      if (rows.size() % kStopCheckRows == kStopCheckRows - 1 && store_.StopRequested())
+        throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+      const std::int64_t id = rows_.Int(0);
+      const std::int64_t parent = rows_.Int(1);
+      std::int32_t owner = kDirect;
+      if (parent == last_parent) {
+        owner = last_owner;
+      } else if (parent != top) {
+        const std::int64_t at = parent - from;
+        if (at < 0 || at >= static_cast<std::int64_t>(rows.size()) || rows[static_cast<std::size_t>(at)] == kFile) {
+          if (whole_disc) Damaged();
+          break;
+        }
+        owner = rows[static_cast<std::size_t>(at)];
+      }
+      if (id != from + static_cast<std::int64_t>(rows.size())) Damaged();
+      last_parent = parent;
+      last_owner = owner;
+      if (rows_.Int(2) == 0) {
+        rows.push_back(kFile);
+        if (owner == kHidden) continue;
+        CountFile(read.totals);
+        if (owner == kDirect) AddFile(read, id, Name());
+        else CountFile(read.children[static_cast<std::size_t>(owner)].inside);
+        continue;
+      }
+      const std::string_view name = Name();
+      if (owner == kHidden || HiddenName(name)) {
+        rows.push_back(kHidden);
+      } else if (owner == kDirect) {
+        rows.push_back(AddFolder(read, id, name));
+      } else {
+        ++read.totals.folders;
+        ++read.children[static_cast<std::size_t>(owner)].inside.folders;
+        rows.push_back(owner);
+      }
+    }
+    rows_.Reset();
+  }
+
+  /// The row's name; only folders' and the folder's own entries' are read.
+  std::string_view Name() const {
+    const std::string_view name = rows_.Bytes(3);
+    if (name.empty()) Damaged();
+    return name;
+  }
+
+  void CountFile(FolderTotals& totals) const {
+    ++totals.files;
+    const std::int64_t size = rows_.IsNull(4) ? -1 : rows_.Int(4);
+    if (size > 0) totals.bytes += size;
+  }
+
+  // A folder met again under the same name is the first one, as the
+  // listing's tree keeps it.
+  std::int32_t AddFolder(FolderChildren& read, std::int64_t id, std::string_view name) {
+    const auto [at, added] =
+        named_folders_.emplace(std::string(name), static_cast<std::int32_t>(read.children.size()));
+    if (!added) {
+      read.children[static_cast<std::size_t>(at->second)].ids.push_back(id);
+      return at->second;
+    }
+    ++read.totals.folders;
+    FolderChild child;
+    child.ids.push_back(id);
+    child.name = name;
+    child.folder = true;
+    child.mtime = rows_.Int(5);
+    read.children.push_back(std::move(child));
+    return at->second;
+  }
+
+  void AddFile(FolderChildren& read, std::int64_t id, std::string_view name) {
+    FolderChild child;
+    child.ids.push_back(id);
+    child.name = name;
+    child.size = rows_.IsNull(4) ? -1 : rows_.Int(4);
+    child.mtime = rows_.Int(5);
+    read.children.push_back(std::move(child));
+  }
+
+  CatalogStore& store_;
+  const DiscRecord& disc_;
+  Statement rows_;
+  std::unordered_map<std::string, std::int32_t> named_folders_;
+};
+
+std::vector<std::string_view> PathNames(std::string_view path, bool& folder) {
+  folder = path.ends_with('/');
+  std::vector<std::string_view> names;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    if (!name.empty()) names.push_back(name);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return names;
+}
+
+}  // namespace
+
+CatalogResult<FolderChildren> ReadFolderChildren(CatalogStore& store, const DiscRecord& disc,
+                                                 const std::vector<std::int64_t>& folder) {
+  return CatchFailure([&] { return ChildrenReader(store, disc).Read(folder); });
+}
+
+CatalogResult<PathChildren> ReadPathChildren(CatalogStore& store, const DiscRecord& disc,
+                                             const std::string& path) {
+  return CatchFailure([&] {
+    bool target_folder = false;
+    const std::vector<std::string_view> names = PathNames(path, target_folder);
+    ChildrenReader reader(store, disc);
+    PathChildren way;
+    way.levels.push_back(reader.Read({}));
+    for (std::size_t at = 0; at < names.size(); ++at) {
+      const bool last = at + 1 == names.size();
+      const std::vector<FolderChild>& children = way.levels.back().children;
+      const auto step = std::find_if(children.begin(), children.end(), [&](const FolderChild& child) {
+        return child.name == names[at] && child.folder == (!last || target_folder);
+      });
+      if (step == children.end()) break;
+      way.steps.push_back(static_cast<std::size_t>(step - children.begin()));
+      if (!last) way.levels.push_back(reader.Read(step->ids));
+    }
+    return way;
+  });
+}
+
+}  // namespace tamberlo

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   operations.read = Read;
   // Foreground, so that the test ends it by its process id; the mount goes
   // with it even when the test could not unmount.
-  char fsname[] = "-ofsname=tamberlo-faults,ro,auto_unmount";
+  char fsname[] = "-ofsname=tamberlo-faults,ro,auto_unmount,max_threads=16";
   char foreground[] = "-f";
   char* fuse_argv[] = {argv[0], foreground, fsname, argv[1], nullptr};
   return fuse_main(4, fuse_argv, &operations, nullptr);

@@ -75,66 +75,80 @@ echo "tree:   $tree ($files files, $((bytes / 1000000)) MB)"
 echo "driver: $driver"
 echo "rounds: $rounds"
 
-fingerprint_list() { "$driver" --list "$work/list" 2>/dev/null; }
-sha256sum_list() { xargs -d '\n' -a "$work/list" sha256sum; }
-hashdeep_tree() { hashdeep -c sha256 -r "$tree"; }
-warm() { xargs -d '\n' -a "$work/list" cat >/dev/null; cat "$work/tree.iso" >/dev/null; }
+# Runs "$@" once, its output to $work/out; adds its wall time and its CPU
+# time (user + system, children included) in ms to the arrays named.
+measure() {
+  local -n walls=$1 cpus=$2
+  shift 2
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >"$work/out" 2>/dev/null || true
+  walls+=("$(awk '{ printf "%d", $1 * 1000 }' "$work/time")")
+  cpus+=("$(awk '{ printf "%d", ($2 + $3) * 1000 }' "$work/time")")
+}
+# One line: the medians of wall and CPU times.
+figures() {
+  local -n walls=$2 cpus=$3
+  printf '%-26s %6s ms wall, %6s ms CPU  (wall: %s)\n' "$1:" "$(median "${walls[@]}")" \
+    "$(median "${cpus[@]}")" "${walls[*]}"
+}
+ratios() {
+  local -n a_walls=$2 a_cpus=$3 b_walls=$4 b_cpus=$5
+  printf '%-26s %s wall (bound %s), %s CPU\n' "ratio to $1:" \
+    "$(ratio "$(median "${a_walls[@]}")" "$(median "${b_walls[@]}")")" "$6" \
+    "$(ratio "$(median "${a_cpus[@]}")" "$(median "${b_cpus[@]}")")"
+}
+drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "== page cache warm"
-warm
-ours=() sums=() deeps=()
+xargs -d '\n' -a "$work/list" cat >/dev/null
+ours_w=() ours_c=() sums_w=() sums_c=() deep_w=() deep_c=()
 for ((round = 0; round < rounds; round++)); do
-  ours+=("$(time_ms fingerprint_list)")
-  sums+=("$(time_ms sha256sum_list)")
-  deeps+=("$(time_ms hashdeep_tree)")
+  measure ours_w ours_c "$driver" --list "$work/list"
+  measure sums_w sums_c xargs -d '\n' -a "$work/list" sha256sum
+  measure deep_w deep_c hashdeep -c sha256 -r "$tree"
 done
-m_ours=$(median "${ours[@]}") m_sums=$(median "${sums[@]}") m_deeps=$(median "${deeps[@]}")
-echo "fingerprint:              ${m_ours} ms  (${ours[*]})"
-echo "sha256sum:                ${m_sums} ms  (${sums[*]})"
-echo "hashdeep -c sha256 -r:    ${m_deeps} ms  (${deeps[*]})"
-echo "ratio to sha256sum:       $(ratio "$m_ours" "$m_sums")  (bound 1.1)"
-echo "ratio to hashdeep:        $(ratio "$m_ours" "$m_deeps")  (bound 1.1)"
-"$driver" --list "$work/list" 2>/dev/null | sed 's/^/driver says: /'
+figures fingerprint ours_w ours_c
+figures sha256sum sums_w sums_c
+figures "hashdeep -c sha256 -r" deep_w deep_c
+ratios sha256sum ours_w ours_c sums_w sums_c 1.1
+ratios hashdeep ours_w ours_c deep_w deep_c 1.1
 
-drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 echo
 if [[ $(id -u) -eq 0 ]] && drop_caches 2>/dev/null; then
   echo "== page cache dropped"
   "$driver" --order "$work/list" >"$work/order"
-  cat_ordered() { xargs -d '\n' -a "$work/order" cat >/dev/null; }
-  ours=() cats=()
+  ours_w=() ours_c=() cat_w=() cat_c=()
   for ((round = 0; round < rounds; round++)); do
     drop_caches
-    ours+=("$(time_ms fingerprint_list)")
+    measure ours_w ours_c "$driver" --list "$work/list"
     drop_caches
-    cats+=("$(time_ms cat_ordered)")
+    measure cat_w cat_c xargs -d '\n' -a "$work/order" cat
   done
-  m_ours=$(median "${ours[@]}") m_cats=$(median "${cats[@]}")
-  echo "fingerprint:              ${m_ours} ms  (${ours[*]})"
-  echo "cat, same files, order:   ${m_cats} ms  (${cats[*]})"
-  echo "ratio to cat:             $(ratio "$m_ours" "$m_cats")  (bound 1.1)"
+  figures fingerprint ours_w ours_c
+  figures "cat, same files, order" cat_w cat_c
+  ratios cat ours_w ours_c cat_w cat_c 1.1
   cold=drop_caches
   image_cache="dropped"
 else
   echo "== page cache dropped: skipped (needs root and /proc/sys/vm/drop_caches)"
   cold=true
   image_cache="warm"
+  cat "$work/tree.iso" >/dev/null
 fi
+sed 's/^/driver says: /' "$work/out"
 
 echo
 echo "== image ($(($(stat -c %s "$work/tree.iso") / 1000000)) MB, xorriso -R -J), page cache $image_cache"
-fingerprint_image() { "$driver" --image "$work/tree.iso" 2>/dev/null; }
-read_image() { cat "$work/tree.iso" >/dev/null; }
-ours=() cats=()
+ours_w=() ours_c=() cat_w=() cat_c=()
 for ((round = 0; round < rounds; round++)); do
   $cold
-  ours+=("$(time_ms fingerprint_image)")
+  measure ours_w ours_c "$driver" --image "$work/tree.iso"
+  sed 's/^/driver says: /' "$work/out" >"$work/image.out"
   $cold
-  cats+=("$(time_ms read_image)")
+  measure cat_w cat_c cat "$work/tree.iso"
 done
-m_ours=$(median "${ours[@]}") m_cats=$(median "${cats[@]}")
-echo "fingerprint of its files: ${m_ours} ms  (${ours[*]})"
-echo "cat of the image:         ${m_cats} ms  (${cats[*]})"
-echo "ratio to reading it once: $(ratio "$m_ours" "$m_cats")  (bound 1.2)"
-fingerprint_image | sed 's/^/driver says: /'
+figures "fingerprint of its files" ours_w ours_c
+figures "cat of the image" cat_w cat_c
+ratios "reading it once" ours_w ours_c cat_w cat_c 1.2
+cat "$work/image.out"

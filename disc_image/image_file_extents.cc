@@ -3,6 +3,7 @@
 #include <udfread/blockinput.h>
 #include <udfread/udfread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
@@ -231,11 +232,14 @@ OpenedImageFiles ImageFiles::Open(const std::string& path, const std::atomic<boo
 }
 
 std::int64_t ImageFiles::ReadAt(std::uint64_t offset, void* buf, std::size_t n) {
-  if (!guard_) {
-    errno = EINVAL;
+  // Files are read only as far as the image really goes: the zeros the
+  // guard puts in place of a cut-off image's missing sectors would give a
+  // file a digest it never had.
+  if (!guard_ || offset >= source_->Size()) {
+    errno = ENODATA;
     return -1;
   }
-  return guard_->ReadAt(offset, buf, n);
+  return guard_->ReadAt(offset, buf, static_cast<std::size_t>(std::min<std::uint64_t>(n, source_->Size() - offset)));
 }
 
 }  // namespace tamberlo

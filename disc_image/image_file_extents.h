@@ -55,7 +55,8 @@ class ImageFiles {
   /// The first fault met while reading the folders (kNone when none).
   DiscDamage::Reason Fault() const { return fault_; }
   /// Reads the image's bytes through its guard: the count read (fewer than
-  /// n only at the end), or -1 with errno set.
+  /// n only where the image file ends), or -1 with errno set (ENODATA past
+  /// the file's end, even where the volume says it goes on).
   std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n);
 
  private:

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "disc_image/image_file_extents.h"
 #include "fingerprint/fingerprint.h"
+#include "fingerprint/physical_order.h"
 #include "tests/core/cd_images.h"
 #include "tests/core/disc_images.h"
 #include "tests/core/temp_tree.h"
@@ -115,6 +118,48 @@ TEST(Fingerprint, ImageFilesAreReadInSectorOrderAndEqualTheOriginals) {
     }
     EXPECT_EQ(found, digests);
   }
+}
+
+TEST(Fingerprint, CutOffImageLeavesItsLastFilesUnreadableWhereItEnds) {
+  const TempTree root;
+  const std::map<std::string, std::string> digests = MakeDisc(root);
+  const std::string whole = root.Path("whole.iso"), cut = root.Path("cut.iso");
+  MakeImage(ImageKind::kRockRidgeJoliet, root.Path("disc"), "DISC", whole);
+  OpenedImageFiles listed = ImageFiles::Open(whole, nullptr);
+  ASSERT_TRUE(listed.ok());
+  std::uint64_t big_at = 0;
+  for (const ImageFile& file : (*listed)->Files())
+    if (file.path == "a/b/big") big_at = file.extents.at(0).offset;
+  ASSERT_GT(big_at, 0u);
+  // The image ends a sector past big's first large read.
+  constexpr std::uint64_t kKept = (1u << 20) + 2048;
+  std::filesystem::copy_file(whole, cut);
+  std::filesystem::resize_file(cut, big_at + kKept);
+
+  const Result<FingerprintOutcome, DiscImageError> outcome = FingerprintImage(cut, {});
+  ASSERT_TRUE(outcome.ok()) << DescribeInEnglish(outcome.why());
+  for (const FileDigest& file : outcome->files) {
+    SCOPED_TRACE(file.path);
+    const auto& listed_file = *std::find_if((*listed)->Files().begin(), (*listed)->Files().end(),
+                                            [&file](const ImageFile& f) { return f.path == file.path; });
+    if (listed_file.extents.empty() || listed_file.extents[0].offset < big_at) {
+      EXPECT_EQ(file.state, FileDigest::State::kRead);
+      EXPECT_EQ(file.digest.Hex(), digests.at(file.path));
+    } else {
+      EXPECT_EQ(file.state, FileDigest::State::kUnreadable);
+      EXPECT_EQ(file.error, ENODATA);
+      if (file.path == "a/b/big") {
+        EXPECT_EQ(file.failed_at, kKept);
+      }
+    }
+  }
+}
+
+TEST(Fingerprint, FilesAreReadByPlaceAndUnplacedOnesStayBesideTheirWalkNeighbour) {
+  using Order = std::vector<std::size_t>;
+  EXPECT_EQ(ReadingOrder({-1, -1, -1}), (Order{0, 1, 2}));
+  EXPECT_EQ(ReadingOrder({300, 100, -1, 200}), (Order{1, 2, 3, 0}));
+  EXPECT_EQ(ReadingOrder({-1, 50, 10}), (Order{0, 2, 1}));
 }
 
 TEST(Fingerprint, NoImageIsSaidSo) {

@@ -105,6 +105,7 @@ xargs -d '\n' -a "$work/list" cat >/dev/null
 ours_w=() ours_c=() sums_w=() sums_c=() deep_w=() deep_c=()
 for ((round = 0; round < rounds; round++)); do
   measure ours_w ours_c "$driver" --list "$work/list"
+  sed 's/^/driver says: /' "$work/out" >"$work/list.out"
   measure sums_w sums_c xargs -d '\n' -a "$work/list" sha256sum
   measure deep_w deep_c hashdeep -c sha256 -r "$tree"
 done
@@ -113,6 +114,7 @@ figures sha256sum sums_w sums_c
 figures "hashdeep -c sha256 -r" deep_w deep_c
 ratios sha256sum ours_w ours_c sums_w sums_c 1.1
 ratios hashdeep ours_w ours_c deep_w deep_c 1.1
+cat "$work/list.out"
 
 echo
 if [[ $(id -u) -eq 0 ]] && drop_caches 2>/dev/null; then
@@ -122,12 +124,14 @@ if [[ $(id -u) -eq 0 ]] && drop_caches 2>/dev/null; then
   for ((round = 0; round < rounds; round++)); do
     drop_caches
     measure ours_w ours_c "$driver" --list "$work/list"
+    sed 's/^/driver says: /' "$work/out" >"$work/list.out"
     drop_caches
     measure cat_w cat_c xargs -d '\n' -a "$work/order" cat
   done
   figures fingerprint ours_w ours_c
   figures "cat, same files, order" cat_w cat_c
   ratios cat ours_w ours_c cat_w cat_c 1.1
+  cat "$work/list.out"
   cold=drop_caches
   image_cache="dropped"
 else
@@ -136,7 +140,6 @@ else
   image_cache="warm"
   cat "$work/tree.iso" >/dev/null
 fi
-sed 's/^/driver says: /' "$work/out"
 
 echo
 echo "== image ($(($(stat -c %s "$work/tree.iso") / 1000000)) MB, xorriso -R -J), page cache $image_cache"

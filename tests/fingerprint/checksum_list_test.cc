@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,24 +32,31 @@ constexpr char kHelloMd5[] = "b1946ac92492d2347c6235b4d2611184";
 constexpr char kHelloSha256[] = "5891b5b522d5df086d0ff0b110fbd9d21bb4fc7163af34d08286a2e846f6be03";
 constexpr char kHelloSha1[] = "f572d396fae9206628714fb2ce00f72e94f2258f";
 
-std::string Md5Line(const std::string& rest) { return std::string(kHelloMd5) + rest + "\n"; }
+// The pieces one after the other (appended: GCC 12 misjudges a long chain of
+// string sums).
+std::string Text(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text.append(piece);
+  return text;
+}
 
 const std::vector<ListCase>& Cases() {
+  const std::string_view md5 = kHelloMd5, sha256 = kHelloSha256, sha1 = kHelloSha1;
   static const std::vector<ListCase> cases = {
       {"MD5SUMS",
-       Md5Line("  hello.txt") +                        // 1 text mode
-           Md5Line(" *two words.txt") +                // 2 binary mode
-           Md5Line("  other.txt") +                    // 3 another file's digest
-           "not a checksum line\n"                     // 4
-           "# a comment\n" +                           // 5
-           Md5Line("  gone.txt") +                     // 6
-           "\\" + Md5Line("  back\\\\slash") +         // 7 escaped backslash
-           "\\" + Md5Line("  new\\nline") +            // 8 escaped newline
-           "MD5 (hello.txt) = " + kHelloMd5 + "\n" +   // 9 tagged
-           std::string(kHelloMd5, 31) + "  short\n" +  // 10 a digit short
-           "\\" + Md5Line("  bad\\qescape") +          // 11
-           "\n" +                                      // 12
-           Md5Line("  hello.txt\r"),                   // 13 written on Windows
+       Text({md5, "  hello.txt\n",                  // 1 text mode
+             md5, " *two words.txt\n",              // 2 binary mode
+             md5, "  other.txt\n",                  // 3 another file's digest
+             "not a checksum line\n",               // 4
+             "# a comment\n",                       // 5
+             md5, "  gone.txt\n",                   // 6
+             "\\", md5, "  back\\\\slash\n",        // 7 escaped backslash
+             "\\", md5, "  new\\nline\n",           // 8 escaped newline
+             "MD5 (hello.txt) = ", md5, "\n",       // 9 tagged
+             md5.substr(0, 31), "  short\n",        // 10 a digit short
+             "\\", md5, "  bad\\qescape\n",         // 11
+             "\n",                                  // 12
+             md5, "  hello.txt\r\n"}),              // 13 written on Windows
        {{1, Kind::kSame}, {2, Kind::kSame}, {3, Kind::kDiffers}, {6, Kind::kMissing},
         {7, Kind::kSame}, {8, Kind::kSame}, {9, Kind::kSame}, {13, Kind::kSame}},
        {4, 10, 11}},
@@ -63,11 +72,11 @@ const std::vector<ListCase>& Cases() {
        {{2, Kind::kSame}, {3, Kind::kSame}, {4, Kind::kDiffers}, {5, Kind::kMissing}, {8, Kind::kSame}},
        {6, 7}},
       {"SHA256SUMS",
-       std::string(kHelloSha256) + "  hello.txt\n" + kHelloSha1 + "  hello.txt\n" + "SHA256 (other.txt) = " +
-           kHelloSha256 + "\n" + kHelloSha256 + "  hello.txt/under\n",
+       Text({sha256, "  hello.txt\n", sha1, "  hello.txt\n", "SHA256 (other.txt) = ", sha256, "\n",
+             sha256, "  hello.txt/under\n"}),
        {{1, Kind::kSame}, {3, Kind::kDiffers}, {4, Kind::kMissing}},
        {2}},
-      {"hello.sha1", std::string(kHelloSha1) + " *hello.txt\n", {{1, Kind::kSame}}, {}},
+      {"hello.sha1", Text({sha1, " *hello.txt\n"}), {{1, Kind::kSame}}, {}},
   };
   return cases;
 }
@@ -90,8 +99,9 @@ TEST(ChecksumList, LinesAreReadAndCheckedAsTheToolsDo) {
 }
 
 TEST(ChecksumList, EscapedNamesAreUndone) {
+  const std::string_view md5 = kHelloMd5;
   const ChecksumList list = ParseChecksumList(
-      "\\" + Md5Line("  back\\\\slash") + "\\" + Md5Line(" *new\\nline") + Md5Line("  plain\\name"),
+      Text({"\\", md5, "  back\\\\slash\n", "\\", md5, " *new\\nline\n", md5, "  plain\\name\n"}),
       DigestKind::kMd5);
   ASSERT_EQ(list.entries.size(), 3u);
   EXPECT_EQ(list.entries[0].name, "back\\slash");

@@ -1,5 +1,6 @@
 #include "fingerprint/digest.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -70,6 +71,11 @@ bool Digest::operator==(const Digest& other) const {
 }
 
 Hasher::Hasher(DigestKind kind) : kind_(kind) {
+  // A reading thread left behind in a read that never came back may still
+  // be using the library when the program ends: it must not be torn down
+  // under it at exit.
+  static const bool kept = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+  (void)kept;
   if (const EVP_MD* md = Algorithm(kind)) {
     context_ = EVP_MD_CTX_new();
     if (context_ == nullptr) throw std::bad_alloc();

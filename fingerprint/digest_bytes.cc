@@ -53,8 +53,8 @@ void DigestBytes(const ReadAtFunction& read, Hasher& hasher, ReadBuffer& buffer,
     position += static_cast<std::uint64_t>(got);
     state.bytes_done.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
   }
+  // The digest is left unfinished: a stopped reading reads no further file.
   file.state = FileDigest::State::kNotRead;
-  hasher.Finish();
 }
 
 }  // namespace tamberlo

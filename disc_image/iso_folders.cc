@@ -128,6 +128,13 @@ struct Reader {
 }  // namespace
 
 DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
+  return ReadIsoEntries(image, [&tree](const std::vector<std::string_view>& names, bool folder,
+                                       const EntryInfo& info, const IsoEntryPlace&) {
+    tree.Add(names, folder, info);
+  });
+}
+
+DiscDamage::Reason ReadIsoEntries(GuardedSource& image, const IsoEntryVisitor& visit) {
   using Reason = DiscDamage::Reason;
   const Utf8Names utf8_names;
   std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
@@ -176,9 +183,12 @@ DiscDamage::Reason ReadIsoFolders(GuardedSource& image, DiscTree& tree) {
         break;
       }
       if (SplitPath(path, names) && !names.empty())
-        tree.Add(names, archive_entry_filetype(entry) == AE_IFDIR,
-                 {archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1,
-                  archive_entry_mtime(entry), true});
+        // The header read has brought the reader to the entry's data.
+        visit(names, archive_entry_filetype(entry) == AE_IFDIR,
+              {archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1,
+               archive_entry_mtime(entry), true},
+              {static_cast<std::uint64_t>(archive_filter_bytes(reader.get(), 0)),
+               archive_entry_hardlink(entry)});
       if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) {
         if (fault == Reason::kNone) fault = Reason::kUnreadableRecords;
         break;

@@ -18,6 +18,9 @@ packages=(
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
   # converters the tests check CD images against
   bchunk nrg2iso mdf2iso ccd2iso
+  # fingerprints: SHA-256, SHA-1 and MD5 through libcrypto, CRC32 through zlib;
+  # the fault file system of their tests; hashdeep only for bench/fingerprint_bench.sh
+  libssl-dev zlib1g-dev libfuse3-dev fuse3 hashdeep
   # the catalogue's store; plocate only for bench/catalog_bench.sh
   libsqlite3-dev plocate
   # the disc watch: sd-bus, and the daemons its tests start (scripts/udisks_start.sh)

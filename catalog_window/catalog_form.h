@@ -25,6 +25,7 @@
 #include "platform/gui/detached_call.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -82,7 +83,7 @@ class TCatalogForm : public QWidget {
   /// Reads the disc list again.
   void ReloadDiscs();
 
-  /// An add is running.
+  /// An add, a rename or a removal is running.
   bool Adding() const { return add_job_ != nullptr; }
   /// A search, the disc list or a change is still on its way (tests, bench).
   bool Busy() const;
@@ -122,6 +123,8 @@ class TCatalogForm : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  /// A change still under way is stopped only when the user says so.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* createSearchRow();
@@ -138,9 +141,9 @@ class TCatalogForm : public QWidget {
   void ShowButtons();
   /// The selected disc in the list, if any.
   const DiscRecord* SelectedDisc() const;
-  /// Runs change on a worker with the catalogue open for writing; the disc
+  /// Runs change as a job with the catalogue open for writing; the disc
   /// list and the results are read again after it.
-  void ChangeCatalog(std::function<CatalogStatus(CatalogStore& store)> change);
+  void ChangeCatalog(DiscAddJob::Kind kind, CatalogChange change);
   using Apply = std::function<void()>;
   void OnWorker(std::shared_ptr<DetachedCall<Apply>>& slot, CatalogStore::Access access,
                 std::function<CatalogResult<Apply>(CatalogStore& store)> work);
@@ -153,7 +156,7 @@ class TCatalogForm : public QWidget {
   std::vector<DiscRecord> discs_;
   /// The disc list being read, if it is.
   std::shared_ptr<DetachedCall<std::function<void()>>> discs_read_;
-  /// A rename, a removal or a cover being read, if one is.
+  /// A cover being read, if one is.
   std::shared_ptr<DetachedCall<std::function<void()>>> change_;
   std::unique_ptr<DiscAddJob> add_job_;
   QTimer* add_timer_ = nullptr;

@@ -1,6 +1,7 @@
 #include "catalog/catalog_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +23,6 @@ using Kind = CatalogError::Kind;
 constexpr int kStepsPerStopCheck = 1000;
 constexpr auto kBusyPause = std::chrono::milliseconds(20);
 
-// A byte of the page SQLite keeps for its locks that SQLite itself never
-// locks (its own end at 0x40000000 + 512): this program's lock between a
-// reader of a catalogue at rest and the writer that would make its log.
-constexpr off_t kRestLockByte = 0x40000000 + 1024;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -83,26 +80,33 @@ struct Header {
   std::int64_t version = 0;
 };
 
-// Read with a plain descriptor that cannot block (a FIFO swapped in after the
-// look at its name) and that SQLite never sees.
+// Read through SQLite, the file opened as immutable (no lock, no file made
+// beside it): a descriptor of the file's own, once closed, would drop every
+// lock the process's other connections hold on it (the window's search and
+// writer), which SQLite alone keeps track of.
 Header ReadHeader(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    throw CatalogError(Kind::kOther, std::string("cannot read the catalogue: ") + std::strerror(errno));
-  struct stat st;
+  sqlite3* db = nullptr;
   unsigned char bytes[100] = {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const ssize_t got = regular ? pread(fd, bytes, sizeof bytes, 0) : 0;
-  const int error = errno;
-  close(fd);
-  if (!regular) NotAFile(st.st_mode);
-  if (got < 0) throw CatalogError(Kind::kOther, std::string("cannot read the catalogue: ") + std::strerror(error));
+  sqlite3_int64 size = 0;
+  int rc = sqlite3_open_v2(FileUri(path, "?mode=ro&immutable=1").c_str(), &db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_file* file = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  if (rc == SQLITE_OK && file != nullptr && file->pMethods != nullptr) {
+    rc = file->pMethods->xFileSize(file, &size);
+    // A short file reads as zeros after its end.
+    if (rc == SQLITE_OK && size > 0) rc = file->pMethods->xRead(file, bytes, sizeof bytes, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ) rc = SQLITE_OK;
+  }
+  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw CatalogError(Kind::kOther, "cannot read the catalogue: " + message);
   Header header;
-  if (got == 0) {
+  if (size == 0) {
     header.empty = true;
     return header;
   }
-  if (got < static_cast<ssize_t>(sizeof bytes) || std::memcmp(bytes, "SQLite format 3", 16) != 0)
+  if (size < static_cast<sqlite3_int64>(sizeof bytes) || std::memcmp(bytes, "SQLite format 3", 16) != 0)
     throw CatalogError(Kind::kNotCatalog, "not a catalogue (not an SQLite database)");
   header.wal_mode = bytes[18] == 2 && bytes[19] == 2;
   header.version = static_cast<std::int32_t>(BigEndian(bytes + 60));
@@ -205,7 +209,7 @@ void CatalogStore::OpenForReading(bool wal, bool wal_mode) {
     // last writer. SQLite would make a -wal and -shm to read it; the file is
     // whole, and is read as it stands while a lock of this program's own
     // keeps a writer from making a log meanwhile.
-    LockAtRest(F_RDLCK);
+    LockAtRest(false);
     if (Exists(path_ + "-wal")) {
       // A writer came first: read along with it.
       UnlockAtRest();
@@ -232,7 +236,7 @@ void CatalogStore::ReadyToRead() {
 void CatalogStore::OpenForWriting(Access access) {
   // Until its log is there, a reader of the file at rest must not start,
   // nor this writer while one reads.
-  LockAtRest(F_WRLCK);
+  LockAtRest(true);
   OpenConnection(FileUri(path_, ""), SQLITE_OPEN_READWRITE | (access == Access::kWrite ? SQLITE_OPEN_CREATE : 0));
   if (sqlite3_db_readonly(db_, "main") == 1) throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
   bool empty = true;
@@ -277,23 +281,20 @@ void CatalogStore::OpenConnection(const std::string& uri, int flags) {
   sqlite3_progress_handler(db_, kStepsPerStopCheck, OnProgress, this);
 }
 
-// An open file description's lock: unlike the process's own record locks it
-// is not dropped when SQLite closes another descriptor of the file, and it
-// stands against the other stores of this process too (the window's writer
-// and its searches). SQLite never locks that byte.
-void CatalogStore::LockAtRest(short type) {
-  lock_fd_ = open(path_.c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  // A file that cannot be opened so (a read-only medium) has no writer to
-  // keep apart from its readers.
+// Taken on the folder: any descriptor of the file itself, once closed, would
+// drop the locks SQLite's connections in this process hold on it. A flock
+// stands against every other descriptor, in this process too (the window's
+// searches and its writer), and the folder's other files share it only for
+// the moment a writer starts.
+void CatalogStore::LockAtRest(bool writer) {
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+  lock_fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  // A folder that cannot be opened takes no lock: nothing to keep apart.
   if (lock_fd_ < 0) return;
-  struct flock lock = {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kRestLockByte;
-  lock.l_len = 1;
-  for (int count = 0; fcntl(lock_fd_, F_OFD_SETLK, &lock) != 0; ++count) {
+  for (int count = 0; flock(lock_fd_, (writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0; ++count) {
     // A file system without such locks: nothing to wait for.
-    if (errno != EAGAIN && errno != EACCES) return UnlockAtRest();
+    if (errno != EWOULDBLOCK) return UnlockAtRest();
     if (OnBusy(count) == 0) {
       UnlockAtRest();
       if (StopRequested()) throw CatalogError(Kind::kCancelled, "stopped");

@@ -72,9 +72,9 @@ class CatalogStore {
   void OpenForWriting(Access access);
   void OpenConnection(const std::string& uri, int flags);
   /// Takes this program's lock between readers of the file at rest and a
-  /// writer (F_RDLCK or F_WRLCK), waiting as for SQLite's locks; none where
-  /// the file takes none.
-  void LockAtRest(short type);
+  /// writer that would make its log, waiting as for SQLite's locks; none
+  /// where the file system takes none.
+  void LockAtRest(bool writer);
   void UnlockAtRest();
   /// Runs sql until no other program's lock stands in its way.
   void ExecWaiting(const char* sql);
@@ -86,7 +86,7 @@ class CatalogStore {
   CatalogWait wait_;
   sqlite3* db_ = nullptr;
   int version_ = 0;
-  /// The descriptor LockAtRest locks through, or -1.
+  /// The folder's descriptor LockAtRest locks through, or -1.
   int lock_fd_ = -1;
   std::chrono::steady_clock::time_point busy_since_{};
 };

@@ -3,7 +3,9 @@
 // is newer than this program stays exactly as it was. A read never writes:
 // it makes no folder, catalogue, journal, -wal or -shm file and migrates
 // nothing. One store is used by one thread at a time; a window opens its own
-// on its worker thread.
+// on its worker thread. A reader of a catalogue at rest (nobody writing it)
+// keeps a writer from starting for as long as it stays open, as SQLite's own
+// readers do in rollback mode: a thread closes its reader before it writes.
 #pragma once
 
 #include <sqlite3.h>

@@ -192,8 +192,8 @@ class Parser {
       if (!(q.older = ParseDate(value))) return bad("a date YYYY-MM-DD");
     } else {
       if (!ApplyScanOption(spec, written, value, args_.listing, error)) return false;
-      // Any level below the first lists the header alone, as the first does
-      // not: all of them are that, without counting down from far below.
+      // Every level of 0 or less lists the header alone, as tamberlo-list's
+      // do; the walk counts levels down, so it starts from 0, not far below.
       std::int32_t& levels = args_.listing.options.Levels;
       if (levels < 0) levels = 0;
     }

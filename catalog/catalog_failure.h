@@ -11,7 +11,19 @@
 namespace tamberlo {
 
 struct CatalogFailure {
-  enum class Kind { kOther, kNotCatalog, kDamaged, kNewer, kReadOnly, kCancelled, kBusy };
+  enum class Kind {
+    kOther,
+    kNotCatalog,
+    kDamaged,
+    kNewer,
+    kReadOnly,
+    kCancelled,
+    kBusy,
+    /// No catalogue there yet (a read, a rename): only an add makes one.
+    kMissing,
+    /// A folder, a FIFO, a device or no name at all: nothing SQLite may open.
+    kNotFile,
+  };
   Kind kind = Kind::kOther;
   /// What went wrong, as one English line.
   std::string detail;

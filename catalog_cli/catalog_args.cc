@@ -38,12 +38,14 @@ const char kCatalogUsage[] =
     "\n"
     "      --catalog FILE   the catalogue (default $TAMBERLO_CATALOG, else\n"
     "                       $XDG_DATA_HOME/tamberlo/catalog.sqlite)\n"
+    "      --wait SECONDS   give up after waiting SECONDS for another program that\n"
+    "                       is writing the catalogue (default: wait, Ctrl+C stops)\n"
     "      --help           show this help and exit\n"
     "      --version        show the program's name and version and exit\n"
     "\n"
     "Exit status: 0 on success; find: 1 when nothing matches; add: 1 when a folder\n"
-    "could not be read or the disc not be added; 2 for a bad command line or\n"
-    "catalogue; 130 after SIGINT, 143 after SIGTERM.\n";
+    "could not be read or the disc not be added; 2 for a bad command line, a\n"
+    "missing, unusable or busy catalogue; 130 after SIGINT, 143 after SIGTERM.\n";
 
 namespace {
 
@@ -59,7 +61,11 @@ constexpr CommandName kCommands[] = {
     {"watch", CatalogCommand::kWatch},
 };
 
-constexpr OptionSpec kCommon[] = {{'\0', "catalog", true}, {'\0', "help", false}};
+constexpr OptionSpec kCommon[] = {{'\0', "catalog", true}, {'\0', "wait", true}, {'\0', "help", false}};
+
+// More than any wait anybody means, and its milliseconds still far from
+// overflowing.
+constexpr std::int64_t kLongestWait = 1'000'000'000;
 constexpr OptionSpec kAddOptions[] = {{'\0', "name", true}, {'\0', "empty", false}};
 constexpr OptionSpec kShowOptions[] = {{'\0', "format", true}};
 constexpr OptionSpec kWatchOptions[] = {{'\0', "eject", false}, {'\0', "again", false}};
@@ -106,6 +112,11 @@ class Parser {
       } else if (arg == "--catalog") {
         if (++at == argc) return Fail(error, "option '--catalog' needs a value"), -1;
         args_.catalog = argv[at];
+      } else if (arg.starts_with("--wait=")) {
+        if (!Wait("--wait", arg.substr(7), error)) return -1;
+      } else if (arg == "--wait") {
+        if (++at == argc) return Fail(error, "option '--wait' needs a value"), -1;
+        if (!Wait("--wait", argv[at], error)) return -1;
       } else if (arg.starts_with('-') && arg != "-") {
         return Fail(error, "unknown option '" + std::string(arg) + "'"), -1;
       } else {
@@ -141,6 +152,14 @@ class Parser {
     return Operands(operands, error);
   }
 
+  bool Wait(const std::string& written, std::string_view value, std::string& error) {
+    const std::optional<std::int64_t> seconds = ParseCount(value);
+    if (!seconds || *seconds > kLongestWait)
+      return Fail(error, "option '" + written + "' needs a number of seconds, not '" + std::string(value) + "'");
+    args_.wait_seconds = seconds;
+    return true;
+  }
+
   bool Option(const OptionSpec& spec, const std::string& written, std::string_view value,
               std::string& error) {
     const std::string_view name = spec.name;
@@ -149,7 +168,9 @@ class Parser {
     };
     EntryQuery& q = args_.query;
     if (name == "catalog") {
-      args_.catalog = value;
+      args_.catalog = std::string(value);
+    } else if (name == "wait") {
+      return Wait(written, value, error);
     } else if (name == "name") {
       args_.name = std::string(value);
     } else if (name == "empty") {
@@ -184,7 +205,11 @@ class Parser {
     } else if (name == "older") {
       if (!(q.older = ParseDate(value))) return bad("a date YYYY-MM-DD");
     } else {
-      return ApplyScanOption(spec, written, value, args_.listing, error);
+      if (!ApplyScanOption(spec, written, value, args_.listing, error)) return false;
+      // Every level of 0 or less lists the header alone, as tamberlo-list's
+      // do; the walk counts levels down, so it starts from 0, not far below.
+      std::int32_t& levels = args_.listing.options.Levels;
+      if (levels < 0) levels = 0;
     }
     return true;
   }

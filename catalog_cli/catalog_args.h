@@ -16,8 +16,10 @@ namespace tamberlo {
 enum class CatalogCommand { kNone, kAdd, kDiscs, kFind, kShow, kRename, kRemove, kWatch };
 
 struct CatalogArgs {
-  /// Empty: the default catalogue.
-  std::string catalog;
+  /// Unset: the default catalogue. Set but empty names no file.
+  std::optional<std::string> catalog;
+  /// --wait: how long to wait for another program's lock; unset: for good.
+  std::optional<std::int64_t> wait_seconds;
   CatalogCommand command = CatalogCommand::kNone;
   bool help = false;
   bool version = false;

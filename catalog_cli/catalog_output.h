@@ -1,5 +1,6 @@
-// The lines tamberlo-catalog writes: one entry or disc a line, tab-separated,
-// names with CR or LF shown as the listing shows them (OneLine).
+// The lines tamberlo-catalog writes: one entry or disc a line, tab-separated.
+// A name's control bytes never reach them raw: a TAB would shift the fields,
+// a line break split the line and an escape act on the terminal.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 
 namespace tamberlo {
 
+/// name with each control character (C0, DEL, C1) written as U+FFFD, as the
+/// listing writes CR and LF; every other byte stays as it is.
+std::string Field(std::string_view name);
 /// UTC seconds as ISO 8601: 2024-05-01T12:30:00Z.
 std::string IsoTime(std::int64_t seconds);
 /// find's line: disc name, tab, path; with long_format the size ("-" for a

@@ -37,6 +37,12 @@ namespace {
 // with the signal's status.
 std::atomic<bool> stop_requested{false};
 
+constexpr char kWaitingLine[] = "the catalogue is busy (another program is writing); waiting\u2026 Ctrl+C to stop";
+constexpr char kGaveUpLine[] = "; gave up after ";
+
+// add's progress line, cleared before the waiting line.
+AddProgress* shown_progress = nullptr;
+
 void RelayStopSignals() {
   const int wake_fd = eventfd(0, EFD_CLOEXEC);
   HandleStopSignals(wake_fd);
@@ -57,11 +63,30 @@ int StdoutStatus(int status) {
   return WriteFailed(errno);
 }
 
-/// The status for a failure of the catalogue: a stop gets the signal's.
-int CatalogFailed(int status, const CatalogFailure& failure) {
-  if (failure.kind == CatalogFailure::Kind::kCancelled && StopSignal() != 0)
+/// The status for a failure of the catalogue: a stop gets the signal's, and
+/// anything wrong with the catalogue itself kExitBadInput; status is the
+/// command's own for the rest (a disc that could not be added).
+int CatalogFailed(int status, const CatalogFailure& failure, const CatalogArgs& args) {
+  using Kind = CatalogFailure::Kind;
+  if ((failure.kind == Kind::kCancelled || failure.kind == Kind::kBusy) && StopSignal() != 0)
     return ExitAfterSignal(StopSignal());
+  if (failure.kind == Kind::kBusy && args.wait_seconds)
+    return Fail(kExitBadInput, failure.detail + kGaveUpLine + std::to_string(*args.wait_seconds) + " s (--wait)");
+  if (failure.kind != Kind::kOther && failure.kind != Kind::kCancelled) status = kExitBadInput;
   return Fail(status, failure.detail);
+}
+
+CatalogWait WaitOf(const CatalogArgs& args) {
+  CatalogWait wait;
+  wait.stop = &stop_requested;
+  if (args.wait_seconds) wait.limit = std::chrono::seconds(*args.wait_seconds);
+  wait.waiting = [told = false]() mutable {
+    if (told) return;
+    told = true;
+    if (shown_progress != nullptr) shown_progress->Clear();
+    Tell(kWaitingLine);
+  };
+  return wait;
 }
 
 void Put(const std::string& line) {
@@ -73,6 +98,7 @@ void Put(const std::string& line) {
 // words with the command's status.
 CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
   AddProgress progress(STDERR_FILENO);
+  shown_progress = &progress;
   AddHooks hooks;
   hooks.stop_requested = [] { return stop_requested.load(std::memory_order_relaxed); };
   hooks.record_empty = args.record_empty;
@@ -94,14 +120,16 @@ CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
     const CatalogResult<AddedDisc> added = AddDisc(store, source, args.name, hooks);
     progress.Clear();
     if (!added) {
-      status = CatalogFailed(kExitFailed, added.why());
-      if (StopSignal() != 0) return status;
+      status = CatalogFailed(kExitFailed, added.why(), args);
+      if (StopSignal() != 0 || status == kExitBadInput) break;
       continue;
     }
     Put(AddedLine(added->disc));
     std::fflush(stdout);
     if (!added->damage.empty()) status = Fail(kExitFailed, "damaged disc image '" + source + "': " + added->damage);
   }
+  shown_progress = nullptr;
+  if (StopSignal() != 0) return status;
   if (unreadable && status == 0) status = kExitFailed;
   return StdoutStatus(status);
 }
@@ -173,21 +201,26 @@ CatalogResult<int> Command(CatalogStore& store, const CatalogArgs& args) {
   return kExitBadInput;
 }
 
+CatalogStore::Access AccessOf(CatalogCommand command) {
+  switch (command) {
+    case CatalogCommand::kAdd:
+    case CatalogCommand::kWatch: return CatalogStore::Access::kWrite;
+    case CatalogCommand::kRename:
+    case CatalogCommand::kRemove: return CatalogStore::Access::kChange;
+    default: return CatalogStore::Access::kRead;
+  }
+}
+
 int Run(const CatalogArgs& args) {
-  const std::string path = args.catalog.empty() ? DefaultCatalogPath() : args.catalog;
-  const bool writes = args.command == CatalogCommand::kAdd ||
-                      args.command == CatalogCommand::kRename ||
-                      args.command == CatalogCommand::kRemove ||
-                      args.command == CatalogCommand::kWatch;
+  const std::string path = args.catalog ? *args.catalog : DefaultCatalogPath();
   const int failed = args.command == CatalogCommand::kAdd ? kExitFailed : kExitBadInput;
   try {
     const CatalogResult<std::unique_ptr<CatalogStore>> opened =
-        CatalogStore::Open(path, writes ? CatalogStore::Access::kWrite : CatalogStore::Access::kRead);
-    if (!opened) return CatalogFailed(failed, opened.why());
+        CatalogStore::Open(path, AccessOf(args.command), WaitOf(args));
+    if (!opened) return CatalogFailed(kExitBadInput, opened.why(), args);
     CatalogStore& store = **opened;
-    store.SetStopFlag(&stop_requested);
     const CatalogResult<int> status = Command(store, args);
-    return status ? *status : CatalogFailed(failed, status.why());
+    return status ? *status : CatalogFailed(failed, status.why(), args);
   } catch (const std::exception& error) {
     return Fail(failed, error.what());
   }

@@ -380,6 +380,8 @@ void TCatalogForm::OnWorker(std::shared_ptr<DetachedCall<Apply>>& slot, CatalogS
       *this,
       [path = seams_.catalog_path, access, work = std::move(work)]() -> Apply {
         const CatalogResult<std::unique_ptr<CatalogStore>> store = CatalogStore::Open(path, access);
+        // No catalogue yet: nothing to show, until the first add makes it.
+        if (!store && store.why().kind == CatalogFailure::Kind::kMissing) return [] {};
         CatalogResult<Apply> done = store ? work(**store) : Failed{store.why()};
         if (done) return std::move(*done);
         return [text = CatalogFailureText(done.why(), path)] { throw Exception(text); };

@@ -30,6 +30,7 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QModelIndex;
@@ -108,7 +109,7 @@ class TCatalogForm : public QWidget {
   bool TreeBusy() const { return !tree_reads_.empty() || cover_read_ != nullptr || tree_pending_; }
   TDiscTreeModel* Tree() const { return tree_; }
 
-  /// An add is running.
+  /// An add, a rename or a removal is running.
   bool Adding() const { return add_job_ != nullptr; }
   /// A search, the disc list or a change is still on its way (tests, bench).
   bool Busy() const;
@@ -199,9 +200,9 @@ class TCatalogForm : public QWidget {
   void ShowButtons();
   /// The selected disc in the list, if any.
   const DiscRecord* SelectedDisc() const;
-  /// Runs change on a worker with the catalogue open for writing; the disc
+  /// Runs change as a job with the catalogue open for writing; the disc
   /// list and the results are read again after it.
-  void ChangeCatalog(std::function<CatalogStatus(CatalogStore& store)> change);
+  void ChangeCatalog(DiscAddJob::Kind kind, CatalogChange change);
   using Apply = std::function<void()>;
   void OnWorker(std::shared_ptr<DetachedCall<Apply>>& slot, CatalogStore::Access access,
                 std::function<CatalogResult<Apply>(CatalogStore& store)> work);
@@ -214,7 +215,7 @@ class TCatalogForm : public QWidget {
   std::vector<DiscRecord> discs_;
   /// The disc list being read, if it is.
   std::shared_ptr<DetachedCall<std::function<void()>>> discs_read_;
-  /// A rename, a removal or a cover being read, if one is.
+  /// A cover being read, if one is.
   std::shared_ptr<DetachedCall<std::function<void()>>> change_;
   std::unique_ptr<DiscAddJob> add_job_;
   QTimer* add_timer_ = nullptr;

@@ -1,5 +1,6 @@
 // The catalogue window's discs: the list read, a disc renamed, removed or
 // added, and a disc's cover opened.
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -86,16 +87,13 @@ bool TCatalogForm::Busy() const {
   return search_.Running() || discs_read_ != nullptr || change_ != nullptr || add_job_ != nullptr;
 }
 
-void TCatalogForm::ChangeCatalog(std::function<CatalogStatus(CatalogStore& store)> change) {
-  OnWorker(change_, CatalogStore::Access::kWrite,
-                     [this, change = std::move(change)](CatalogStore& store) -> CatalogResult<Apply> {
-                       const CatalogStatus changed = change(store);
-                       if (!changed) return Failed{changed.why()};
-                       return Apply([this] {
-                         ReloadDiscs();
-                         Search();
-                       });
-                     });
+void TCatalogForm::ChangeCatalog(DiscAddJob::Kind kind, CatalogChange change) {
+  if (Adding()) return;
+  add_job_ = std::make_unique<DiscAddJob>(*this, kind, seams_.catalog_path, std::move(change),
+                                          [this](AddOutcome outcome) { RunHandler([&] { AddEnded(std::move(outcome)); }); });
+  ShowAddProgress();
+  add_timer_->start();
+  ShowButtons();
 }
 
 void TCatalogForm::btnRenameClick() {
@@ -105,7 +103,7 @@ void TCatalogForm::btnRenameClick() {
   const QPointer<TCatalogForm> self(this);
   const std::optional<QString> name = seams_.ask_name(Text(disc->name));
   if (!self || !name || name->trimmed().isEmpty()) return;
-  ChangeCatalog([number, name = name->trimmed().toStdString()](CatalogStore& store) {
+  ChangeCatalog(DiscAddJob::Kind::kRename, [number, name = name->trimmed().toStdString()](CatalogStore& store) {
     return StatusOf(RenameDisc(store, number, name));
   });
 }
@@ -118,7 +116,8 @@ void TCatalogForm::btnRemoveClick() {
   const QString question =
       QStringLiteral("Удалить диск «%1» из каталога? Его файлы на диске останутся как есть.").arg(Text(disc->name));
   if (!seams_.confirm(question) || !self) return;
-  ChangeCatalog([number](CatalogStore& store) { return StatusOf(RemoveDisc(store, number)); });
+  ChangeCatalog(DiscAddJob::Kind::kRemove,
+                [number](CatalogStore& store) { return StatusOf(RemoveDisc(store, number)); });
 }
 
 void TCatalogForm::btnAddClick() {
@@ -133,7 +132,7 @@ bool TCatalogForm::AddSource(const std::string& source, const std::optional<std:
   if (Adding()) return false;
   add_job_ = std::make_unique<DiscAddJob>(*this, seams_.catalog_path, source, name,
                                           [this](AddOutcome outcome) { RunHandler([&] { AddEnded(std::move(outcome)); }); });
-  barProgress->setFormat(QStringLiteral("Добавление: прочитано 0"));
+  ShowAddProgress();
   add_timer_->start();
   ShowButtons();
   return true;
@@ -141,8 +140,18 @@ bool TCatalogForm::AddSource(const std::string& source, const std::optional<std:
 
 void TCatalogForm::ShowAddProgress() {
   if (!add_job_) return;
-  barProgress->setFormat(QStringLiteral("Добавление: прочитано %1").arg(add_job_->Entries()));
-  barProgress->setAccessibleDescription(barProgress->format());
+  QString text;
+  if (add_job_->Waiting())
+    text = QStringLiteral("Ожидание: каталог занят другой программой…");
+  else if (add_job_->What() == DiscAddJob::Kind::kRename)
+    text = QStringLiteral("Переименование диска…");
+  else if (add_job_->What() == DiscAddJob::Kind::kRemove)
+    text = QStringLiteral("Удаление диска…");
+  else
+    text = QStringLiteral("Добавление: прочитано %1").arg(add_job_->Entries());
+  if (barProgress->format() == text) return;
+  barProgress->setFormat(text);
+  barProgress->setAccessibleDescription(text);
 }
 
 void TCatalogForm::btnStopClick() {
@@ -150,16 +159,19 @@ void TCatalogForm::btnStopClick() {
 }
 
 void TCatalogForm::AddEnded(AddOutcome outcome) {
+  const DiscAddJob::Kind kind = add_job_ ? add_job_->What() : DiscAddJob::Kind::kAdd;
   add_timer_->stop();
   add_job_.reset();
   ShowButtons();
   if (outcome.end == AddOutcome::End::kStopped) {
-    lblCount->setText(QStringLiteral("Добавление прервано: каталог не изменился."));
+    lblCount->setText(kind == DiscAddJob::Kind::kAdd ? QStringLiteral("Добавление прервано: каталог не изменился.")
+                                                     : QStringLiteral("Изменение прервано: каталог не изменился."));
     return;
   }
   if (outcome.end == AddOutcome::End::kFailed) throw Exception(outcome.error);
   ReloadDiscs();
   Search();
+  if (outcome.end == AddOutcome::End::kChanged) return;
   // Added all the same: what could be read is worth finding.
   if (outcome.disc.unreadable > 0)
     ShowMessage(QStringLiteral("Диск «%1» добавлен, но не весь: не удалось прочитать папок: %2.")
@@ -167,6 +179,26 @@ void TCatalogForm::AddEnded(AddOutcome outcome) {
                     .arg(outcome.disc.unreadable));
   else if (!outcome.damage.empty())
     ShowMessage(QStringLiteral("Диск «%1» добавлен, но не весь: образ диска повреждён.").arg(Text(outcome.disc.name)));
+}
+
+// Closed while a change is under way (in `tamberlo --catalog` the program
+// ends with its window), the change goes on unless the user stops it.
+void TCatalogForm::closeEvent(QCloseEvent* event) {
+  if (add_job_) {
+    const QPointer<TCatalogForm> self(this);
+    const QString question =
+        add_job_->Waiting()
+            ? QStringLiteral("Каталог занят другой программой, и изменение ждёт своей очереди. Прервать его?")
+            : QStringLiteral("Изменение каталога ещё не закончено. Прервать его?");
+    const bool stop = seams_.confirm(question);
+    if (!self) return;
+    if (!stop) {
+      event->ignore();
+      return;
+    }
+    if (add_job_) add_job_->Stop();
+  }
+  QWidget::closeEvent(event);
 }
 
 void TCatalogForm::btnCoverClick() {

@@ -17,6 +17,10 @@ std::string CatalogFailureText(const CatalogFailure& failure, const std::string&
       return "Каталог дисков " + file + " занят другой программой. Повторите позже.";
     case CatalogFailure::Kind::kCancelled:
       return "Действие прервано.";
+    case CatalogFailure::Kind::kMissing:
+      return "Каталога дисков " + file + " ещё нет: он появится, когда будет добавлен первый диск.";
+    case CatalogFailure::Kind::kNotFile:
+      return "«" + path + "» — не файл, и каталогом дисков быть не может.";
     case CatalogFailure::Kind::kOther:
       break;
   }

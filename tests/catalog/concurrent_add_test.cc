@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "catalog/disc_writer.h"
 #include "tests/catalog/catalog_fixture.h"
 
 extern char** environ;
@@ -110,6 +113,50 @@ TEST(ConcurrentAddTest, AStoppedAddLeavesTheCatalogueAsItWas) {
     EXPECT_EQ(RunCatalog(tree, catalog, {"discs"}).out, discs_before);
     EXPECT_EQ(RunCatalog(tree, catalog, {"find", "file"}).status, 1);
   }
+}
+
+constexpr char kWaiting[] =
+    "the catalogue is busy (another program is writing); waiting\u2026 Ctrl+C to stop\n";
+
+/// Waits up to 30 s for the file at path to hold text.
+bool Holds(const std::string& path, const std::string& text) {
+  for (int waited = 0; waited < 30'000; waited += 20) {
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Another program writes: a change waits for it and says so, gives up after
+// --wait, stops on SIGINT, and goes on once the other lets go; a search
+// meanwhile answers at once.
+TEST(ConcurrentAddTest, AWaitForAnotherWriterIsToldAndEnds) {
+  TempTree tree({"disc/b.txt"});
+  const std::string catalog = tree.Path("catalog.sqlite");
+  StoreDisc(*OpenCatalog(catalog), "DISC", {{"a.txt", 1, 0}});
+  const std::unique_ptr<CatalogStore> other = OpenCatalog(catalog);
+  std::unique_ptr<DiscWriter> held = Must(DiscWriter::Begin(*other));
+
+  EXPECT_EQ(RunCatalog(tree, catalog, {"find", "a"}).out, "DISC\t/a.txt\n");
+  const Outcome gave_up = RunCatalog(tree, catalog, {"--wait", "2", "rename", "1", "X"});
+  EXPECT_EQ(gave_up.status, 2);
+  EXPECT_EQ(gave_up.err, std::string("tamberlo-catalog: ") + kWaiting + "tamberlo-catalog: " + catalog +
+                             ": the catalogue is busy (another program is writing); gave up after 2 s (--wait)\n");
+  EXPECT_EQ(RunCatalog(tree, catalog, {"rename", "--wait=0", "1", "X"}).status, 2);
+
+  const std::string err = tree.Path("wait.err");
+  const pid_t stopped = SpawnCatalog({"--catalog", catalog, "rename", "1", "X"}, err);
+  ASSERT_TRUE(Holds(err, kWaiting));
+  kill(stopped, SIGINT);
+  EXPECT_EQ(ExitStatus(stopped), 130);
+
+  const pid_t waiting = SpawnCatalog({"--catalog", catalog, "add", tree.Path("disc")}, err);
+  ASSERT_TRUE(Holds(err, kWaiting));
+  held.reset();
+  EXPECT_EQ(ExitStatus(waiting), 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(err), std::string("tamberlo-catalog: ") + kWaiting);
+  const Outcome discs = RunCatalog(tree, catalog, {"discs"});
+  EXPECT_TRUE(discs.out.starts_with("1\tDISC\t") && discs.out.find("\n2\t") != std::string::npos) << discs.out;
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ TEST(CatalogFailureTest, OpeningSaysWhatIsWrongWithTheFile) {
     const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("newer.sqlite"));
     Sql(store->Db(), "PRAGMA user_version=99");
   }
+  {
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("negative.sqlite"));
+    Sql(store->Db(), "PRAGMA user_version=-1");
+  }
+  tree.Add("folder.sqlite/");
   struct Case {
     std::string path;
     CatalogStore::Access access;
@@ -71,12 +76,20 @@ TEST(CatalogFailureTest, OpeningSaysWhatIsWrongWithTheFile) {
       {tree.Path("newer.sqlite"), CatalogStore::Access::kRead, Kind::kNewer, "newer version (schema 99)"},
       {tree.Path("file/below/catalog.sqlite"), CatalogStore::Access::kWrite, Kind::kOther,
        "cannot create folder"},
+      {tree.Path("negative.sqlite"), CatalogStore::Access::kRead, Kind::kNotCatalog,
+       "not a catalogue of this program (unknown schema -1)"},
+      {tree.Path("negative.sqlite"), CatalogStore::Access::kWrite, Kind::kNotCatalog,
+       "not a catalogue of this program (unknown schema -1)"},
+      {tree.Path("folder.sqlite"), CatalogStore::Access::kWrite, Kind::kNotFile, "it is a folder"},
+      {tree.Path("none/catalog.sqlite"), CatalogStore::Access::kRead, Kind::kMissing, "; `add` creates it"},
+      {tree.Path("none/catalog.sqlite"), CatalogStore::Access::kChange, Kind::kMissing, "; `add` creates it"},
   };
   for (const Case& c : cases) {
     const CatalogResult<std::unique_ptr<CatalogStore>> opened = CatalogStore::Open(c.path, c.access);
     ASSERT_FALSE(opened) << c.path;
     EXPECT_EQ(opened.why().kind, c.kind) << c.path;
-    EXPECT_TRUE(opened.why().detail.starts_with(c.path + ": ")) << opened.why().detail;
+    const std::string named = c.kind == Kind::kMissing ? "no catalogue at " + c.path : c.path + ": ";
+    EXPECT_TRUE(opened.why().detail.starts_with(named)) << opened.why().detail;
     EXPECT_NE(opened.why().detail.find(c.says), std::string::npos) << opened.why().detail;
   }
 }

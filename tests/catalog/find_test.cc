@@ -99,7 +99,8 @@ void ExpectCases(const TempTree& tree, const std::string& catalog) {
 TEST_F(FindTest, PrintsTheMatchesInDiscThenPathOrder) { ExpectCases(tree_, catalog_); }
 
 TEST_F(FindTest, AnswersTheSameFromACatalogueOfTheFirstVersion) {
-  // The first version had no names kept per disc; reading it brings it up.
+  // The first version had no names kept per disc; reading it leaves it so,
+  // and the first write brings it up.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(catalog_.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, "DROP TABLE disc_names; DROP TABLE catalog_meta; PRAGMA user_version=1", nullptr,
@@ -107,8 +108,26 @@ TEST_F(FindTest, AnswersTheSameFromACatalogueOfTheFirstVersion) {
             SQLITE_OK);
   sqlite3_close(db);
   ExpectCases(tree_, catalog_);
-  const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog_, CatalogStore::Access::kRead);
-  EXPECT_EQ(store->SchemaVersion(), kCatalogSchemaVersion);
+  EXPECT_EQ(OpenCatalog(catalog_, CatalogStore::Access::kRead)->SchemaVersion(), 1);
+  EXPECT_EQ(RunCatalog(tree_, catalog_, {"rename", "2", "PHOTOS"}).status, 0);
+  EXPECT_EQ(OpenCatalog(catalog_, CatalogStore::Access::kRead)->SchemaVersion(), kCatalogSchemaVersion);
+  ExpectCases(tree_, catalog_);
+}
+
+// A name's control bytes, which no file system keeps out of a disc, never
+// shift a field or reach the terminal; show keeps them as they are.
+TEST_F(FindTest, ControlBytesInNamesNeverShiftTheFields) {
+  {
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog_);
+    StoreDisc(*store, "EVIL\t\x1b[2J", {{"a\tb\x07\x7f\xC2\x9B.txt", 1, 0}});
+  }
+  const std::string kFffd = "\xEF\xBF\xBD";
+  EXPECT_EQ(RunCatalog(tree_, catalog_, {"find", "--disc", "3", "a"}).out,
+            "EVIL" + kFffd + kFffd + "[2J\t/a" + kFffd + "b" + kFffd + kFffd + kFffd + ".txt\n");
+  const std::string discs = RunCatalog(tree_, catalog_, {"discs"}).out;
+  EXPECT_NE(discs.find("\n3\tEVIL" + kFffd + kFffd + "[2J\t2026-01-02T00:00:00Z\t0\t1\t1\n"), std::string::npos)
+      << discs;
+  EXPECT_NE(RunCatalog(tree_, catalog_, {"show", "3"}).out.find("a\tb\x07\x7f\xC2\x9B"), std::string::npos);
 }
 
 TEST_F(FindTest, RefusesBadValuesWithOneLine) {
@@ -125,6 +144,20 @@ TEST_F(FindTest, RefusesBadValuesWithOneLine) {
     EXPECT_TRUE(outcome.err.starts_with("tamberlo-catalog: ") && outcome.err.find('\n') == outcome.err.size() - 1)
         << ::testing::PrintToString(args) << outcome.err;
   }
+}
+
+// As tamberlo-list: any level of 0 or less lists the header alone.
+TEST_F(FindTest, ShowTakesEveryLevelALevelCanBe) {
+  const Outcome header = RunCatalog(tree_, catalog_, {"show", "-L", "0", "1"});
+  ASSERT_EQ(header.status, 0) << header.err;
+  for (const char* levels : {"-1", "-2147483648"}) {
+    const Outcome outcome = RunCatalog(tree_, catalog_, {"show", "-L", levels, "1"});
+    EXPECT_EQ(outcome.status, 0) << levels << outcome.err;
+    EXPECT_EQ(outcome.out, header.out) << levels;
+  }
+  const Outcome beyond = RunCatalog(tree_, catalog_, {"show", "-L", "-2147483649", "1"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_EQ(beyond.err, "tamberlo-catalog: option '-L' needs a 32-bit integer, not '-2147483649'\n");
 }
 
 TEST_F(FindTest, DiscsRenameAndRemoveKeepTheNumbers) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -113,6 +114,8 @@ class CatalogFormTest : public QObject {
   void AnAddRunsAsideAndAStoppedOneLeavesNothing();
   void DiscsAreRenamedAndRemovedAfterAsking_data();
   void DiscsAreRenamedAndRemovedAfterAsking();
+  void AChangeWaitingForAnotherWriterShowsItAndIsNeverDropped_data();
+  void AChangeWaitingForAnotherWriterShowsItAndIsNeverDropped();
   void ADiscsCoverIsTheCoverProgramsListing();
   void ACatalogueItCannotUseIsSaidInRussian_data();
   void ACatalogueItCannotUseIsSaidInRussian();
@@ -399,6 +402,65 @@ void CatalogFormTest::DiscsAreRenamedAndRemovedAfterAsking() {
   for (int i = 0; i < form_->listDiscs->topLevelItemCount(); ++i) shown << form_->listDiscs->topLevelItem(i)->text(0);
   QCOMPARE(names, discs);
   QCOMPARE(shown, discs);
+}
+
+void CatalogFormTest::AChangeWaitingForAnotherWriterShowsItAndIsNeverDropped_data() {
+  QTest::addColumn<QString>("end");  // how the wait ends
+  QTest::addColumn<QStringList>("discs");
+  QTest::newRow("the other lets go") << "let go" << QStringList{"MUSIC", "Море"};
+  QTest::newRow("stopped") << "stop" << QStringList{"MUSIC", "Фото"};
+  QTest::newRow("closed and stopped") << "close" << QStringList{"MUSIC", "Фото"};
+}
+
+void CatalogFormTest::AChangeWaitingForAnotherWriterShowsItAndIsNeverDropped() {
+  QFETCH(QString, end);
+  QFETCH(QStringList, discs);
+  const std::string catalog = FreshCatalog(QStringLiteral("wait.sqlite"));
+  QStringList asked;
+  CatalogFormSeams seams = On(catalog);
+  seams.ask_name = [](const QString&) -> std::optional<QString> { return QStringLiteral("Море"); };
+  seams.confirm = [&](const QString& question) {
+    asked << question;
+    return end == "close";
+  };
+  form_ = std::make_unique<TCatalogForm>(seams);
+  form_->show();
+  QVERIFY(WaitIdle(*form_));
+  std::unique_ptr<CatalogStore> other = Must(CatalogStore::Open(catalog, CatalogStore::Access::kWrite));
+  std::unique_ptr<DiscWriter> held = Must(DiscWriter::Begin(*other));
+  form_->listDiscs->setCurrentItem(form_->listDiscs->topLevelItem(1));
+  QTest::mouseClick(form_->btnRename, Qt::LeftButton);
+  QVERIFY(form_->Adding());
+  QVERIFY(form_->btnStop->isEnabled());
+  QVERIFY(!form_->btnRemove->isEnabled());
+  QTRY_COMPARE_WITH_TIMEOUT(form_->barProgress->format(), QStringLiteral("Ожидание: каталог занят другой программой…"),
+                            10000);
+  QVERIFY(form_->barProgress->isVisible());
+  // The cover reads meanwhile, and takes nothing from the rename.
+  QTest::mouseClick(form_->btnCover, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(form_->CoverForm && form_->CoverForm->isVisible(), 10000);
+  QVERIFY(form_->Adding());
+  if (end == "stop") QTest::mouseClick(form_->btnStop, Qt::LeftButton);
+  if (end != "stop") {
+    form_->close();
+    QCOMPARE(asked, QStringList{QStringLiteral(
+                        "Каталог занят другой программой, и изменение ждёт своей очереди. Прервать его?")});
+    QCOMPARE(form_->isVisible(), end != "close");
+  }
+  if (end == "let go") {
+    QVERIFY(form_->Adding());
+    held.reset();
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Adding(), 30000);
+  QVERIFY(WaitIdle(*form_));
+  held.reset();
+  other.reset();
+  QStringList names, shown;
+  for (const std::string& name : DiscNames(catalog)) names << QString::fromStdString(name);
+  for (int i = 0; i < form_->listDiscs->topLevelItemCount(); ++i) shown << form_->listDiscs->topLevelItem(i)->text(0);
+  QCOMPARE(names, discs);
+  QCOMPARE(shown, discs);
+  if (end != "let go") QCOMPARE(form_->lblCount->text(), QStringLiteral("Изменение прервано: каталог не изменился."));
 }
 
 void CatalogFormTest::ADiscsCoverIsTheCoverProgramsListing() {

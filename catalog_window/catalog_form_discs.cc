@@ -198,6 +198,7 @@ void TCatalogForm::closeEvent(QCloseEvent* event) {
     }
     if (add_job_) add_job_->Stop();
   }
+  SaveSettings();
   QWidget::closeEvent(event);
 }
 

@@ -331,9 +331,4 @@ void TCatalogForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void TCatalogForm::closeEvent(QCloseEvent* event) {
-  SaveSettings();
-  QWidget::closeEvent(event);
-}
-
 }  // namespace tamberlo

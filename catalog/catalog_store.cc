@@ -10,6 +10,7 @@
 #include "catalog/schema.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -32,7 +33,7 @@ void MakeFolders(const std::string& path) {
     const std::string folder = path.substr(0, slash);
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
       throw CatalogError(Kind::kOther,
-                         "cannot create folder '" + folder + "': " + std::strerror(errno));
+                         Format(Tr("cannot create folder '%s': %s"), folder.c_str(), std::strerror(errno)));
   }
 }
 
@@ -99,7 +100,7 @@ void CatalogStore::OpenFile(Access access) {
       OpenReadOnly();
       return;
     }
-    throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
+    throw CatalogError(Kind::kReadOnly, Tr("the catalogue is read-only"));
   }
   ExecSql(db_, "PRAGMA journal_mode=WAL");
   WriteTransaction transaction(*this);
@@ -130,7 +131,7 @@ void CatalogStore::OpenConnection(const std::string& uri, int flags) {
       sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    throw CatalogError(Kind::kOther, "cannot open the catalogue: " + message);
+    throw CatalogError(Kind::kOther, Format(Tr("cannot open the catalogue: %s"), message.c_str()));
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_handler(db_, OnBusy, this);
@@ -165,10 +166,10 @@ void CatalogStore::CheckFile(bool& empty, int& version) {
   objects.Step();
   empty = application == 0 && version == 0 && objects.Int(0) == 0;
   if (!empty && application != kCatalogApplicationId)
-    throw CatalogError(Kind::kNotCatalog, "not a catalogue of this program");
+    throw CatalogError(Kind::kNotCatalog, Tr("not a catalogue of this program"));
   if (version > kCatalogSchemaVersion)
-    throw CatalogError(Kind::kNewer, "the catalogue was written by a newer version (schema " +
-                                         std::to_string(version) + ")");
+    throw CatalogError(Kind::kNewer, Format(Tr("the catalogue was written by a newer version (schema %lld)"),
+                                            static_cast<long long>(version)));
 }
 
 void CatalogStore::SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }

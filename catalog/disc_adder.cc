@@ -21,6 +21,7 @@
 #include "platform/core/path_delim.h"
 #include "platform/core/read_ahead_enumerator.h"
 #include "platform/core/strings.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -135,11 +136,11 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   std::string file_system = "folder";
   if (!IsFolder(source)) {
     if (!IsRegularFile(source))
-      return Failed{CatalogFailure{Kind::kOther, "not an existing folder: '" + source + "'"}};
+      return Failed{CatalogFailure{Kind::kOther, Format(Tr("not an existing folder: '%s'"), source.c_str())}};
     OpenedImage opened = DiscImage::Open(source);
     if (!opened)
-      return Failed{CatalogFailure{Kind::kOther, "not an existing folder or disc image: '" + source +
-                                                     "': " + DescribeInEnglish(opened.why())}};
+      return Failed{CatalogFailure{Kind::kOther, Format(Tr("not an existing folder or disc image: '%s': %s"),
+                                                        source.c_str(), DescribeInEnglish(opened.why()).c_str())}};
     file_system = ImageFileSystem(source);
     image = std::make_unique<DiscImageEnumerator>(std::move(*opened));
     options.StartFolder = image->StartFolder();
@@ -162,7 +163,7 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
     walker.Run([&] { return sink.Failure() || stop(); });
   }
   if (sink.Failure()) return Failed{*sink.Failure()};
-  if (walker.Interrupted() || stop()) return Failed{CatalogFailure{Kind::kCancelled, "stopped"}};
+  if (walker.Interrupted() || stop()) return Failed{CatalogFailure{Kind::kCancelled, Tr("stopped")}};
   DiscRecord disc;
   disc.root_name = sink.RootName();
   // An image is known by its volume label, a folder by its listing's header.

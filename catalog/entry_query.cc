@@ -10,6 +10,7 @@
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -52,7 +53,7 @@ class FolderPaths {
     lookup_.Bind(1, id);
     if (!lookup_.Step()) {
       lookup_.Reset();
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost folder");
+      throw CatalogError(CatalogError::Kind::kDamaged, Tr("the catalogue is damaged: lost folder"));
     }
     const std::int64_t parent = lookup_.Int(0);
     const std::string name(lookup_.Bytes(1));
@@ -173,7 +174,7 @@ class Search {
     names_->Bind(1, disc.number);
     if (!names_->Step()) {
       names_->Reset();
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost names");
+      throw CatalogError(CatalogError::Kind::kDamaged, Tr("the catalogue is damaged: lost names"));
     }
     const std::int64_t count = ForEachNameHolding(
         names_->Bytes(0), pattern_.ScanKey(), [this, &disc](std::int64_t at, std::string_view name) {
@@ -181,7 +182,7 @@ class Search {
         });
     names_->Reset();
     if (count != disc.last_entry - disc.first_entry + 1)
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost names");
+      throw CatalogError(CatalogError::Kind::kDamaged, Tr("the catalogue is damaged: lost names"));
     for (const std::int64_t id : candidates_found_) KeepById(disc, id);
     candidates_found_.clear();
     return true;
@@ -252,7 +253,7 @@ CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& q
       auto disc = ReadDisc(store, *query.disc);
       if (!disc)
         throw CatalogError(CatalogError::Kind::kOther,
-                           "no disc " + std::to_string(*query.disc) + " in the catalogue");
+                           Format(Tr("no disc %lld in the catalogue"), static_cast<long long>(*query.disc)));
       discs.push_back(std::move(*disc));
     } else {
       ReadEachDisc(store, [&discs](const DiscRecord& disc) {

@@ -4,10 +4,11 @@
 
 #include "catalog_cli/filter_values.h"
 #include "platform/core/command_line.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
-const char kCatalogUsage[] =
+const char kCatalogUsage[] = N_(
     "Usage: tamberlo-catalog [--catalog FILE] COMMAND [OPTION]... [ARGUMENT]...\n"
     "Keeps a catalogue of discs in one SQLite file and searches it offline.\n"
     "\n"
@@ -38,7 +39,7 @@ const char kCatalogUsage[] =
     "\n"
     "Exit status: 0 on success; find: 1 when nothing matches; add: 1 when a folder\n"
     "could not be read or the disc not be added; 2 for a bad command line or\n"
-    "catalogue; 130 after SIGINT, 143 after SIGTERM.\n";
+    "catalogue; 130 after SIGINT, 143 after SIGTERM.\n");
 
 namespace {
 
@@ -71,11 +72,11 @@ class Parser {
     const int at = Global(argc, argv, error);
     if (at < 0) return false;
     if (args_.help || args_.version) return true;
-    if (at >= argc) return Fail(error, "no command given (add, discs, find, show, rename, remove)");
+    if (at >= argc) return Fail(error, Tr("no command given (add, discs, find, show, rename, remove)"));
     for (const CommandName& name : kCommands)
       if (name.word == argv[at]) args_.command = name.command;
     if (args_.command == CatalogCommand::kNone)
-      return Fail(error, "unknown command '" + std::string(argv[at]) + "'");
+      return Fail(error, Format(Tr("unknown command '%s'"), argv[at]));
     return Command(argc - at, argv + at, error);
   }
 
@@ -97,10 +98,10 @@ class Parser {
       } else if (arg.starts_with("--catalog=")) {
         args_.catalog = arg.substr(10);
       } else if (arg == "--catalog") {
-        if (++at == argc) return Fail(error, "option '--catalog' needs a value"), -1;
+        if (++at == argc) return Fail(error, Format(Tr("option '%s' needs a value"), "--catalog")), -1;
         args_.catalog = argv[at];
       } else if (arg.starts_with('-') && arg != "-") {
-        return Fail(error, "unknown option '" + std::string(arg) + "'"), -1;
+        return Fail(error, Format(Tr("unknown option '%s'"), std::string(arg).c_str())), -1;
       } else {
         break;
       }
@@ -137,7 +138,7 @@ class Parser {
               std::string& error) {
     const std::string_view name = spec.name;
     const auto bad = [&](const char* what) {
-      return Fail(error, "option '" + written + "' needs " + what + ", not '" + std::string(value) + "'");
+      return Fail(error, Format(what, written.c_str(), std::string(value).c_str()));
     };
     EntryQuery& q = args_.query;
     if (name == "catalog") {
@@ -149,26 +150,28 @@ class Parser {
     } else if (name == "glob" || name == "regex") {
       const auto form = name == "glob" ? NamePattern::Form::kGlob : NamePattern::Form::kRegex;
       if (q.form != NamePattern::Form::kSubstring && q.form != form)
-        return Fail(error, "options '--glob' and '--regex' exclude each other");
+        return Fail(error, Tr("options '--glob' and '--regex' exclude each other"));
       q.form = form;
     } else if (name == "format") {
       if (!ParseExportFormat(value, args_.format))
-        return Fail(error, "option '--format' takes text, json, csv or html, not '" +
-                               std::string(value) + "'");
+        return Fail(error, Format(Tr("option '--format' takes text, json, csv or html, not '%s'"),
+                                  std::string(value).c_str()));
     } else if (name == "long") {
       args_.long_format = true;
     } else if (name == "disc") {
-      if (!(q.disc = ParseCount(value))) return bad("a disc number");
+      if (!(q.disc = ParseCount(value))) return bad(Tr("option '%s' needs a disc number, not '%s'"));
     } else if (name == "limit") {
-      if (!(q.limit = ParseCount(value))) return bad("a count");
+      if (!(q.limit = ParseCount(value))) return bad(Tr("option '%s' needs a count, not '%s'"));
     } else if (name == "min-size") {
-      if (!(q.min_size = ParseByteCount(value))) return bad("a size in bytes (K, M, G allowed)");
+      if (!(q.min_size = ParseByteCount(value)))
+        return bad(Tr("option '%s' needs a size in bytes (K, M, G allowed), not '%s'"));
     } else if (name == "max-size") {
-      if (!(q.max_size = ParseByteCount(value))) return bad("a size in bytes (K, M, G allowed)");
+      if (!(q.max_size = ParseByteCount(value)))
+        return bad(Tr("option '%s' needs a size in bytes (K, M, G allowed), not '%s'"));
     } else if (name == "newer") {
-      if (!(q.newer = ParseDate(value))) return bad("a date YYYY-MM-DD");
+      if (!(q.newer = ParseDate(value))) return bad(Tr("option '%s' needs a date YYYY-MM-DD, not '%s'"));
     } else if (name == "older") {
-      if (!(q.older = ParseDate(value))) return bad("a date YYYY-MM-DD");
+      if (!(q.older = ParseDate(value))) return bad(Tr("option '%s' needs a date YYYY-MM-DD, not '%s'"));
     } else {
       return ApplyScanOption(spec, written, value, args_.listing, error);
     }
@@ -177,7 +180,7 @@ class Parser {
 
   bool DiscNumber(const std::string& text, std::string& error) {
     const std::optional<std::int64_t> number = ParseCount(text);
-    if (!number) return Fail(error, "not a disc number: '" + text + "'");
+    if (!number) return Fail(error, Format(Tr("not a disc number: '%s'"), text.c_str()));
     args_.disc = *number;
     return true;
   }
@@ -185,29 +188,30 @@ class Parser {
   bool Operands(const std::vector<std::string>& operands, std::string& error) {
     const auto count = [&](std::size_t wanted, const char* what) {
       if (operands.size() == wanted) return true;
-      return Fail(error, operands.size() < wanted ? std::string("missing ") + what
-                                                  : "too many arguments: '" + operands[wanted] + "'");
+      return Fail(error, operands.size() < wanted
+                             ? Format(Tr("missing %s"), what)
+                             : Format(Tr("too many arguments: '%s'"), operands[wanted].c_str()));
     };
     switch (args_.command) {
       case CatalogCommand::kAdd:
-        if (operands.empty()) return Fail(error, "missing FOLDER or IMAGE");
-        if (args_.name && operands.size() > 1) return Fail(error, "option '--name' names one disc only");
-        if (args_.name && args_.name->empty()) return Fail(error, "a disc's NAME cannot be empty");
+        if (operands.empty()) return Fail(error, Format(Tr("missing %s"), Tr("FOLDER or IMAGE")));
+        if (args_.name && operands.size() > 1) return Fail(error, Tr("option '--name' names one disc only"));
+        if (args_.name && args_.name->empty()) return Fail(error, Tr("a disc's NAME cannot be empty"));
         args_.sources = operands;
         return true;
       case CatalogCommand::kDiscs:
         return count(0, "");
       case CatalogCommand::kFind:
-        if (!count(1, "PATTERN")) return false;
+        if (!count(1, Tr("PATTERN"))) return false;
         args_.query.pattern = operands[0];
         return true;
       case CatalogCommand::kShow:
       case CatalogCommand::kRemove:
-        return count(1, "disc number N") && DiscNumber(operands[0], error);
+        return count(1, Tr("disc number N")) && DiscNumber(operands[0], error);
       case CatalogCommand::kRename:
-        if (!count(2, "disc number N and NAME") || !DiscNumber(operands[0], error)) return false;
+        if (!count(2, Tr("disc number N and NAME")) || !DiscNumber(operands[0], error)) return false;
         args_.new_name = operands[1];
-        return !args_.new_name.empty() || Fail(error, "a disc's NAME cannot be empty");
+        return !args_.new_name.empty() || Fail(error, Tr("a disc's NAME cannot be empty"));
       case CatalogCommand::kNone:
         break;
     }

@@ -14,6 +14,7 @@
 #include "disc_image/udf_label.h"
 #include "disc_image/udf_volume.h"
 #include "disc_image/volume_descriptors.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -58,8 +59,8 @@ std::string DescribeInEnglish(const DiscImageError& error) {
   switch (error.kind) {
     case DiscImageError::Kind::kNone: return "";
     case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
-    case DiscImageError::Kind::kNotAnImage: return "not an ISO 9660 or UDF disc image";
-    case DiscImageError::Kind::kUnreadable: return "its UDF volume cannot be read";
+    case DiscImageError::Kind::kNotAnImage: return Tr("not an ISO 9660 or UDF disc image");
+    case DiscImageError::Kind::kUnreadable: return Tr("its UDF volume cannot be read");
     case DiscImageError::Kind::kBadTracks: return error.detail;
   }
   return "";

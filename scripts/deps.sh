@@ -18,6 +18,9 @@ packages=(
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
   # converters the tests check CD images against
   bchunk nrg2iso mdf2iso ccd2iso
+  # the programs' messages in Russian: msgfmt and xgettext build them, and
+  # the test runs the programs in the ru_RU.UTF-8 locale
+  gettext locales
   # the catalogue's store; plocate only for bench/catalog_bench.sh
   libsqlite3-dev plocate
   # the HTML page's test drives this browser through playwright-core

@@ -23,15 +23,19 @@ namespace {
 const char* program_name = "";
 bool output_closed = false;
 
-// The build tree keeps its compiled catalogues beside its programs, one
-// folder up (where CMakeCache.txt is): a program run from there speaks what
-// was just built, an installed one what the package installed.
+// The message catalogues' folder. The build tree keeps them one folder above
+// its programs (where CMakeCache.txt is): a program run from there speaks
+// what was just built. An installed program finds them where they were
+// installed beside it, under whatever prefix the package or
+// `cmake --install --prefix` chose.
 std::string LocaleFolder() {
   std::error_code error;
-  const std::filesystem::path tree =
-      std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path();
-  if (!error && std::filesystem::exists(tree / "CMakeCache.txt", error)) return tree / "locale";
-  return TAMBERLO_LOCALE_DIR;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  if (error) return TAMBERLO_LOCALE_DIR;
+  const std::filesystem::path tree = folder.parent_path();
+  if (std::filesystem::exists(tree / "CMakeCache.txt", error)) return tree / "locale";
+  return (folder / TAMBERLO_LOCALE_FROM_PROGRAM).lexically_normal();
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ class ProgramLanguageTest(unittest.TestCase):
         self.assertEqual(c.returncode, status, c.stderr)
         self.assertEqual(ru.returncode, status, ru.stderr)
         self.assertIn(english, c_text)
-        self.assertIsNone(CYRILLIC.search(c_text), c_text)
+        # The English texts quote the window's Russian words ("Без названия").
+        self.assertIsNone(CYRILLIC.search(re.sub(r'"[^"]*"', "", c_text)), c_text)
         self.assertRegex(ru_text, CYRILLIC, ru_text)
         self.assertNotIn(english, ru_text)
         return c, ru
@@ -121,7 +122,7 @@ class ProgramLanguageTest(unittest.TestCase):
             ([CATALOG, *catalog, "show", "99"], 2, "no disc 99 in the catalogue", "stderr"),
             ([CATALOG, "--catalog", self.path("not-sqlite"), "discs"], 2, "not a catalogue", "stderr"),
             # A catalogue under a regular file cannot be made, for root too.
-            ([CATALOG, "--catalog", self.path("binary") + "/c.sqlite", "add", self.path("Disc")], 1,
+            ([CATALOG, "--catalog", self.path("binary") + "/sub/c.sqlite", "add", self.path("Disc")], 1,
              "cannot create folder", "stderr"),
             ([CATALOG, *catalog, "add", self.path("missing")], 1, "not an existing folder", "stderr"),
             ([CATALOG, "--help"], 0, "Usage: tamberlo-catalog", "stdout"),
@@ -148,16 +149,18 @@ class ProgramLanguageTest(unittest.TestCase):
             ([COVER, self.path("missing")], 2, "cannot read", "stderr"),
             ([COVER, "-o", self.path("b.pdf"), self.path("binary")], 2, "not a listing", "stderr"),
             ([COVER, "--help"], 0, "Usage: tamberlo-cover", "stdout"),
-            # Many lines on a disc label go on into booklet pages: a count
-            # in its plural form.
+            # Many lines on a disc label go on into a booklet page: counts
+            # in their plural forms.
             ([COVER, "-c", "label", "-o", self.path("label.pdf"), self.path("long.txt")], 0,
-             "booklet pages", "stderr"),
+             "into 1 booklet page at 6 pt", "stderr"),
         ]
         for args, status, english, stream in cases:
             with self.subTest(args=args[1:]):
                 c, ru = self.check_message(args, status, english, stream)
                 if "label" in args:
-                    self.assertIn("страниц", ru.stderr.decode())
+                    self.assertIn("holds 2 sheets", c.stderr.decode())
+                    self.assertIn("на 1 странице буклета", ru.stderr.decode())
+                    self.assertIn("2 листа", ru.stderr.decode())
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include "catalog/schema.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -35,7 +36,7 @@ void MakeFolders(const std::string& path) {
     const std::string folder = path.substr(0, slash);
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
       throw CatalogError(Kind::kOther,
-                         "cannot create folder '" + folder + "': " + std::strerror(errno));
+                         Format(Tr("cannot create folder '%s': %s"), folder.c_str(), std::strerror(errno)));
   }
 }
 
@@ -274,7 +275,7 @@ void CatalogStore::OpenConnection(const std::string& uri, int flags) {
       sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    throw CatalogError(Kind::kOther, "cannot open the catalogue: " + message);
+    throw CatalogError(Kind::kOther, Format(Tr("cannot open the catalogue: %s"), message.c_str()));
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_handler(db_, tamberlo::OnBusy, this);

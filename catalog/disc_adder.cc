@@ -24,6 +24,7 @@
 #include "platform/core/path_delim.h"
 #include "platform/core/read_ahead_enumerator.h"
 #include "platform/core/strings.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -185,8 +186,8 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
       return Failed{CatalogFailure{Kind::kOther, "not an existing folder: '" + source + "'"}};
     OpenedImage opened = DiscImage::Open(source);
     if (!opened)
-      return Failed{CatalogFailure{Kind::kOther, "not an existing folder or disc image: '" + source +
-                                                     "': " + DescribeInEnglish(opened.why())}};
+      return Failed{CatalogFailure{Kind::kOther, Format(Tr("not an existing folder or disc image: '%s': %s"),
+                                                        source.c_str(), DescribeInEnglish(opened.why()).c_str())}};
     file_system = ImageFileSystem(source);
     image = std::make_unique<DiscImageEnumerator>(std::move(*opened));
     options.StartFolder = image->StartFolder();

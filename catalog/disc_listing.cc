@@ -6,6 +6,7 @@
 #include "catalog/stored_disc.h"
 #include "engine/listing_line_sink.h"
 #include "engine/walker.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -36,7 +37,7 @@ void Walk(CatalogStore& store, const DiscRecord& disc, const std::string& folder
   // A walk asked to stop before it began reports nothing and no cut: it is
   // still a stopped listing, not an empty disc.
   if (walker.Interrupted() || store.StopRequested())
-    throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+    throw CatalogError(CatalogError::Kind::kCancelled, Tr("stopped"));
 }
 
 }  // namespace

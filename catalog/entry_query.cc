@@ -11,6 +11,7 @@
 #include "catalog/schema.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -327,7 +328,7 @@ CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& q
       auto disc = ReadDisc(store, *query.disc);
       if (!disc)
         throw CatalogError(CatalogError::Kind::kOther,
-                           "no disc " + std::to_string(*query.disc) + " in the catalogue");
+                           Format(Tr("no disc %lld in the catalogue"), static_cast<long long>(*query.disc)));
       discs.push_back(std::move(*disc));
     } else {
       ReadEachDisc(store, [&discs](const DiscRecord& disc) {

@@ -7,6 +7,7 @@
 
 #include "catalog/name_key.h"
 #include "platform/core/utf8.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -144,7 +145,7 @@ CatalogResult<std::unique_ptr<NamePattern>> NamePattern::Compile(Form form,
       // Nothing was compiled to free; the locale goes with the pattern.
       p.regex_.reset();
       return Failed{CatalogFailure{CatalogFailure::Kind::kOther,
-                                   std::string("bad regular expression: ") + reason}};
+                                   Format(Tr("bad regular expression: %s"), reason)}};
     }
     p.scan_key_ = RegexLiteral(pattern);
     return compiled;

@@ -1,4 +1,5 @@
 #include "catalog/sqlite_statement.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
@@ -7,13 +8,13 @@ void ThrowSqlite(sqlite3* db, int rc) {
   const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   switch (rc & 0xFF) {
     case SQLITE_NOTADB:
-      throw CatalogError(Kind::kNotCatalog, "not a catalogue (not an SQLite database)");
+      throw CatalogError(Kind::kNotCatalog, Tr("not a catalogue (not an SQLite database)"));
     case SQLITE_CORRUPT:
-      throw CatalogError(Kind::kDamaged, "the catalogue is damaged: " + detail);
+      throw CatalogError(Kind::kDamaged, Format(Tr("the catalogue is damaged: %s"), detail.c_str()));
     case SQLITE_READONLY:
-      throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
+      throw CatalogError(Kind::kReadOnly, Tr("the catalogue is read-only"));
     case SQLITE_INTERRUPT:
-      throw CatalogError(Kind::kCancelled, "stopped");
+      throw CatalogError(Kind::kCancelled, Tr("stopped"));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       throw CatalogError(Kind::kBusy, "the catalogue is busy (another program is writing)");

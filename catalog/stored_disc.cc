@@ -6,6 +6,7 @@
 
 #include "catalog/sqlite_statement.h"
 #include "platform/core/path_delim.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
@@ -20,7 +21,7 @@ StoredDisc::StoredDisc(CatalogStore& store, const DiscRecord& disc)
     const auto parent = folders.find(entries.Int(1));
     const std::string_view name = entries.Bytes(3);
     if (parent == folders.end() || name.empty())
-      throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost folder");
+      throw CatalogError(CatalogError::Kind::kDamaged, Tr("the catalogue is damaged: lost folder"));
     const bool folder = entries.Int(2) != 0;
     const EntryInfo info{entries.IsNull(4) ? -1 : entries.Int(4), entries.Int(5), true};
     const DiscTree::FolderIndex index = tree_.AddEntry(parent->second, name, folder, info);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/core/strings.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -28,7 +29,9 @@ void AddProgress::Show(std::int64_t entries, const std::string& folder) {
   const auto now = std::chrono::steady_clock::now();
   if (shown_ && now - last_ < kRedrawInterval) return;
   last_ = now;
-  std::string line = std::to_string(entries) + " entries  " + Printable(folder);
+  const auto count = static_cast<long long>(entries);
+  std::string line = Format(TrN("%lld entry  %s", "%lld entries  %s", static_cast<unsigned long>(count)),
+                            count, Printable(folder).c_str());
   // The end of the path tells the most; bytes are cut, which a terminal
   // shows as one odd character at worst.
   if (line.size() > kLineWidth) line = "..." + line.substr(line.size() - (kLineWidth - 3));

@@ -4,10 +4,11 @@
 
 #include "catalog_cli/filter_values.h"
 #include "platform/core/command_line.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
-const char kCatalogUsage[] =
+const char kCatalogUsage[] = N_(
     "Usage: tamberlo-catalog [--catalog FILE] COMMAND [OPTION]... [ARGUMENT]...\n"
     "Keeps a catalogue of discs in one SQLite file and searches it offline.\n"
     "\n"
@@ -88,7 +89,7 @@ class Parser {
     for (const CommandName& name : kCommands)
       if (name.word == argv[at]) args_.command = name.command;
     if (args_.command == CatalogCommand::kNone)
-      return Fail(error, "unknown command '" + std::string(argv[at]) + "'");
+      return Fail(error, Format(Tr("unknown command '%s'"), argv[at]));
     return Command(argc - at, argv + at, error);
   }
 
@@ -110,7 +111,7 @@ class Parser {
       } else if (arg.starts_with("--catalog=")) {
         args_.catalog = arg.substr(10);
       } else if (arg == "--catalog") {
-        if (++at == argc) return Fail(error, "option '--catalog' needs a value"), -1;
+        if (++at == argc) return Fail(error, Format(Tr("option '%s' needs a value"), "--catalog")), -1;
         args_.catalog = argv[at];
       } else if (arg.starts_with("--wait=")) {
         if (!Wait("--wait", arg.substr(7), error)) return -1;
@@ -118,7 +119,7 @@ class Parser {
         if (++at == argc) return Fail(error, "option '--wait' needs a value"), -1;
         if (!Wait("--wait", argv[at], error)) return -1;
       } else if (arg.starts_with('-') && arg != "-") {
-        return Fail(error, "unknown option '" + std::string(arg) + "'"), -1;
+        return Fail(error, Format(Tr("unknown option '%s'"), std::string(arg).c_str())), -1;
       } else {
         break;
       }
@@ -164,7 +165,7 @@ class Parser {
               std::string& error) {
     const std::string_view name = spec.name;
     const auto bad = [&](const char* what) {
-      return Fail(error, "option '" + written + "' needs " + what + ", not '" + std::string(value) + "'");
+      return Fail(error, Format(what, written.c_str(), std::string(value).c_str()));
     };
     EntryQuery& q = args_.query;
     if (name == "catalog") {
@@ -180,7 +181,7 @@ class Parser {
     } else if (name == "glob" || name == "regex") {
       const auto form = name == "glob" ? NamePattern::Form::kGlob : NamePattern::Form::kRegex;
       if (q.form != NamePattern::Form::kSubstring && q.form != form)
-        return Fail(error, "options '--glob' and '--regex' exclude each other");
+        return Fail(error, Tr("options '--glob' and '--regex' exclude each other"));
       q.form = form;
     } else if (name == "format") {
       if (!ParseExportFormat(value, args_.format))
@@ -193,17 +194,19 @@ class Parser {
     } else if (name == "long") {
       args_.long_format = true;
     } else if (name == "disc") {
-      if (!(q.disc = ParseCount(value))) return bad("a disc number");
+      if (!(q.disc = ParseCount(value))) return bad(Tr("option '%s' needs a disc number, not '%s'"));
     } else if (name == "limit") {
-      if (!(q.limit = ParseCount(value))) return bad("a count");
+      if (!(q.limit = ParseCount(value))) return bad(Tr("option '%s' needs a count, not '%s'"));
     } else if (name == "min-size") {
-      if (!(q.min_size = ParseByteCount(value))) return bad("a size in bytes (K, M, G allowed)");
+      if (!(q.min_size = ParseByteCount(value)))
+        return bad(Tr("option '%s' needs a size in bytes (K, M, G allowed), not '%s'"));
     } else if (name == "max-size") {
-      if (!(q.max_size = ParseByteCount(value))) return bad("a size in bytes (K, M, G allowed)");
+      if (!(q.max_size = ParseByteCount(value)))
+        return bad(Tr("option '%s' needs a size in bytes (K, M, G allowed), not '%s'"));
     } else if (name == "newer") {
-      if (!(q.newer = ParseDate(value))) return bad("a date YYYY-MM-DD");
+      if (!(q.newer = ParseDate(value))) return bad(Tr("option '%s' needs a date YYYY-MM-DD, not '%s'"));
     } else if (name == "older") {
-      if (!(q.older = ParseDate(value))) return bad("a date YYYY-MM-DD");
+      if (!(q.older = ParseDate(value))) return bad(Tr("option '%s' needs a date YYYY-MM-DD, not '%s'"));
     } else {
       if (!ApplyScanOption(spec, written, value, args_.listing, error)) return false;
       // Every level of 0 or less lists the header alone, as tamberlo-list's
@@ -216,7 +219,7 @@ class Parser {
 
   bool DiscNumber(const std::string& text, std::string& error) {
     const std::optional<std::int64_t> number = ParseCount(text);
-    if (!number) return Fail(error, "not a disc number: '" + text + "'");
+    if (!number) return Fail(error, Format(Tr("not a disc number: '%s'"), text.c_str()));
     args_.disc = *number;
     return true;
   }
@@ -224,30 +227,31 @@ class Parser {
   bool Operands(const std::vector<std::string>& operands, std::string& error) {
     const auto count = [&](std::size_t wanted, const char* what) {
       if (operands.size() == wanted) return true;
-      return Fail(error, operands.size() < wanted ? std::string("missing ") + what
-                                                  : "too many arguments: '" + operands[wanted] + "'");
+      return Fail(error, operands.size() < wanted
+                             ? Format(Tr("missing %s"), what)
+                             : Format(Tr("too many arguments: '%s'"), operands[wanted].c_str()));
     };
     switch (args_.command) {
       case CatalogCommand::kAdd:
-        if (operands.empty()) return Fail(error, "missing FOLDER or IMAGE");
-        if (args_.name && operands.size() > 1) return Fail(error, "option '--name' names one disc only");
-        if (args_.name && args_.name->empty()) return Fail(error, "a disc's NAME cannot be empty");
+        if (operands.empty()) return Fail(error, Format(Tr("missing %s"), Tr("FOLDER or IMAGE")));
+        if (args_.name && operands.size() > 1) return Fail(error, Tr("option '--name' names one disc only"));
+        if (args_.name && args_.name->empty()) return Fail(error, Tr("a disc's NAME cannot be empty"));
         args_.sources = operands;
         return true;
       case CatalogCommand::kDiscs:
       case CatalogCommand::kWatch:
         return count(0, "");
       case CatalogCommand::kFind:
-        if (!count(1, "PATTERN")) return false;
+        if (!count(1, Tr("PATTERN"))) return false;
         args_.query.pattern = operands[0];
         return true;
       case CatalogCommand::kShow:
       case CatalogCommand::kRemove:
-        return count(1, "disc number N") && DiscNumber(operands[0], error);
+        return count(1, Tr("disc number N")) && DiscNumber(operands[0], error);
       case CatalogCommand::kRename:
-        if (!count(2, "disc number N and NAME") || !DiscNumber(operands[0], error)) return false;
+        if (!count(2, Tr("disc number N and NAME")) || !DiscNumber(operands[0], error)) return false;
         args_.new_name = operands[1];
-        return !args_.new_name.empty() || Fail(error, "a disc's NAME cannot be empty");
+        return !args_.new_name.empty() || Fail(error, Tr("a disc's NAME cannot be empty"));
       case CatalogCommand::kNone:
         break;
     }

@@ -28,6 +28,7 @@
 #include "listing_export/export_tree.h"
 #include "platform/core/strings.h"
 #include "platform/core/version.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -106,7 +107,7 @@ CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
   hooks.unreadable = [&](const std::string& path, int error) {
     unreadable = true;
     progress.Clear();
-    Tell("cannot read " + path + ": " + std::strerror(error));
+    Tell(Format(Tr("cannot read %s: %s"), path.c_str(), std::strerror(error)));
   };
   hooks.progress = [&](std::int64_t entries, const std::string& folder) {
     progress.Show(entries, folder);
@@ -126,7 +127,8 @@ CatalogResult<int> Add(CatalogStore& store, const CatalogArgs& args) {
     }
     Put(AddedLine(added->disc));
     std::fflush(stdout);
-    if (!added->damage.empty()) status = Fail(kExitFailed, "damaged disc image '" + source + "': " + added->damage);
+    if (!added->damage.empty())
+      status = Fail(kExitFailed, Format(Tr("damaged disc image '%s': %s"), source.c_str(), added->damage.c_str()));
   }
   shown_progress = nullptr;
   if (StopSignal() != 0) return status;
@@ -167,7 +169,7 @@ CatalogResult<int> Show(CatalogStore& store, const CatalogArgs& args) {
   const CatalogResult<std::optional<DiscRecord>> found = FindDisc(store, args.disc);
   if (!found) return Failed{found.why()};
   const std::optional<DiscRecord>& disc = *found;
-  if (!disc) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  if (!disc) return Fail(kExitBadInput, Format(Tr("no disc %lld in the catalogue"), static_cast<long long>(args.disc)));
   if (args.format != ExportFormat::kText) return ShowExport(store, *disc, args);
   ListingWriter writer(STDOUT_FILENO);
   const CatalogStatus listed =
@@ -183,7 +185,7 @@ CatalogResult<int> RenameOrRemove(CatalogStore& store, const CatalogArgs& args) 
                                         ? RenameDisc(store, args.disc, args.new_name)
                                         : RemoveDisc(store, args.disc);
   if (!found) return Failed{found.why()};
-  if (!*found) return Fail(kExitBadInput, "no disc " + std::to_string(args.disc) + " in the catalogue");
+  if (!*found) return Fail(kExitBadInput, Format(Tr("no disc %lld in the catalogue"), static_cast<long long>(args.disc)));
   return 0;
 }
 
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseCatalogArgs(argc, argv, args, error)) return Fail(kExitBadInput, error);
   if (StandardOutputWasClosed()) return WriteFailed(EBADF);
-  if (args.help) return PrintOut(kCatalogUsage);
+  if (args.help) return PrintOut(Tr(kCatalogUsage));
   if (args.version) return PrintOut(std::string("tamberlo-catalog ") + kVersion + "\n");
   return Run(args);
 }

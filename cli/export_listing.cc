@@ -17,6 +17,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/read_ahead_enumerator.h"
 #include "platform/core/strings.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -42,7 +43,7 @@ class ExportSink : public WalkSink {
   }
   void FolderUnreadable(const std::string& path, int error) override {
     tree_.FolderUnreadable(path, error);
-    Tell("cannot read " + path + ": " + std::strerror(error));
+    Tell(Format(Tr("cannot read %s: %s"), path.c_str(), std::strerror(error)));
   }
   void FolderEnd(bool complete) override {
     tree_.FolderEnd(complete);
@@ -96,8 +97,9 @@ int ExportListing(const ListerArgs& args, DiscImageEnumerator* image) {
   if (sink.Error() != 0) return WriteFailed(sink.Error());
   if (StopSignal() != 0) return ExitAfterSignal(StopSignal());
   if (image && image->Damage().Any())
-    return Fail(kExitFailed, "damaged disc image '" + args.options.StartFolder +
-                                 "': " + DescribeInEnglish(image->Damage()));
+    return Fail(kExitFailed, Format(Tr("damaged disc image '%s': %s"),
+                                    args.options.StartFolder.c_str(),
+                                    DescribeInEnglish(image->Damage()).c_str()));
   return walker.Unreadable() > 0 ? kExitFailed : kExitSucceeded;
 }
 

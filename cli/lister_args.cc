@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "platform/core/command_line.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
-const char kListerUsage[] =
+const char kListerUsage[] = N_(
     "Usage: tamberlo-list [OPTION]... FOLDER\n"
     "Writes the contents list of FOLDER to standard output, every line ending in CR LF.\n"
     "FOLDER may also be an ISO 9660 or UDF disc image file, or a drive's block device\n"
@@ -28,7 +29,7 @@ const char kListerUsage[] =
     "\n"
     "Exit status: 0 when the listing is complete, 2 for a bad command line, 1 when\n"
     "the listing cannot be written, a folder cannot be read or the disc image is\n"
-    "damaged; 129, 130 or 143 after SIGHUP, SIGINT or SIGTERM.\n";
+    "damaged; 129, 130 or 143 after SIGHUP, SIGINT or SIGTERM.\n");
 
 namespace {
 
@@ -61,14 +62,15 @@ class Parser {
       if (spec.id == kVersionOption) return args_.version = true;
       if (spec.id == kFormatOption) {
         if (!ParseExportFormat(line_.Value(), args_.format))
-          return Fail(error, "option '--format' takes text, json, csv or html, not '" +
-                                 std::string(line_.Value()) + "'");
+          return Fail(error, Format(Tr("option '--format' takes text, json, csv or html, not '%s'"),
+                                    std::string(line_.Value()).c_str()));
         continue;
       }
       if (!ApplyScanOption(spec, line_.Written(), line_.Value(), args_, error)) return false;
     }
-    if (folders.empty()) return Fail(error, "no FOLDER given");
-    if (folders.size() > 1) return Fail(error, "more than one FOLDER given: '" + folders[1] + "'");
+    if (folders.empty()) return Fail(error, Tr("no FOLDER given"));
+    if (folders.size() > 1)
+      return Fail(error, Format(Tr("more than one FOLDER given: '%s'"), folders[1].c_str()));
     args_.options.StartFolder = folders.front();
     return true;
   }

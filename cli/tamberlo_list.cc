@@ -24,6 +24,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/core/version.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -52,7 +53,7 @@ class ListerOwner : public ScanOwner {
   void AddLine(const std::string& line, LineKind) override { writer_.AddLine(line); }
   void FolderUnreadable(const std::string& path, int error) override {
     ++unreadable_;
-    Tell("cannot read " + path + ": " + std::strerror(error));
+    Tell(Format(Tr("cannot read %s: %s"), path.c_str(), std::strerror(error)));
   }
   void ScanEnded(const ScanOutcome&) override {}
   int WaitError() const { return wait_error_; }
@@ -133,11 +134,12 @@ int List(const ListerArgs& args, DiscImageEnumerator* image = nullptr) {
   writer.Flush();
   if (writer.Error() != 0) return WriteFailed(writer.Error());
   if (!ended)
-    return Fail(kExitFailed, std::string("wait error: ") + std::strerror(owner.WaitError()));
+    return Fail(kExitFailed, Format(Tr("wait error: %s"), std::strerror(owner.WaitError())));
   if (StopSignal() != 0) return ExitAfterSignal(StopSignal());
   if (image && image->Damage().Any())
-    return Fail(kExitFailed, "damaged disc image '" + args.options.StartFolder +
-                                 "': " + DescribeInEnglish(image->Damage()));
+    return Fail(kExitFailed, Format(Tr("damaged disc image '%s': %s"),
+                                    args.options.StartFolder.c_str(),
+                                    DescribeInEnglish(image->Damage()).c_str()));
   return owner.Unreadable() > 0 ? kExitFailed : kExitSucceeded;
 }
 
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseListerArgs(argc, argv, args, error)) return Fail(kExitBadInput, error);
   if (StandardOutputWasClosed()) return WriteFailed(EBADF);
-  if (args.help) return PrintOut(kListerUsage);
+  if (args.help) return PrintOut(Tr(kListerUsage));
   if (args.version) return PrintOut(std::string("tamberlo-list ") + kVersion + "\n");
   const std::string& start = args.options.StartFolder;
   ScanSource source = OpenScanSource(start);
@@ -162,5 +164,5 @@ int main(int argc, char** argv) {
     case ScanSource::Kind::kNoDisc: return Fail(kExitBadInput, DescribeUnopened(start, source));
     case ScanSource::Kind::kOther: break;
   }
-  return Fail(kExitBadInput, "not an existing folder: '" + start + "'");
+  return Fail(kExitBadInput, Format(Tr("not an existing folder: '%s'"), start.c_str()));
 }

@@ -1,5 +1,6 @@
 // The frame of a command-line program: its exit statuses, its one-line
-// messages on standard error, and standard descriptors it can trust.
+// messages on standard error in the user's language, and standard
+// descriptors it can trust.
 #pragma once
 
 #include <string_view>
@@ -20,7 +21,9 @@ constexpr int ExitAfterSignal(int signal) { return 128 + signal; }
 /// messages. Each closed standard descriptor gets /dev/null in its place, so
 /// that no file the program opens later takes its number and receives its
 /// output. SIGPIPE is ignored: a reader that goes away is an output error
-/// (EPIPE), not a silent death.
+/// (EPIPE), not a silent death. Messages are then in the locale's language
+/// (LANG, LC_ALL), from the build tree's catalogue when the program runs
+/// from there, else the installed one.
 void StartProgram(const char* name);
 
 /// Whether standard output was closed when the program started.

@@ -34,8 +34,11 @@ and which file extensions to keep; the listing fills the window as the
 scan runs and can be saved to a text file or copied to the clipboard.
 
 The window program's interface is in Russian. The package also holds
-tamberlo-list, which writes the same listing from the command line, and
-tamberlo-cover, which lays a listing out as a print-ready disc cover (PDF).]=])
+tamberlo-list, which writes the same listing from the command line,
+tamberlo-cover, which lays a listing out as a print-ready disc cover (PDF),
+and tamberlo-catalog, which keeps a catalogue of discs to search offline.
+Their messages, help and manual pages are in Russian in a Russian locale
+and in English otherwise.]=])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -7,10 +7,12 @@
 
 #include "cover/printer_calibration.h"
 #include "platform/core/command_line.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo::cover {
 
-const char kCoverUsage[] =
+const char kCoverUsage[] = N_(
+    // "X % across" is text, never a format: xgettext:no-c-format
     "Usage: tamberlo-cover [OPTION]... [LISTING]\n"
     "  or:  tamberlo-cover [OPTION]... [SCAN OPTION]... FOLDER\n"
     "  or:  tamberlo-cover --calibration [-p SIZE] [-o FILE | --print [-P QUEUE]]\n"
@@ -50,7 +52,7 @@ const char kCoverUsage[] =
     "line or input that is not a listing, 1 when the cover cannot be written or\n"
     "printed, or when a folder of FOLDER or a damaged disc image could not be\n"
     "read whole (the cover then holds what could be read); 129, 130 or 143 after\n"
-    "SIGHUP, SIGINT or SIGTERM.\n";
+    "SIGHUP, SIGINT or SIGTERM.\n");
 
 namespace {
 
@@ -150,27 +152,27 @@ bool SetOption(int id, const std::string& written, std::string_view value, Cover
                std::string& error) {
   if (id == kCaseOption) {
     if (!Lookup(kCases, value, args.cover_case))
-      return Fail(error, "option '" + written + "' needs jewel, slim, dvd or label, not '" +
-                             std::string(value) + "'");
+      return Fail(error, Format(Tr("option '%s' needs jewel, slim, dvd or label, not '%s'"),
+                                written.c_str(), std::string(value).c_str()));
     return true;
   }
   if (id == kPaperOption) {
     if (!Lookup(kPapers, value, args.paper))
-      return Fail(error, "option '" + written + "' needs a4, letter or legal, not '" +
-                             std::string(value) + "'");
+      return Fail(error, Format(Tr("option '%s' needs a4, letter or legal, not '%s'"),
+                                written.c_str(), std::string(value).c_str()));
     return true;
   }
   if (id == kOffsetOption) {
     if (!ParseOffset(value, args.offset))
-      return Fail(error, "option '" + written + "' needs X,Y in millimetres, each within " +
-                             "50, not '" + std::string(value) + "'");
+      return Fail(error, Format(Tr("option '%s' needs X,Y in millimetres, each within 50, not '%s'"),
+                                written.c_str(), std::string(value).c_str()));
     args.offset_given = true;
     return true;
   }
   if (id == kScaleOption) {
     if (!ParseScale(value, args.scale))
-      return Fail(error, "option '" + written + "' needs X,Y in percent, each from 90 to " +
-                             "110, not '" + std::string(value) + "'");
+      return Fail(error, Format(Tr("option '%s' needs X,Y in percent, each from 90 to 110, not '%s'"),
+                                written.c_str(), std::string(value).c_str()));
     args.scale_given = true;
     return true;
   }
@@ -179,7 +181,7 @@ bool SetOption(int id, const std::string& written, std::string_view value, Cover
     return true;
   }
   if (value.empty())
-    return Fail(error, "option '" + written + "' needs a value that is not empty");
+    return Fail(error, Format(Tr("option '%s' needs a value that is not empty"), written.c_str()));
   if (id == kOutputOption) {
     args.output = std::string(value);
     args.output_given = true;
@@ -205,7 +207,8 @@ bool ParseCoverArgs(int argc, const char* const* argv, CoverArgs& args, std::str
     if (item == CommandLine::Item::kError) return Fail(error, line.Error());
     if (item == CommandLine::Item::kOperand) {
       if (have_listing)
-        return Fail(error, "more than one LISTING given: '" + std::string(line.Value()) + "'");
+        return Fail(error, Format(Tr("more than one LISTING given: '%s'"),
+                                  std::string(line.Value()).c_str()));
       args.listing = line.Value() == "-" ? "" : std::string(line.Value());
       have_listing = true;
       continue;

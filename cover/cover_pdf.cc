@@ -14,6 +14,7 @@
 #include "cover_layout/calibration_sheet.h"
 #include "cover_layout/listing_title.h"
 #include "platform/core/replacing_file.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo::cover {
 
@@ -22,7 +23,7 @@ namespace {
 std::string Reason(int error) {
   // A pipe opened with no reader (the only ENXIO of an existing output):
   // nobody will ever take the cover.
-  return error == ENXIO ? "no reader" : std::strerror(error);
+  return error == ENXIO ? Tr("no reader") : std::strerror(error);
 }
 
 // QFile keeps the text of a failed write, not its error number, and the
@@ -62,7 +63,7 @@ namespace {
 bool WriteUnlessStopped(const std::string& path, const std::function<bool(QFile&)>& draw,
                         std::string& error, int* error_number) {
   const auto fail = [&](int failure, std::string reason) {
-    error = "cannot write '" + path + "': " + std::move(reason);
+    error = Format(Tr("cannot write '%s': %s"), path.c_str(), reason.c_str());
     if (error_number) *error_number = failure;
     return false;
   };

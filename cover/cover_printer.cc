@@ -6,6 +6,7 @@
 
 #include "cover/cover_page.h"
 #include "cover/cover_painter.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -16,11 +17,11 @@ QPrinterInfo FindQueue(const std::string& queue, std::string& error) {
                                           : QPrinterInfo::printerInfo(QString::fromStdString(queue));
   if (!info.isNull()) return info;
   if (QPrinterInfo::availablePrinterNames().isEmpty())
-    error = "no printer is set up (no CUPS server answers, or it has no queue)";
+    error = Tr("no printer is set up (no CUPS server answers, or it has no queue)");
   else if (queue.empty())
-    error = "there is no default print queue: name one with -P QUEUE";
+    error = Tr("there is no default print queue: name one with -P QUEUE");
   else
-    error = "no print queue named '" + queue + "'";
+    error = Format(Tr("no print queue named '%s'"), queue.c_str());
   return info;
 }
 
@@ -53,10 +54,10 @@ bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, cons
   printer.setFullPage(true);
   if (!printer.setPageLayout(CoverPageLayout(paper, layout.cover_case)))
     return fail(PrintFailure::kPaperSize,
-                "the print queue '" + name + "' does not take this paper size");
+                Format(Tr("the print queue '%s' does not take this paper size"), name.c_str()));
   QPainter painter;
   if (!painter.begin(&printer))
-    return fail(PrintFailure::kCannotStart, "cannot print to '" + name + "'");
+    return fail(PrintFailure::kCannotStart, Format(Tr("cannot print to '%s'"), name.c_str()));
   CoverPainter sheets(painter);
   sheets.SetAdjust(adjust);
   for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
@@ -64,7 +65,7 @@ bool PrintSheets(QPrinter& printer, const CoverLayout& layout, Paper paper, cons
     sheets.Paint(layout.sheets[i]);
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
-    return fail(PrintFailure::kRefused, "the print queue '" + name + "' refused the job");
+    return fail(PrintFailure::kRefused, Format(Tr("the print queue '%s' refused the job"), name.c_str()));
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "disc_image/disc_image_enumerator.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/version.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -78,13 +79,20 @@ bool WritePreviews(const CoverArgs& args, const CoverLayout& layout, std::string
 }
 
 void TellBookletPages(const CoverArgs& args, const CoverLayout& layout, bool wrote_pdf) {
-  const std::string holder = wrote_pdf ? args.output : std::string("the print job");
-  std::fprintf(stderr,
-               "tamberlo-cover: the listing goes on past the %s into %d booklet page%s at %g pt; "
-               "%s holds %zu sheets\n",
-               layout.cover_case == CoverCase::kLabel ? "label" : "cover", layout.booklet_pages,
-               layout.booklet_pages == 1 ? "" : "s", layout.size_pt, holder.c_str(),
-               layout.sheets.size());
+  const auto pages = static_cast<unsigned long>(layout.booklet_pages);
+  const std::string past =
+      layout.cover_case == CoverCase::kLabel
+          ? Format(TrN("the listing goes on past the label into %d booklet page at %g pt",
+                       "the listing goes on past the label into %d booklet pages at %g pt", pages),
+                   layout.booklet_pages, layout.size_pt)
+          : Format(TrN("the listing goes on past the cover into %d booklet page at %g pt",
+                       "the listing goes on past the cover into %d booklet pages at %g pt", pages),
+                   layout.booklet_pages, layout.size_pt);
+  const std::size_t sheets = layout.sheets.size();
+  const std::string holds =
+      wrote_pdf ? Format(TrN("%s holds %zu sheet", "%s holds %zu sheets", sheets), args.output.c_str(), sheets)
+                : Format(TrN("the print job holds %zu sheet", "the print job holds %zu sheets", sheets), sheets);
+  Tell(past + "; " + holds);
 }
 
 /// What the cover sets: the title and the lines, and whether their kinds
@@ -100,18 +108,19 @@ struct CoverText {
 // Why the bytes are no listing, in the program's own English.
 std::string NotAListingInEnglish(NotAListing why) {
   switch (why) {
-    case NotAListing::kBinary: return "not a listing: it holds binary data";
-    case NotAListing::kNoLineEnds: return "not a listing: it has no line ends";
+    case NotAListing::kBinary: return Tr("not a listing: it holds binary data");
+    case NotAListing::kNoLineEnds: return Tr("not a listing: it has no line ends");
     case NotAListing::kNo: break;
   }
-  return "not a listing";
+  return Tr("not a listing");
 }
 
 int ReadListing(const CoverArgs& args, CoverText& text) {
   auto file = ListingFromFile(args.listing, args.title);
-  const std::string name = args.listing.empty() ? "standard input" : args.listing;
+  const std::string name = args.listing.empty() ? Tr("standard input") : args.listing;
   if (!file && file.why().read_error != 0)
-    return Fail(kExitBadInput, "cannot read '" + name + "': " + std::strerror(file.why().read_error));
+    return Fail(kExitBadInput, Format(Tr("cannot read '%s': %s"), name.c_str(),
+                                      std::strerror(file.why().read_error)));
   if (!file) return Fail(kExitBadInput, name + ": " + NotAListingInEnglish(file.why().not_a_listing));
   text.title = std::move(file->title);
   text.lines = std::move(file->lines);
@@ -136,10 +145,10 @@ int ScanListing(const CoverArgs& args, CoverText& text, DiscImageEnumerator* ima
   // As tamberlo-list does, the cover holds what could be read, and what
   // could not is told, never left out without a word.
   for (const auto& [path, error] : folder.unreadable)
-    text.unread.push_back("cannot read " + path + ": " + std::strerror(error));
+    text.unread.push_back(Format(Tr("cannot read %s: %s"), path.c_str(), std::strerror(error)));
   if (image && image->Damage().Any())
-    text.unread.push_back("damaged disc image '" + args.listing +
-                          "': " + DescribeInEnglish(image->Damage()));
+    text.unread.push_back(Format(Tr("damaged disc image '%s': %s"), args.listing.c_str(),
+                                 DescribeInEnglish(image->Damage()).c_str()));
   for (const std::string& message : text.unread) Tell(message);
   std::string start_header;
   if (!folder.lines.empty() && folder.kinds.size() == folder.lines.size()) {
@@ -209,16 +218,19 @@ int MakeCover(const CoverArgs& args, char* program) {
   // A CD image's descriptor is text, but no listing once its tracks are told.
   if (source.kind == ScanSource::Kind::kNoImage &&
       source.image_error.kind == DiscImageError::Kind::kBadTracks)
-    return Fail(kExitBadInput, "unreadable disc image '" + args.listing +
-                                   "': " + DescribeInEnglish(source.image_error));
+    return Fail(kExitBadInput, Format(Tr("unreadable disc image '%s': %s"), args.listing.c_str(),
+                                      DescribeInEnglish(source.image_error).c_str()));
   if (source.kind == ScanSource::Kind::kNoDisc)
     return Fail(kExitBadInput, DescribeUnopened(args.listing, source));
   const bool from_folder = image || source.kind == ScanSource::Kind::kFolder;
   if (!from_folder && args.scan_options)
-    return Fail(kExitBadInput, "the options -L, -e, -d, -f, -R and -k list a FOLDER, and " +
-                               (args.listing.empty() ? std::string("standard input")
-                                                     : "'" + args.listing + "'") +
-                               " is not one");
+    return Fail(kExitBadInput,
+                args.listing.empty()
+                    ? std::string(Tr("the options -L, -e, -d, -f, -R and -k list a FOLDER, and "
+                                     "standard input is not one"))
+                    : Format(Tr("the options -L, -e, -d, -f, -R and -k list a FOLDER, and '%s' "
+                                "is not one"),
+                             args.listing.c_str()));
   if (const int status = from_folder ? ScanListing(args, text, image) : ReadListing(args, text))
     return status;
   const std::unique_ptr<QGuiApplication> application = StartQt(program);
@@ -239,15 +251,15 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseCoverArgs(argc, argv, args, error)) {
     Fail(kExitBadInput, error);
-    std::fputs("Try 'tamberlo-cover --help'.\n", stderr);
+    std::fputs(Tr("Try 'tamberlo-cover --help'.\n"), stderr);
     return kExitBadInput;
   }
-  if (args.help) return PrintOut(kCoverUsage);
+  if (args.help) return PrintOut(Tr(kCoverUsage));
   if (args.version) return PrintOut(std::string("tamberlo-cover ") + kVersion + "\n");
   if (!CaseFits(args.cover_case, args.paper))
-    return Fail(kExitBadInput, "a DVD cover does not fit on Letter paper inside the printer's "
-                               "margins: use A4 or Legal (--paper a4 or --paper legal)");
+    return Fail(kExitBadInput, Tr("a DVD cover does not fit on Letter paper inside the printer's "
+                                  "margins: use A4 or Legal (--paper a4 or --paper legal)"));
   if (args.calibration && (!args.listing.empty() || args.scan_options))
-    return Fail(kExitBadInput, "--calibration makes a check sheet and takes no LISTING or FOLDER");
+    return Fail(kExitBadInput, Tr("--calibration makes a check sheet and takes no LISTING or FOLDER"));
   return args.calibration ? MakeCalibration(args, argv[0]) : MakeCover(args, argv[0]);
 }

@@ -3,6 +3,7 @@
 #include "cover_layout/block_headers.h"
 #include "platform/core/listing_format.h"
 #include "platform/core/utf8.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo::cover {
 namespace {
@@ -70,8 +71,8 @@ NotAListing WhyNotAListing(std::string_view bytes) {
 bool ParseListing(std::string_view bytes, std::vector<ListingLine>& lines, std::string& error) {
   lines.clear();
   switch (WhyNotAListing(bytes)) {
-    case NotAListing::kBinary: error = "not a listing: it holds binary data"; return false;
-    case NotAListing::kNoLineEnds: error = "not a listing: it has no line ends"; return false;
+    case NotAListing::kBinary: error = Tr("not a listing: it holds binary data"); return false;
+    case NotAListing::kNoLineEnds: error = Tr("not a listing: it has no line ends"); return false;
     case NotAListing::kNo: break;
   }
   if (CrLfEnded(bytes)) {

@@ -9,6 +9,7 @@
 #include "disc_image/descriptor_file.h"
 #include "disc_image/name_in_folder.h"
 #include "platform/core/letter_case.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -69,7 +70,7 @@ bool Tracks(std::string_view text, std::map<std::uint64_t, SheetTrack>& tracks,
       point = 0;
       if (name.size() > 6 && SameIgnoringCase(name.substr(0, 6), "TRACK ")) {
         if (!Number(Trimmed(name.substr(6)), 99, number) || number == 0) {
-          fault = "line " + std::to_string(line_number) + ": a track number from 1 to 99 is needed";
+          fault = Format(Tr("line %zu: a track number from 1 to 99 is needed"), line_number);
           return false;
         }
         track = &tracks[number];
@@ -92,7 +93,7 @@ bool Tracks(std::string_view text, std::map<std::uint64_t, SheetTrack>& tracks,
     if (SameIgnoringCase(key, "MODE")) read = Number(value, 2, track->mode);
     if (SameIgnoringCase(key, "INDEX 1")) read = Number(value, kLastLba, track->lba);
     if (!read) {
-      fault = "line " + std::to_string(line_number) + ": bad " + std::string(key);
+      fault = Format(Tr("line %zu: bad %s"), line_number, std::string(key).c_str());
       return false;
     }
   }
@@ -111,7 +112,7 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
     return false;
   }
   if (tracks.empty()) {
-    fault = "CloneCD sheet '" + path + "' lists no track";
+    fault = Format(Tr("CloneCD sheet '%s' lists no track"), path.c_str());
     return false;
   }
   layout = {};
@@ -120,8 +121,8 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
   if (img.empty()) img = FolderOf(path) + StemOf(path) + ".img";
   for (const auto& [number, sheet] : tracks) {
     if (sheet.mode > 2 || sheet.lba > kLastLba) {
-      fault = "CloneCD sheet '" + path + "': track " + std::to_string(number) +
-              " lacks its MODE or INDEX 1";
+      fault = Format(Tr("CloneCD sheet '%s': track %llu lacks its MODE or INDEX 1"), path.c_str(),
+                     static_cast<unsigned long long>(number));
       return false;
     }
     LayoutTrack track;

@@ -11,6 +11,7 @@
 #include "disc_image/descriptor_file.h"
 #include "disc_image/name_in_folder.h"
 #include "platform/core/letter_case.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -155,7 +156,7 @@ class SheetReader {
     return false;
   }
   bool Fail(const std::string& what, std::string& fault) const {
-    fault = "cue sheet '" + path_ + "': " + what;
+    fault = Format(Tr("cue sheet '%s': %s"), path_.c_str(), what.c_str());
     return false;
   }
 
@@ -177,12 +178,12 @@ bool SheetReader::Read(std::string_view text, std::string& fault) {
     ++line_number_;
     const std::vector<std::string> words = Words(line);
     if (!words.empty() && !Line(words)) {
-      fault = "cue sheet '" + path_ + "', line " + std::to_string(line_number_) + ": " + fault_;
+      fault = Format(Tr("cue sheet '%s', line %zu: %s"), path_.c_str(), line_number_, fault_.c_str());
       return false;
     }
   }
   if (tracks_.empty()) {
-    fault = "cue sheet '" + path_ + "' names no track";
+    fault = Format(Tr("cue sheet '%s' names no track"), path_.c_str());
     return false;
   }
   return Place(fault);
@@ -192,7 +193,7 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
   const std::string& command = words[0];
   const auto is = [&](std::string_view name) { return SameIgnoringCase(command, name); };
   if (is("FILE")) {
-    if (words.size() < 2 || words[1].empty()) return Fail("FILE names no file");
+    if (words.size() < 2 || words[1].empty()) return Fail(Tr("FILE names no file"));
     const bool sectors = words.size() < 3 || SameIgnoringCase(words[2], "BINARY") ||
                          SameIgnoringCase(words[2], "MOTOROLA");
     std::string path, fault;
@@ -203,46 +204,46 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
   if (is("TRACK")) {
     std::uint64_t number = 0;
     if (words.size() < 3 || !Digits(words[1], 99, number) || number == 0)
-      return Fail("TRACK needs a number from 1 to 99 and a mode");
-    if (files_.empty()) return Fail("TRACK comes before any FILE");
+      return Fail(Tr("TRACK needs a number from 1 to 99 and a mode"));
+    if (files_.empty()) return Fail(Tr("TRACK comes before any FILE"));
     if (!tracks_.empty() && number <= static_cast<std::uint64_t>(tracks_.back().track.number))
-      return Fail("track numbers must rise");
+      return Fail(Tr("track numbers must rise"));
     SheetTrack sheet;
     sheet.track.number = static_cast<int>(number);
     sheet.file = files_.size() - 1;
     const Mode* mode = nullptr;
     for (const Mode& known : kModes)
       if (SameIgnoringCase(words[2], known.name)) mode = &known;
-    if (mode == nullptr) return Fail("unknown track mode '" + words[2] + "'");
+    if (mode == nullptr) return Fail(Format(Tr("unknown track mode '%s'"), words[2].c_str()));
     sheet.track.audio = mode->audio;
     sheet.track.format = mode->format;
-    if (!sheet.track.audio && !files_.back().sectors) return Fail("a data track in a sound file");
+    if (!sheet.track.audio && !files_.back().sectors) return Fail(Tr("a data track in a sound file"));
     tracks_.push_back(std::move(sheet));
     return true;
   }
   if (is("INDEX")) {
     std::uint64_t index = 0, frames = 0;
     if (words.size() < 3 || !Digits(words[1], 99, index) || !Frames(words[2], frames))
-      return Fail("INDEX needs a number and a time mm:ss:ff");
-    if (tracks_.empty()) return Fail("INDEX comes before any TRACK");
+      return Fail(Tr("INDEX needs a number and a time mm:ss:ff"));
+    if (tracks_.empty()) return Fail(Tr("INDEX comes before any TRACK"));
     SheetTrack& track = tracks_.back();
     if (index == 0) {
       track.pregap_frame = frames;
       track.file = files_.size() - 1;
     } else if (index == 1) {
-      if (track.start_frame) return Fail("INDEX 01 given twice");
+      if (track.start_frame) return Fail(Tr("INDEX 01 given twice"));
       // The pregap counts in the track's own file only when it lies there.
       if (track.file != files_.size() - 1) track.pregap_frame.reset();
       track.file = files_.size() - 1;
       track.start_frame = frames;
       if (track.pregap_frame && *track.pregap_frame > frames)
-        return Fail("INDEX 00 comes after INDEX 01");
+        return Fail(Tr("INDEX 00 comes after INDEX 01"));
     }
     return true;
   }
   if (is("PREGAP") || is("POSTGAP")) {
     std::uint64_t frames = 0;
-    if (words.size() < 2 || !Frames(words[1], frames)) return Fail(command + " needs a time mm:ss:ff");
+    if (words.size() < 2 || !Frames(words[1], frames)) return Fail(Format(Tr("%s needs a time mm:ss:ff"), command.c_str()));
     return true;
   }
   if (is("CATALOG")) {
@@ -299,8 +300,9 @@ bool SheetReader::Place(std::string& fault) {
       std::uint64_t byte = first * track.format.size;
       if (previous != nullptr) {
         if (first < *previous->start_frame)
-          return Fail("track " + number + " starts before track " +
-                          std::to_string(previous->track.number), fault);
+          return Fail(Format(Tr("track %d starts before track %d"), track.number,
+                             previous->track.number),
+                      fault);
         byte = previous_byte +
                (first - previous->pregap_frame.value_or(*previous->start_frame)) *
                    previous->track.format.size;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/path_delim.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -21,23 +22,21 @@ std::uint64_t Bytes(std::string_view bytes, std::size_t at, int count, bool big_
   return value;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 }  // namespace
 
 bool ReadDescriptorFile(const std::string& path, std::string& bytes, std::string& fault) {
   // Not blocking: a FIFO put where the descriptor was must not hang the open.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    fault = Quoted(path) + ": " + std::strerror(errno);
+    fault = Format(Tr("'%s': %s"), path.c_str(), std::strerror(errno));
     return false;
   }
   struct stat st;
   bool read_whole = false;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    fault = Quoted(path) + " is no regular file";
+    fault = Format(Tr("'%s' is no regular file"), path.c_str());
   } else if (static_cast<std::uint64_t>(st.st_size) > kLargestDescriptor) {
-    fault = Quoted(path) + " is too large to describe a disc";
+    fault = Format(Tr("'%s' is too large to describe a disc"), path.c_str());
   } else {
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
@@ -57,11 +56,11 @@ bool ReadDescriptorFile(const std::string& path, std::string& bytes, std::string
 bool DataFileSize(const std::string& path, std::uint64_t& size, std::string& fault) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
-    fault = Quoted(path) + ": " + std::strerror(errno);
+    fault = Format(Tr("'%s': %s"), path.c_str(), std::strerror(errno));
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    fault = Quoted(path) + " is no regular file";
+    fault = Format(Tr("'%s' is no regular file"), path.c_str());
     return false;
   }
   size = static_cast<std::uint64_t>(st.st_size);

@@ -18,6 +18,7 @@
 #include "disc_image/udf_label.h"
 #include "disc_image/udf_volume.h"
 #include "disc_image/volume_descriptors.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {

@@ -66,13 +66,13 @@ bool TrackFormat(std::uint32_t mode, std::uint32_t sector_size, LayoutTrack& tra
 bool Tracks(std::string_view mds, const std::string& path, TrackLayout& layout,
             std::string& fault) {
   if (mds.size() < kHeader || mds.substr(0, kSignature.size()) != kSignature) {
-    fault = "no MDS descriptor";
+    fault = Tr("no MDS descriptor");
     return false;
   }
   const std::uint32_t sessions = Le16(mds, 0x14);
   const std::uint32_t sessions_at = Le32(mds, 0x50);
   if (sessions_at > mds.size() || sessions > (mds.size() - sessions_at) / kSession) {
-    fault = "sessions lie past its end";
+    fault = Tr("sessions lie past its end");
     return false;
   }
   for (std::uint32_t s = 0; s < sessions; ++s) {
@@ -80,7 +80,7 @@ bool Tracks(std::string_view mds, const std::string& path, TrackLayout& layout,
     const std::uint32_t blocks = static_cast<unsigned char>(mds[session + 0x0A]);
     const std::uint32_t blocks_at = Le32(mds, session + 0x14);
     if (blocks_at > mds.size() || blocks > (mds.size() - blocks_at) / kTrack) {
-      fault = "tracks lie past its end";
+      fault = Tr("tracks lie past its end");
       return false;
     }
     for (std::uint32_t b = 0; b < blocks; ++b) {
@@ -91,11 +91,11 @@ bool Tracks(std::string_view mds, const std::string& path, TrackLayout& layout,
       LayoutTrack track;
       track.number = static_cast<int>(point);
       if (!layout.tracks.empty() && layout.tracks.back().number >= track.number) {
-        fault = "track numbers must rise";
+        fault = Tr("track numbers must rise");
         return false;
       }
       if (!TrackFormat(static_cast<unsigned char>(mds[block]), Le16(mds, block + 0x10), track)) {
-        fault = "track " + std::to_string(point) + " has an unknown mode or sector size";
+        fault = Format(Tr("track %u has an unknown mode or sector size"), point);
         return false;
       }
       track.offset = Le64(mds, block + 0x28);
@@ -107,13 +107,13 @@ bool Tracks(std::string_view mds, const std::string& path, TrackLayout& layout,
       }
       track.declared_sectors = extra == 0 ? 0 : Le32(mds, extra + 4);
       if (!DataFileName(mds, block, path, track.file)) {
-        fault = "track " + std::to_string(point) + " names no readable file name";
+        fault = Format(Tr("track %u names no readable file name"), point);
         return false;
       }
       layout.tracks.push_back(std::move(track));
     }
   }
-  if (layout.tracks.empty()) fault = "it lists no track";
+  if (layout.tracks.empty()) fault = Tr("it lists no track");
   return !layout.tracks.empty();
 }
 
@@ -124,7 +124,7 @@ bool ReadMdsDescriptor(const std::string& path, TrackLayout& layout, std::string
   if (!ReadDescriptorFile(path, mds, fault)) return false;
   layout = {};
   if (!Tracks(mds, path, layout, fault)) {
-    fault = "MDS descriptor '" + path + "': " + fault;
+    fault = Format(Tr("MDS descriptor '%s': %s"), path.c_str(), fault.c_str());
     return false;
   }
   std::string counted_file;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "disc_image/descriptor_file.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -65,23 +66,23 @@ bool FooterReader::Chunks(std::string_view footer, std::string& fault) {
     const std::string_view id = footer.substr(at, 4);
     const std::uint64_t size = Be32(footer, at + 4);
     if (size > footer.size() - at - 8) {
-      fault = "NRG footer of '" + path_ + "': chunk " + std::string(id) + " runs past its end";
+      fault = Format(Tr("NRG footer of '%s': chunk %s runs past its end"), path_.c_str(), std::string(id).c_str());
       return false;
     }
     const std::string_view chunk = footer.substr(at + 8, static_cast<std::size_t>(size));
     bool read = true;
     if (id == "DAOX" || id == "DAOI") read = Dao(chunk, id == "DAOX");
     if (id == "ETN2" || id == "ETNF") read = Etn(chunk, id == "ETN2");
-    if ((id == "CUEX" || id == "CUES") && size % 8 != 0) read = Fail("cue chunk of broken length");
+    if ((id == "CUEX" || id == "CUES") && size % 8 != 0) read = Fail(Tr("cue chunk of broken length"));
     if (!read) {
-      fault = "NRG footer of '" + path_ + "': " + fault_;
+      fault = Format(Tr("NRG footer of '%s': %s"), path_.c_str(), fault_.c_str());
       return false;
     }
     ended = id == "END!";
     at += 8 + static_cast<std::size_t>(size);
   }
   if (layout_.tracks.empty()) {
-    fault = "NRG footer of '" + path_ + "' lists no track";
+    fault = Format(Tr("NRG footer of '%s' lists no track"), path_.c_str());
     return false;
   }
   return true;
@@ -90,12 +91,12 @@ bool FooterReader::Chunks(std::string_view footer, std::string& fault) {
 bool FooterReader::Dao(std::string_view chunk, bool wide) {
   constexpr std::size_t kHeader = 22;
   const std::size_t block = wide ? 42 : 30;
-  if (chunk.size() < kHeader) return Fail("track table too short");
+  if (chunk.size() < kHeader) return Fail(Tr("track table too short"));
   const std::uint32_t first = static_cast<unsigned char>(chunk[20]);
   const std::uint32_t last = static_cast<unsigned char>(chunk[21]);
-  if (first < 1 || last > 99 || first > last) return Fail("track table numbers no tracks");
+  if (first < 1 || last > 99 || first > last) return Fail(Tr("track table numbers no tracks"));
   if ((last - first + 1) * block > chunk.size() - kHeader)
-    return Fail("track table lists more tracks than it holds");
+    return Fail(Tr("track table lists more tracks than it holds"));
   for (std::uint32_t i = 0; i <= last - first; ++i) {
     const std::size_t at = kHeader + i * block;
     const std::uint32_t sector_size = Be16(chunk, at + 12);
@@ -103,7 +104,7 @@ bool FooterReader::Dao(std::string_view chunk, bool wide) {
     const std::uint64_t start = wide ? Be64(chunk, at + 26) : Be32(chunk, at + 22);
     const std::uint64_t end = wide ? Be64(chunk, at + 34) : Be32(chunk, at + 26);
     if (!layout_.tracks.empty() && layout_.tracks.back().number >= static_cast<int>(first + i))
-      return Fail("track numbers must rise");
+      return Fail(Tr("track numbers must rise"));
     if (!Add(mode, sector_size, start, end)) return false;
     layout_.tracks.back().number = static_cast<int>(first + i);
   }
@@ -112,15 +113,15 @@ bool FooterReader::Dao(std::string_view chunk, bool wide) {
 
 bool FooterReader::Etn(std::string_view chunk, bool wide) {
   const std::size_t entry = wide ? 32 : 20;
-  if (chunk.size() % entry != 0) return Fail("track list of broken length");
+  if (chunk.size() % entry != 0) return Fail(Tr("track list of broken length"));
   for (std::size_t at = 0; at < chunk.size(); at += entry) {
     const std::uint64_t start = wide ? Be64(chunk, at) : Be32(chunk, at);
     const std::uint64_t length = wide ? Be64(chunk, at + 8) : Be32(chunk, at + 4);
     const std::uint32_t mode = Be32(chunk, at + (wide ? 16 : 8));
     const NrgMode* known = FindMode(mode);
     const int number = layout_.tracks.empty() ? 1 : layout_.tracks.back().number + 1;
-    if (number > 99) return Fail("more than 99 tracks");
-    if (start > data_end_ || length > data_end_ - start) return Fail("a track lies past the sectors");
+    if (number > 99) return Fail(Tr("more than 99 tracks"));
+    if (start > data_end_ || length > data_end_ - start) return Fail(Tr("a track lies past the sectors"));
     if (!Add(mode, known ? known->format.size : 0, start, start + length)) return false;
     layout_.tracks.back().number = number;
   }
@@ -130,10 +131,10 @@ bool FooterReader::Etn(std::string_view chunk, bool wide) {
 bool FooterReader::Add(std::uint32_t mode_code, std::uint32_t sector_size, std::uint64_t start,
                        std::uint64_t end) {
   const NrgMode* mode = FindMode(mode_code);
-  if (mode == nullptr) return Fail("unknown track mode " + std::to_string(mode_code));
+  if (mode == nullptr) return Fail(Format(Tr("unknown track mode %u"), static_cast<unsigned>(mode_code)));
   if (sector_size != mode->format.size)
-    return Fail("sector size " + std::to_string(sector_size) + " does not fit its track's mode");
-  if (start > end || end > data_end_) return Fail("a track lies past the sectors");
+    return Fail(Format(Tr("sector size %u does not fit its track's mode"), static_cast<unsigned>(sector_size)));
+  if (start > end || end > data_end_) return Fail(Tr("a track lies past the sectors"));
   LayoutTrack track;
   track.audio = mode->audio;
   track.file = path_;
@@ -167,14 +168,14 @@ bool ReadNrgFooter(const std::string& path, TrackLayout& layout, std::string& fa
   }
   std::string chunks;
   if (footer_end == 0) {
-    fault = "'" + path + "' has no NRG footer";
+    fault = Format(Tr("'%s' has no NRG footer"), path.c_str());
   } else if (footer >= footer_end || footer_end - footer > kLargestDescriptor) {
-    fault = "NRG footer of '" + path + "' lies outside the file";
+    fault = Format(Tr("NRG footer of '%s' lies outside the file"), path.c_str());
   } else {
     chunks.resize(static_cast<std::size_t>(footer_end - footer));
     if (pread(fd, chunks.data(), chunks.size(), static_cast<off_t>(footer)) !=
         static_cast<ssize_t>(chunks.size())) {
-      fault = "NRG footer of '" + path + "' cannot be read";
+      fault = Format(Tr("NRG footer of '%s' cannot be read"), path.c_str());
       chunks.clear();
     }
   }

@@ -1,4 +1,5 @@
 #include "disc_image/sector_source.h"
+#include "platform/core/translation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@ std::unique_ptr<SectorSource> SectorSource::Open(const LayoutTrack& track, std::
   const int fd = open(track.file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    fault = "'" + track.file + "': " + (fd < 0 ? std::strerror(errno) : "no regular file");
+    fault = Format(Tr("'%s': %s"), track.file.c_str(), fd < 0 ? std::strerror(errno) : Tr("no regular file"));
     if (fd >= 0) close(fd);
     return nullptr;
   }

@@ -1,4 +1,5 @@
 #include "disc_image/track_layout.h"
+#include "platform/core/translation.h"
 
 #include <cstdio>
 
@@ -33,11 +34,10 @@ std::string CountSectors(std::vector<LayoutTrack>& tracks, const std::string& fi
   for (LayoutTrack& track : tracks) {
     if (track.file != file) continue;
     if (track.offset > file_size)
-      return "track " + std::to_string(track.number) + " starts past the end of '" + file + "'";
+      return Format(Tr("track %d starts past the end of '%s'"), track.number, file.c_str());
     if (previous != nullptr) {
       if (track.offset - track.pregap < previous->offset)
-        return "track " + std::to_string(track.number) + " starts before track " +
-               std::to_string(previous->number);
+        return Format(Tr("track %d starts before track %d"), track.number, previous->number);
       previous->sectors = (track.offset - track.pregap - previous->offset) / previous->format.size;
     }
     previous = &track;

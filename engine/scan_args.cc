@@ -1,4 +1,5 @@
 #include "engine/scan_args.h"
+#include "platform/core/translation.h"
 
 #include <charconv>
 #include <cstdint>
@@ -43,7 +44,8 @@ bool ApplyScanOption(const OptionSpec& spec, const std::string& written, std::st
   switch (spec.id) {
     case kLevelsOption:
       if (ParseInt32(value, o.Levels)) return true;
-      error = "option '" + written + "' needs a 32-bit integer, not '" + std::string(value) + "'";
+      error = Format(Tr("option '%s' needs a 32-bit integer, not '%s'"), written.c_str(),
+                     std::string(value).c_str());
       return false;
     case kExtOption: {
       std::string item(value);
@@ -58,7 +60,7 @@ bool ApplyScanOption(const OptionSpec& spec, const std::string& written, std::st
     case kKeepExtensionsOption: o.StripExtensions = false; return true;
     default: break;
   }
-  error = "unknown option '" + written + "'";
+  error = Format(Tr("unknown option '%s'"), written.c_str());
   return false;
 }
 

@@ -21,6 +21,9 @@ packages=(
   # fingerprints: SHA-256, SHA-1 and MD5 through libcrypto, CRC32 through zlib;
   # the fault file system of their tests; hashdeep only for bench/fingerprint_bench.sh
   libssl-dev zlib1g-dev libfuse3-dev fuse3 hashdeep
+  # the programs' messages in Russian: msgfmt and xgettext build them, and
+  # the test runs the programs in the ru_RU.UTF-8 locale
+  gettext locales
   # the catalogue's store; plocate only for bench/catalog_bench.sh
   libsqlite3-dev plocate
   # the disc watch: sd-bus, and the daemons its tests start (scripts/udisks_start.sh)

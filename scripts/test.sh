@@ -10,6 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-asan}
 "$root/scripts/deps.sh"
+"$root/scripts/ru_locale.sh"
 
 case "$mode" in
   plain) dir=build-test; flags=() ;;

@@ -1,4 +1,5 @@
 #include "platform/core/command_line.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
@@ -29,10 +30,10 @@ CommandLine::Item CommandLine::Long(std::string_view arg) {
   spec_ = nullptr;
   for (const OptionSpec& option : options_)
     if (!option.name.empty() && option.name == name) spec_ = &option;
-  if (spec_ == nullptr) return Fail("unknown option '" + written_ + "'");
+  if (spec_ == nullptr) return Fail(Format(Tr("unknown option '%s'"), written_.c_str()));
   const bool has_value = eq != std::string_view::npos;
   if (!spec_->takes_value) {
-    if (has_value) return Fail("option '" + written_ + "' takes no value");
+    if (has_value) return Fail(Format(Tr("option '%s' takes no value"), written_.c_str()));
     value_ = {};
     return Item::kOption;
   }
@@ -41,7 +42,7 @@ CommandLine::Item CommandLine::Long(std::string_view arg) {
   } else if (index_ + 1 < argc_) {
     value_ = argv_[++index_];
   } else {
-    return Fail("option '" + written_ + "' needs a value");
+    return Fail(Format(Tr("option '%s' needs a value"), written_.c_str()));
   }
   return Item::kOption;
 }
@@ -53,7 +54,7 @@ CommandLine::Item CommandLine::Short() {
   spec_ = nullptr;
   for (const OptionSpec& option : options_)
     if (option.letter != '\0' && option.letter == letter) spec_ = &option;
-  if (spec_ == nullptr) return Fail("unknown option '" + written_ + "'");
+  if (spec_ == nullptr) return Fail(Format(Tr("unknown option '%s'"), written_.c_str()));
   value_ = {};
   if (!spec_->takes_value) return Item::kOption;
   if (!bundle_.empty()) {
@@ -62,7 +63,7 @@ CommandLine::Item CommandLine::Short() {
   } else if (index_ + 1 < argc_) {
     value_ = argv_[++index_];
   } else {
-    return Fail("option '" + written_ + "' needs a value");
+    return Fail(Format(Tr("option '%s' needs a value"), written_.c_str()));
   }
   return Item::kOption;
 }

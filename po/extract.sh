@@ -6,7 +6,7 @@ set -eu
 out=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-find catalog catalog_cli cli cli_frame cover cover_layout disc_image engine listing_export \
+find catalog catalog_cli cli cli_frame cover cover_layout disc_image engine fingerprint listing_export media_watch \
   platform/core -name '*.cc' -o -name '*.h' | LC_ALL=C sort |
   xgettext --files-from=- --output="$out" --language=C++ --from-code=UTF-8 \
     --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=N_ \

@@ -43,9 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: Qt's X11 platform plugin, the window font and
 # Qt's own Russian texts for its standard buttons and dialogs; and, named
-# outright, the disc image readers and CUPS.
+# outright, the disc image readers, CUPS and the catalogue's regular expressions.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2")
+    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2, libre2-9")
 # Chinese, Japanese and Korean names print from it; without one they are boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -18,8 +18,8 @@ packages=(
   libarchive-dev libudfread-dev xorriso genisoimage libarchive-tools
   # converters the tests check CD images against
   bchunk nrg2iso mdf2iso ccd2iso
-  # the catalogue's store; plocate only for bench/catalog_bench.sh
-  libsqlite3-dev plocate
+  # the catalogue's store and its regular expressions; plocate only for bench/catalog_bench.sh
+  libsqlite3-dev libre2-dev plocate
   # the HTML page's test drives this browser through playwright-core
   chromium nodejs
 )

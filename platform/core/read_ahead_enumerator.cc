@@ -1,5 +1,7 @@
 #include "platform/core/read_ahead_enumerator.h"
 
+#include <limits.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -23,12 +25,14 @@ struct ReadAheadEnumerator::Shared {
   Shared(std::int32_t levels, std::size_t ahead_limit) : levels(levels), ahead_limit(ahead_limit) {}
 
   /// Queues the walked subfolders of the folder at path, to be read next and
-  /// in the walk's order. Holds mutex.
+  /// in the walk's order. A path longer than the system opens is left to the
+  /// walk, which opens each folder from its parent. Holds mutex.
   void QueueSubfolders(const std::string& path, std::int32_t depth, const std::vector<std::string>& names) {
     if (depth + 1 >= levels) return;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
       std::string child = path;
       AppendToPath(child, *name);
+      if (child.size() >= PATH_MAX) continue;
       if (!folders.try_emplace(child, Folder{State::kQueued, depth + 1, {}, 0}).second) continue;
       queue.push_front(std::move(child));
     }

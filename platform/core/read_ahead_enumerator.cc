@@ -117,8 +117,16 @@ ReadAheadEnumerator::~ReadAheadEnumerator() {
 
 int ReadAheadEnumerator::ReadFolder(FolderRead& folder) {
   if (!folder.with_info || helpers_.empty()) return DirectoryEnumerator::ReadFolder(folder);
-  const std::string path = folder.Path();
   std::unique_lock lock(shared_->mutex);
+  // Nothing is queued or under way, and so nothing more will be: the path,
+  // whose making costs as much as the folder is deep, is not needed.
+  if (shared_->folders.empty()) {
+    lock.unlock();
+    return DirectoryEnumerator::ReadFolder(folder);
+  }
+  lock.unlock();
+  const std::string path = folder.Path();
+  lock.lock();
   auto found = shared_->folders.end();
   // The helpers add folders while this waits, which may move them all.
   shared_->changed.wait(lock, [&] {

@@ -1,9 +1,11 @@
 #include "catalog/name_pattern.h"
 
-#include <locale.h>
+#include <re2/re2.h>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 
 #include "catalog/name_key.h"
 #include "platform/core/utf8.h"
@@ -12,29 +14,16 @@
 namespace tamberlo {
 namespace {
 
+using re2::RE2;
+
 std::size_t CharacterBytes(std::string_view text, std::size_t pos) {
   return DecodeUtf8(text, pos, ControlChars::kReplace).bytes;
 }
 
-// The regular expression reads UTF-8 characters and folds every letter,
-// whatever locale the program runs in: this thread uses locale while one lives.
-class InLocale {
- public:
-  explicit InLocale(locale_t locale) : previous_(locale ? uselocale(locale) : nullptr) {}
-  ~InLocale() {
-    if (previous_ != nullptr) uselocale(previous_);
-  }
-  InLocale(const InLocale&) = delete;
-  InLocale& operator=(const InLocale&) = delete;
-
- private:
-  locale_t previous_;
-};
-
 // A character the regular expression can only match as itself or its other
-// ASCII case. "I", "K" and "S" are left out: ignoring case the C library's
-// way, "I" matches "ı" and "S" "ſ", and "K" has the Kelvin sign, which the
-// fold need not turn into the ASCII letter.
+// ASCII case. "I", "K" and "S" are left out: ignoring case, "S" matches "ſ"
+// and "K" the Kelvin sign, which the fold need not turn into the ASCII
+// letters, and other ways of folding match "I" with "ı".
 bool FoldsToItself(unsigned char c) {
   if (c < 0x20 || c >= 0x7F) return false;
   const unsigned char upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
@@ -42,16 +31,19 @@ bool FoldsToItself(unsigned char c) {
 }
 
 // Where the bracket expression opened at open ends; npos when it does not.
+// A "]" right after the opening (or its "^") is a member, as is an escaped
+// character, and a class name runs from "[:" to ":]".
 std::size_t BracketEnd(std::string_view re, std::size_t open) {
   std::size_t at = open + 1;
   if (at < re.size() && re[at] == '^') ++at;
   if (at < re.size() && re[at] == ']') ++at;
   while (at < re.size()) {
-    if (re[at] == '[' && at + 1 < re.size() &&
-        (re[at + 1] == ':' || re[at + 1] == '.' || re[at + 1] == '=')) {
-      const std::size_t close = re.find(std::string{re[at + 1], ']'}, at + 2);
+    if (re[at] == '[' && at + 1 < re.size() && re[at + 1] == ':') {
+      const std::size_t close = re.find(":]", at + 2);
       if (close == std::string_view::npos) return close;
       at = close + 2;
+    } else if (re[at] == '\\') {
+      at += 2;
     } else if (re[at] == ']') {
       return at;
     } else {
@@ -59,6 +51,61 @@ std::size_t BracketEnd(std::string_view re, std::size_t open) {
     }
   }
   return std::string_view::npos;
+}
+
+// Where the escape that begins with the backslash at at ends (its last
+// byte), for one that is more than a backslash and one character: \Q...\E,
+// \x{...} and \xHH, \p{...}, and octal digits. npos when it runs off the end.
+std::size_t EscapeEnd(std::string_view re, std::size_t at) {
+  const char kind = re[at + 1];
+  const std::size_t after = at + 2;
+  if (kind == 'Q') {
+    const std::size_t end = re.find("\\E", after);
+    return end == std::string_view::npos ? end : end + 1;
+  }
+  if ((kind == 'x' || kind == 'p' || kind == 'P') && after < re.size() && re[after] == '{')
+    return re.find('}', after);
+  if (kind == 'x') return std::min(after + 1, re.size() - 1);
+  if (kind == 'p' || kind == 'P') return std::min(after, re.size() - 1);
+  std::size_t end = at + 1;
+  if (kind >= '0' && kind <= '7')
+    while (end + 1 < re.size() && end < at + 3 && re[end + 1] >= '0' && re[end + 1] <= '7') ++end;
+  return end;
+}
+
+// Compiles re as find runs it: anywhere in the text, in any letter case,
+// "." matching any character, nothing captured. RE2 runs in time linear in
+// the text and bounds its memory; what it refuses is told in one line.
+std::optional<CatalogFailure> CompileRegex(std::string_view re, std::unique_ptr<RE2>& compiled) {
+  RE2::Options options;
+  options.set_case_sensitive(false);
+  options.set_dot_nl(true);
+  options.set_never_capture(true);
+  options.set_log_errors(false);
+  options.set_max_mem(NamePattern::kRegexMemory);
+  compiled = std::make_unique<RE2>(re2::StringPiece(re.data(), re.size()), options);
+  if (compiled->ok()) return std::nullopt;
+  const std::string& arg = compiled->error_arg();
+  std::string reason;
+  switch (compiled->error_code()) {
+    case RE2::ErrorBadEscape:
+      reason = arg.size() == 2 && arg[1] >= '1' && arg[1] <= '9'
+                   ? "backreferences (" + arg + ") are not supported"
+                   : compiled->error();
+      break;
+    case RE2::ErrorRepeatSize:
+      reason = "more than 1000 repetitions: " + arg;
+      break;
+    case RE2::ErrorPatternTooLarge:
+      reason = "too large to run in " + std::to_string(NamePattern::kRegexMemory >> 20) + " MiB";
+      break;
+    default:
+      reason = compiled->error();
+  }
+  compiled.reset();
+  // The pattern's own bytes may be anything: the line stays one line.
+  return CatalogFailure{CatalogFailure::Kind::kOther,
+                        "bad regular expression: " + ShownUtf8(reason, ControlChars::kReplace)};
 }
 
 }  // namespace
@@ -91,7 +138,7 @@ std::string RegexLiteral(std::string_view re) {
       run += re[++at];
     } else if (c == '\\') {
       end_run();
-      ++at;
+      if (at + 1 < re.size() && (at = EscapeEnd(re, at)) == std::string_view::npos) return {};
     } else if (c == '+' || c == '.' || c == '^' || c == '$' || depth > 0 || !FoldsToItself(c)) {
       end_run();
     } else {
@@ -134,19 +181,7 @@ CatalogResult<std::unique_ptr<NamePattern>> NamePattern::Compile(Form form,
   std::unique_ptr<NamePattern> compiled(new NamePattern(form));
   NamePattern& p = *compiled;
   if (form == Form::kRegex) {
-    p.regex_ = std::make_unique<regex_t>();
-    const std::string text(pattern);
-    p.locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    InLocale in_locale(p.locale_);
-    const int rc = regcomp(p.regex_.get(), text.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB);
-    if (rc != 0) {
-      char reason[256];
-      regerror(rc, p.regex_.get(), reason, sizeof reason);
-      // Nothing was compiled to free; the locale goes with the pattern.
-      p.regex_.reset();
-      return Failed{CatalogFailure{CatalogFailure::Kind::kOther,
-                                   Format(Tr("bad regular expression: %s"), reason)}};
-    }
+    if (auto refused = CompileRegex(pattern, p.regex_)) return Failed{std::move(*refused)};
     p.scan_key_ = RegexLiteral(pattern);
     return compiled;
   }
@@ -169,10 +204,8 @@ bool NamePattern::MayMatchFolded(std::string_view folded_name) const {
   return form_ != Form::kGlob || GlobMatches(folded_, folded_name);
 }
 
-NamePattern::~NamePattern() {
-  if (regex_) regfree(regex_.get());
-  if (locale_ != nullptr) freelocale(locale_);
-}
+NamePattern::NamePattern(Form form) : form_(form) {}
+NamePattern::~NamePattern() = default;
 
 bool NamePattern::Matches(std::string_view text) const {
   switch (form_) {
@@ -187,9 +220,7 @@ bool NamePattern::Matches(std::string_view text) const {
         FoldNameInto(text, scratch_);
         if (scratch_.find(scan_key_) == std::string::npos) return false;
       }
-      scratch_.assign(text);
-      InLocale in_locale(locale_);
-      return regexec(regex_.get(), scratch_.c_str(), 0, nullptr, 0) == 0;
+      return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), *regex_);
     }
   }
   return false;

@@ -1,16 +1,19 @@
 // NamePattern: what find looks for in a name (or a path), in one of three
 // forms. Substring and glob ignore letter case the way the listing's headers
-// fold it; a regular expression is POSIX extended, also in any letter case.
+// fold it; a regular expression is RE2's syntax, also in any letter case,
+// and runs in time linear in the text (no backreferences).
 #pragma once
 
-#include <locale.h>
-#include <regex.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "catalog/catalog_failure.h"
+
+namespace re2 {
+class RE2;
+}
 
 namespace tamberlo {
 
@@ -18,8 +21,12 @@ class NamePattern {
  public:
   enum class Form { kSubstring, kGlob, kRegex };
 
-  /// Fails (kOther) for a regular expression that does not compile, with
-  /// the reason.
+  /// The most memory a regular expression's compiled form and its matcher's
+  /// cache take; a larger pattern is refused.
+  static constexpr std::int64_t kRegexMemory = 8 << 20;
+
+  /// Fails (kOther) for a regular expression that does not compile, or is
+  /// larger than kRegexMemory allows, with the reason in one line.
   static CatalogResult<std::unique_ptr<NamePattern>> Compile(Form form, std::string_view pattern);
   ~NamePattern();
   NamePattern(const NamePattern&) = delete;
@@ -36,17 +43,15 @@ class NamePattern {
   const std::string& IndexKey() const { return index_key_; }
 
  private:
-  explicit NamePattern(Form form) : form_(form) {}
+  explicit NamePattern(Form form);
 
   Form form_;
   std::string folded_;
   std::string index_key_;
   std::string scan_key_;
-  std::unique_ptr<regex_t> regex_;
+  std::unique_ptr<re2::RE2> regex_;
   /// The text being matched, folded; kept to reuse its storage.
   mutable std::string scratch_;
-  /// C.UTF-8, in which the regular expression is compiled and run.
-  locale_t locale_ = nullptr;
 };
 
 /// True when folded_text matches glob (both folded): "*" any run of
@@ -54,8 +59,8 @@ class NamePattern {
 bool GlobMatches(std::string_view glob, std::string_view folded_text);
 
 /// The longest run of characters, upper-cased, that every name matching the
-/// extended regular expression re (ignoring case) holds once folded; empty
-/// when none is sure.
+/// regular expression re (RE2's syntax, ignoring case) holds once folded;
+/// empty when none is sure.
 std::string RegexLiteral(std::string_view re);
 
 }  // namespace tamberlo

@@ -32,6 +32,8 @@ class ExportSink : public WalkSink {
 
   void FolderBegin(const std::string& name, const EntryInfo& info, bool start) override {
     tree_.FolderBegin(name, info, start);
+    // A deep chain of folders holds nothing else to pass it on.
+    Pass(false);
   }
   void LastLevelFolder(const std::string& name, const EntryInfo& info) override {
     tree_.LastLevelFolder(name, info);

@@ -46,9 +46,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: Qt's X11 platform plugin, the window font and
 # Qt's own Russian texts for its standard buttons and dialogs; and, named
-# outright, the disc image readers, CUPS and sd-bus (the disc watch's D-Bus).
+# outright, the disc image readers, CUPS, the catalogue's regular expressions
+# and sd-bus (the disc watch's D-Bus).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2, libsystemd0")
+    "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n, libarchive13, libudfread0, libcups2, libre2-9, libsystemd0")
 # Chinese, Japanese and Korean names print from it; without one they are boxes.
 # tamberlo-catalog watch hears of discs from UDisks2.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, udisks2")

@@ -1,6 +1,5 @@
 #include "engine/search_thread.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -17,13 +16,6 @@ namespace {
 constexpr std::chrono::milliseconds kWakeInterval{5};
 constexpr std::size_t kWakeBatch = 4096;
 
-// The walk nests one call per level; the worker's stack is sized for the
-// levels asked for (up to the deepest folder the walk enters) with room to
-// spare for sanitizer builds, whose frames are several times larger. Only
-// the pages that the walk reaches are ever used.
-constexpr std::size_t kBaseStack = 16u << 20;
-constexpr std::size_t kStackPerLevel = 2048;
-
 }  // namespace
 
 std::unique_ptr<TSearchThread> TSearchThread::Create(const ScanOptions& options,
@@ -33,8 +25,8 @@ std::unique_ptr<TSearchThread> TSearchThread::Create(const ScanOptions& options,
       options, filter_text, owner,
       seams.enumerator != nullptr ? *seams.enumerator : DirectoryEnumerator::System()));
   if (seams.stop_before_start) job->Terminate();
-  const std::int64_t levels = std::clamp<std::int64_t>(options.Levels, 0, Walker::kMaxDepth);
-  job->Start(kBaseStack + static_cast<std::size_t>(levels) * kStackPerLevel, seams.create_thread);
+  // The walk keeps its levels off the stack: the usual worker's stack serves any depth.
+  job->Start(0, seams.create_thread);
   return job;
 }
 

@@ -3,6 +3,8 @@
 #include "engine/walker.h"
 
 #include <cerrno>
+#include <exception>
+#include <optional>
 #include <utility>
 
 #include "engine/listing_lines.h"
@@ -40,6 +42,23 @@ class OnWalkPath {
 
 }  // namespace
 
+/// A folder the walk is inside: its read, its place on the walk path and
+/// the enumeration of its subfolders under way. Its members end in the order
+/// that a nested call's locals did: the enumeration, the place on the walk
+/// path, then the read (which gives its parent back its descriptor).
+struct Walker::Level {
+  explicit Level(const std::string& start) : folder(start) {}
+  Level(FolderRead& parent, const std::string& name, bool link) : folder(parent, name, link) {}
+
+  FolderRead folder;
+  std::int32_t remaining = 0;
+  bool listed = false;
+  /// Subfolders are still to be walked.
+  bool descending = false;
+  std::optional<OnWalkPath> on_path;
+  std::optional<ScopedFind> subfolders;
+};
+
 Walker::Walker(const ScanOptions& options, std::string filter_text,
                DirectoryEnumerator& enumerator, WalkSink& sink, bool with_info)
     : options_(options),
@@ -48,48 +67,80 @@ Walker::Walker(const ScanOptions& options, std::string filter_text,
       sink_(sink),
       with_info_(with_info) {}
 
+// Each folder's block ends once its subfolders' blocks have; an error ends
+// the descent, and every folder under way still has its finishing step, the
+// innermost first, before the error passes out (a later error in place of
+// an earlier one, as it would leave a nested call's catch).
 void Walker::Run(const std::function<bool()>& stop_requested) {
   stop_requested_ = &stop_requested;
-  FolderRead start(options_.StartFolder);
-  Walk(start, StartFolderName(options_.StartFolder, CurrentFolder()), EntryInfo{},
-       options_.Levels, Reached::kStart);
+  std::deque<Level> path;
+  path.emplace_back(options_.StartFolder);
+  if (!Enter(path.back(), StartFolderName(options_.StartFolder, CurrentFolder()), EntryInfo{},
+             options_.Levels, Reached::kStart))
+    return;
+  std::exception_ptr error;
+  while (!path.empty()) {
+    Level& level = path.back();
+    if (!error && level.descending) {
+      try {
+        if (Descend(path)) continue;
+      } catch (...) {
+        error = std::current_exception();
+      }
+    }
+    level.subfolders.reset();
+    try {
+      FinishFolder(level.folder, level.remaining, level.listed);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    path.pop_back();
+  }
+  if (error) std::rethrow_exception(error);
 }
 
 bool Walker::Stopped() {
   return stop_requested_ != nullptr && *stop_requested_ && (*stop_requested_)();
 }
 
-void Walker::Walk(FolderRead& folder, const std::string& name, const EntryInfo& info,
-                  std::int32_t levels, Reached reached) {
-  if (Stopped()) return;
+bool Walker::Enter(Level& level, const std::string& name, const EntryInfo& info,
+                   std::int32_t levels, Reached reached) {
+  if (Stopped()) return false;
   sink_.FolderBegin(name, info, reached == Reached::kStart);
-  const std::int32_t remaining = CheckedDec(levels);
+  level.remaining = CheckedDec(levels);
   // What the sink holds so far may go on before the walk blocks on the
   // file system.
   sink_.BeforeFolderRead();
-  const bool listed = ReadToList(folder, remaining, reached);
-  const OnWalkPath on_path(walk_path_, folder, listed);
+  level.listed = ReadToList(level.folder, level.remaining, reached);
+  level.on_path.emplace(walk_path_, level.folder, level.listed);
+  level.descending = level.remaining > 0 && level.listed;
+  return true;
+}
 
-  // try/finally: the finishing step runs once, whether the descent ends or
-  // an error passes out through it.
-  try {
-    if (remaining > 0 && listed) {
-      ScopedFind find(enumerator_, folder);
-      for (bool more = find.First(kFolderMask); more; more = find.Next()) {
-        const TSearchRec& entry = find.Rec();
-        if (!(entry.Attr & faDirectory) || IsDotEntry(entry.Name)) continue;
-        const bool link = (entry.Attr & faSymLink) != 0;
-        FolderRead subfolder(folder, entry.Name, link);
-        Walk(subfolder, entry.Name, entry.Info, remaining,
-             link ? Reached::kLink : Reached::kSubfolder);
-      }
+bool Walker::Descend(std::deque<Level>& path) {
+  Level& level = path.back();
+  bool more = level.subfolders ? level.subfolders->Next()
+                               : level.subfolders.emplace(enumerator_, level.folder).First(kFolderMask);
+  for (; more; more = level.subfolders->Next()) {
+    const TSearchRec& entry = level.subfolders->Rec();
+    if (!(entry.Attr & faDirectory) || IsDotEntry(entry.Name)) continue;
+    const bool link = (entry.Attr & faSymLink) != 0;
+    Level& subfolder = path.emplace_back(level.folder, entry.Name, link);
+    try {
+      // A stop before it begins drops it; its siblings are dropped the same way.
+      if (!Enter(subfolder, entry.Name, entry.Info, level.remaining,
+                 link ? Reached::kLink : Reached::kSubfolder))
+        path.pop_back();
+    } catch (...) {
+      // An error while it is begun and read ends no block of its own (as
+      // the block's end is the finishing step, which has not yet run).
+      path.pop_back();
+      throw;
     }
-  } catch (...) {
-    // The folders under way still report their names as an error passes out.
-    FinishFolder(folder, remaining, listed);
-    throw;
+    return true;
   }
-  FinishFolder(folder, remaining, listed);
+  level.descending = false;
+  return false;
 }
 
 // Reads the folder when anything of it is to be listed, and says whether its

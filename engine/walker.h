@@ -1,5 +1,7 @@
-// Walker: the recursive folder walk of a scan, with no thread of its own. It
-// reads folders only through its enumerator and tells its sink what it finds.
+// Walker: the folder walk of a scan, with no thread of its own. It reads
+// folders only through its enumerator and tells its sink what it finds. It
+// keeps the folders it is inside on a list of its own rather than nesting a
+// call per level, so that no tree, however deep, can exhaust the stack.
 //
 // Against the first sketch of this interface: FolderBegin comes before the
 // folder is read (so that its header reaches the owner before the read may
@@ -11,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -44,14 +47,20 @@ class Walker {
   bool Interrupted() const { return interrupted_; }
 
   /// The deepest folder below the start folder that the walk enters; a
-  /// deeper one is reported unreadable (ENAMETOOLONG). The walk nests one
-  /// call per level, and a thread that runs it sizes its stack for this.
+  /// deeper one is reported unreadable (ENAMETOOLONG). Each level the walk
+  /// is inside holds a small record and, below the first few, no descriptor.
   static constexpr std::int64_t kMaxDepth = 250'000;
 
  private:
   enum class Reached { kStart, kSubfolder, kLink };
-  void Walk(FolderRead& folder, const std::string& name, const EntryInfo& info,
-            std::int32_t levels, Reached reached);
+  struct Level;
+  /// Begins the block of the folder just put at the end of path: false when
+  /// a stop came first and the folder is to be dropped without a block.
+  bool Enter(Level& level, const std::string& name, const EntryInfo& info, std::int32_t levels,
+             Reached reached);
+  /// Puts the next subfolder of the innermost folder on path and begins it:
+  /// false when none is left.
+  bool Descend(std::deque<Level>& path);
   bool ReadToList(FolderRead& folder, std::int32_t remaining, Reached reached);
   void FinishFolder(FolderRead& folder, std::int32_t remaining, bool listed);
   void ReportUnreadable(const FolderRead& folder, int error);

@@ -24,8 +24,8 @@ packages=(
   # the programs' messages in Russian: msgfmt and xgettext build them, and
   # the test runs the programs in the ru_RU.UTF-8 locale
   gettext locales
-  # the catalogue's store; plocate only for bench/catalog_bench.sh
-  libsqlite3-dev plocate
+  # the catalogue's store and its regular expressions; plocate only for bench/catalog_bench.sh
+  libsqlite3-dev libre2-dev plocate
   # the disc watch: sd-bus, and the daemons its tests start (scripts/udisks_start.sh)
   libsystemd-dev udisks2 udev
   # the HTML page's test drives this browser through playwright-core

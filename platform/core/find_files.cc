@@ -209,6 +209,7 @@ FolderRead::~FolderRead() {
 // level would cost the square of the depth.
 std::string FolderRead::Path() const {
   std::vector<const FolderRead*> chain;
+  chain.reserve(static_cast<std::size_t>(depth_) + 1);
   for (const FolderRead* folder = this; folder != nullptr; folder = folder->parent_)
     chain.push_back(folder);
   std::string path = chain.back()->name_;

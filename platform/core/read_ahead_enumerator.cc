@@ -1,5 +1,7 @@
 #include "platform/core/read_ahead_enumerator.h"
 
+#include <limits.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -23,12 +25,14 @@ struct ReadAheadEnumerator::Shared {
   Shared(std::int32_t levels, std::size_t ahead_limit) : levels(levels), ahead_limit(ahead_limit) {}
 
   /// Queues the walked subfolders of the folder at path, to be read next and
-  /// in the walk's order. Holds mutex.
+  /// in the walk's order. A path longer than the system opens is left to the
+  /// walk, which opens each folder from its parent. Holds mutex.
   void QueueSubfolders(const std::string& path, std::int32_t depth, const std::vector<std::string>& names) {
     if (depth + 1 >= levels) return;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
       std::string child = path;
       AppendToPath(child, *name);
+      if (child.size() >= PATH_MAX) continue;
       if (!folders.try_emplace(child, Folder{State::kQueued, depth + 1, {}, 0}).second) continue;
       queue.push_front(std::move(child));
     }
@@ -113,8 +117,16 @@ ReadAheadEnumerator::~ReadAheadEnumerator() {
 
 int ReadAheadEnumerator::ReadFolder(FolderRead& folder) {
   if (!folder.with_info || helpers_.empty()) return DirectoryEnumerator::ReadFolder(folder);
-  const std::string path = folder.Path();
   std::unique_lock lock(shared_->mutex);
+  // Nothing is queued or under way, and so nothing more will be: the path,
+  // whose making costs as much as the folder is deep, is not needed.
+  if (shared_->folders.empty()) {
+    lock.unlock();
+    return DirectoryEnumerator::ReadFolder(folder);
+  }
+  lock.unlock();
+  const std::string path = folder.Path();
+  lock.lock();
   auto found = shared_->folders.end();
   // The helpers add folders while this waits, which may move them all.
   shared_->changed.wait(lock, [&] {

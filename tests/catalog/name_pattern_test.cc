@@ -26,6 +26,14 @@ TEST(RegexLiteralTest, TakesOnlyWhatEveryMatchHolds) {
       {"sk", ""},               // "ſ", "ı" and the Kelvin sign match these
       {"песня", ""},
       {"(unclosed", ""},
+      // RE2's escapes: inside brackets, and those longer than one character.
+      {"[\\]a]bc", "BC"},
+      {"\\pLabc", "ABC"},
+      {"\\p{Greek}xy", "XY"},
+      {"\\x41bc", "BC"},
+      {"\\x{41}bc", "BC"},
+      {"\\101bc", "BC"},
+      {"\\Qab|c\\Edef", "DEF"},
   };
   for (const auto& [re, literal] : cases) EXPECT_EQ(RegexLiteral(re), literal) << re;
 }

@@ -9,14 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <memory>
 #include <fstream>
 #include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "listing_export/export_format.h"
+#include "listing_export/export_tree.h"
 #include "platform/core/version.h"
 #include "tests/core/program_outcome.h"
 #include "tests/core/temp_tree.h"
@@ -304,6 +309,126 @@ TEST_F(ListerTest, FolderBeyondPathMaxIsListed) {
   lines.insert(lines.end(), 30, std::string(250, 'X'));
   lines.insert(lines.end(), 31, "|");
   EXPECT_EQ(outcome.out, Text(lines));
+}
+
+/// Reads a program's output from a pipe and compares it, a piece at a time,
+/// with the text it should hold, so that neither is ever held whole: a deep
+/// tree's JSON runs to gigabytes.
+class StreamMatcher {
+ public:
+  explicit StreamMatcher(int fd) : fd_(fd) {}
+
+  /// Compares what expected holds with the next bytes of the stream once it
+  /// has grown to a piece (or now, with all) and empties it.
+  void Take(std::string& expected, bool all = false) {
+    if (!all && expected.size() < kPiece) return;
+    for (std::size_t at = 0; at < expected.size() && mismatch_ < 0;) {
+      char buffer[64 * 1024];
+      const ssize_t got = read(fd_, buffer, std::min(sizeof buffer, expected.size() - at));
+      if (got <= 0) {
+        mismatch_ = position_;
+        break;
+      }
+      const auto n = static_cast<std::size_t>(got);
+      const char* differs = std::mismatch(buffer, buffer + n, expected.data() + at).first;
+      if (differs != buffer + n) mismatch_ = position_ + (differs - buffer);
+      at += n;
+      position_ += static_cast<std::int64_t>(n);
+    }
+    expected.clear();
+  }
+  /// After the last piece: reads the stream to its end, and says whether it
+  /// held what was expected and nothing more.
+  bool Matched() {
+    char buffer[64 * 1024];
+    ssize_t got;
+    while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+      if (mismatch_ < 0) mismatch_ = position_;
+    }
+    return mismatch_ < 0;
+  }
+  /// Where the stream first differed.
+  std::int64_t Mismatch() const { return mismatch_; }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 20;
+  int fd_;
+  std::int64_t position_ = 0;
+  std::int64_t mismatch_ = -1;
+};
+
+/// The size and time the walk finds for each folder of a chain made by
+/// TempTree::AddChain below top, then for its last file: read down the
+/// chain by descriptors, as no path reaches that deep.
+std::vector<EntryInfo> ChainInfos(const std::string& top, const std::string& name, int depth,
+                                  const std::string& last_file) {
+  std::vector<EntryInfo> infos;
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level <= depth && fd >= 0; ++level) {
+    struct stat st;
+    if (fstatat(fd, (level < depth ? name : last_file).c_str(), &st, 0) != 0) break;
+    infos.push_back({st.st_size, st.st_mtim.tv_sec, true});
+    const int next = level < depth ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    close(fd);
+    fd = next;
+  }
+  if (fd >= 0) close(fd);
+  return infos;
+}
+
+// A tree far deeper than a stack holds one call per level (30,000 levels):
+// every format lists it whole, byte for byte as its writer makes the
+// chain's entries.
+TEST_F(ListerTest, AFolderThirtyThousandLevelsDeepIsListedInEveryFormat) {
+  constexpr int kDepth = 30'000;
+  TempTree deep({"Deep/"});
+  deep.AddChain("Deep", "d", kDepth, "end.txt");
+  const std::vector<EntryInfo> chain = ChainInfos(deep.Path("Deep"), "d", kDepth, "end.txt");
+  ASSERT_EQ(chain.size(), kDepth + 1u);
+
+  const Outcome text = Run({"-L", "100000", deep.Path("Deep")});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.err, "");
+  std::vector<std::string> lines{"DEEP"};
+  lines.insert(lines.end(), kDepth, "D");
+  lines.push_back("end");
+  lines.insert(lines.end(), kDepth + 1, "|");
+  EXPECT_EQ(text.out, Text(lines));
+
+  for (const char* name : {"json", "csv", "html"}) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = Spawn({"--format", name, "-L", "100000", deep.Path("Deep")}, "", fds[1],
+                            scratch_.Path("err"));
+    close(fds[1]);
+    ASSERT_GT(pid, 0);
+    ExportFormat format;
+    ASSERT_TRUE(ParseExportFormat(name, format));
+    std::string expected;
+    const std::unique_ptr<ExportWriter> writer = MakeExportWriter(format, expected, false);
+    ExportTree tree(*writer, true);
+    StreamMatcher stream(fds[0]);
+    tree.FolderBegin("Deep", EntryInfo{}, true);
+    for (int level = 0; level < kDepth; ++level) {
+      tree.FolderBegin("d", chain[level], false);
+      stream.Take(expected);
+    }
+    tree.File("end.txt", chain[kDepth]);
+    for (int level = 0; level <= kDepth; ++level) {
+      tree.FolderEnd(true);
+      stream.Take(expected);
+    }
+    tree.Finish();
+    if (format == ExportFormat::kJson) {
+      EXPECT_TRUE(expected.ends_with("\n  {\"type\":\"report\",\"directories\":30000,\"files\":1,"
+                                     "\"bytes\":0,\"errors\":0}\n]\n"));
+    }
+    stream.Take(expected, true);
+    EXPECT_TRUE(stream.Matched()) << name << " differs from byte " << stream.Mismatch();
+    close(fds[0]);
+    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(60)), 0) << name;
+    EXPECT_EQ(ReadFile(scratch_.Path("err")), "") << name;
+  }
 }
 
 TEST_F(ListerTest, OutputErrorsExitOne) {

@@ -36,26 +36,31 @@ std::string RemoveWhatIsEmpty(int fd) {
 }
 
 // Empties the open folder fd and closes it. Works by descriptors and without
-// recursion, since a tree may be deeper than any path the system takes.
+// recursion, since a tree may be deeper than any path the system takes, and
+// holds one descriptor at a time, going back up through "..", since it may
+// be deeper than the descriptors a process may hold.
 void EmptyFolder(int fd) {
-  std::vector<int> open{fd};
-  std::vector<std::string> entered;
-  while (!open.empty()) {
-    const std::string left = RemoveWhatIsEmpty(open.back());
+  std::vector<std::string> entered;  // the names from the first folder down to fd
+  std::string came_up_from;
+  while (fd >= 0) {
+    const std::string left = RemoveWhatIsEmpty(fd);
     // The same subfolder left twice cannot be emptied: give up on it.
-    const bool again = !left.empty() && entered.size() >= open.size() &&
-                       entered[open.size() - 1] == left;
-    const int sub = left.empty() || again ? -1 : openat(open.back(), left.c_str(), kDirFlags);
+    const int sub = left.empty() || left == came_up_from ? -1 : openat(fd, left.c_str(), kDirFlags);
+    came_up_from.clear();
     if (sub >= 0) {
-      entered.resize(open.size() - 1);
+      close(fd);
+      fd = sub;
       entered.push_back(left);
-      open.push_back(sub);
       continue;
     }
-    close(open.back());
-    open.pop_back();
-    entered.resize(open.size());
+    if (entered.empty()) break;
+    const int up = openat(fd, "..", kDirFlags);
+    close(fd);
+    fd = up;
+    came_up_from = entered.back();
+    entered.pop_back();
   }
+  if (fd >= 0) close(fd);
 }
 
 }  // namespace
@@ -94,7 +99,8 @@ void TempTree::Link(std::string_view target, std::string_view relative) {
     throw std::runtime_error("cannot link " + path.string());
 }
 
-void TempTree::AddChain(std::string_view relative, const std::string& name, int depth) {
+void TempTree::AddChain(std::string_view relative, const std::string& name, int depth,
+                        const std::string& last_file) {
   int fd = open(Path(relative).c_str(), kDirFlags);
   for (int level = 0; level < depth && fd >= 0; ++level) {
     if (mkdirat(fd, name.c_str(), 0755) != 0) throw std::runtime_error("mkdirat failed");
@@ -103,7 +109,10 @@ void TempTree::AddChain(std::string_view relative, const std::string& name, int 
     fd = next;
   }
   if (fd < 0) throw std::runtime_error("cannot open a folder of the chain");
+  const int file = last_file.empty() ? -2 : openat(fd, last_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   close(fd);
+  if (file == -1) throw std::runtime_error("cannot make the chain's last file");
+  if (file >= 0) close(file);
 }
 
 void TempTree::Fifo(std::string_view relative) {

@@ -25,8 +25,10 @@ class TempTree {
   void Fifo(std::string_view relative);
   /// A chain of depth folders in the folder at relative (empty: the root),
   /// each named name and holding the next, made one below the other so that
-  /// it may reach deeper than any path the system takes; the deepest is empty.
-  void AddChain(std::string_view relative, const std::string& name, int depth);
+  /// it may reach deeper than any path the system takes; the deepest holds
+  /// an empty file named last_file, or nothing when that is empty.
+  void AddChain(std::string_view relative, const std::string& name, int depth,
+                const std::string& last_file = {});
 
  private:
   std::string root_;

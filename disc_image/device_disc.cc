@@ -66,8 +66,9 @@ std::string DeviceName(const std::string& path) {
 
 // The audio tracks as a player names them: "NN - TITLE", with "Track NN"
 // for a track CD-Text names nothing for.
-std::vector<std::string> AudioNames(const DriveToc& toc, const CdText& text) {
-  std::vector<std::string> names;
+// The table of contents read gives no track lengths: sizes stay unknown.
+std::vector<std::pair<std::string, EntryInfo>> AudioNames(const DriveToc& toc, const CdText& text) {
+  std::vector<std::pair<std::string, EntryInfo>> names;
   for (const TocTrack& track : toc.tracks) {
     if (!track.audio || track.number < 1 || track.number > 99) continue;
     LayoutTrack named;
@@ -81,7 +82,7 @@ std::vector<std::string> AudioNames(const DriveToc& toc, const CdText& text) {
       std::snprintf(title, sizeof title, "Track %02d", track.number);
       named.title = title;
     }
-    names.push_back(AudioTrackName(named, text.performer) + kAudioExtension);
+    names.emplace_back(AudioTrackName(named, text.performer) + kAudioExtension, EntryInfo{});
   }
   return names;
 }
@@ -105,13 +106,13 @@ OpenedImage OpenDeviceDisc(const std::string& path, const DriveTocReader& read_t
   // A blank disc has a drive's answer but no tracks, and nothing to read.
   if (toc.status == DriveToc::Status::kRead && toc.tracks.empty()) return Refused(Kind::kNotAnImage, 0);
   const CdText text = ParseCdText(toc.cd_text);
-  std::vector<std::string> audio = AudioNames(toc, text);
+  std::vector<std::pair<std::string, EntryInfo>> audio = AudioNames(toc, text);
   const bool data = toc.tracks.empty() ||
                     std::any_of(toc.tracks.begin(), toc.tracks.end(),
                                 [](const TocTrack& track) { return !track.audio; });
   if (!data) {
     std::unique_ptr<DiscImage> disc = DiscImage::OpenAudio(path, text.title.empty() ? kAudioCdLabel : text.title);
-    disc->AddAudioTracks(std::move(audio));
+    disc->AddTracks(std::move(audio), {});
     return disc;
   }
   int error = 0;
@@ -123,7 +124,7 @@ OpenedImage OpenDeviceDisc(const std::string& path, const DriveTocReader& read_t
   if (toc.last_session != 0 && toc.last_session < source->Size() / kLogicalSector)
     source = std::make_unique<LastSession>(std::move(source), toc.last_session);
   OpenedImage disc = DiscImage::Open(path, std::move(source), DeviceName(path));
-  if (disc) (*disc)->AddAudioTracks(std::move(audio));
+  if (disc) (*disc)->AddTracks(std::move(audio), {});
   return disc;
 }
 

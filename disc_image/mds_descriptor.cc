@@ -5,6 +5,7 @@
 
 #include "disc_image/descriptor_file.h"
 #include "disc_image/name_in_folder.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {

@@ -41,6 +41,7 @@ CatalogResult<CoverListing> StoredCoverListing(CatalogStore& store, const DiscRe
   cover::DropTitleLine(lines, listing.title);
   listing.lines = std::make_shared<const std::vector<cover::ListingLine>>(std::move(lines));
   listing.kinds_known = false;
+  listing.disc_number = disc.number;
   return listing;
 }
 

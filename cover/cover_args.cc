@@ -28,6 +28,8 @@ const char kCoverUsage[] = N_(
     "  -t, --title TEXT      the title (default: the listing's file name without\n"
     "                        its extension; \"Без названия\" from standard input)\n"
     "  -p, --paper SIZE      a4, letter or legal (default a4)\n"
+    "      --number N        print \"№ N\", the disc's number in the catalogue, in\n"
+    "                        a corner of the front (on a label, at its rim)\n"
     "      --preview PREFIX  also write each sheet as PREFIX-N.png at 150 dpi\n"
     "      --print           send the cover to a printer at true scale\n"
     "  -P, --printer QUEUE   the print queue (default: the default queue);\n"
@@ -70,6 +72,7 @@ enum CoverOptionId : int {
   kScaleOption,
   kOutlineOption,
   kCalibrationOption,
+  kNumberOption,
 };
 
 /// The cover's own options; the scan options follow them.
@@ -87,6 +90,7 @@ constexpr OptionSpec kCoverOptions[] = {
     {'\0', "scale", true, kScaleOption},
     {'\0', "outline", false, kOutlineOption},
     {'\0', "calibration", false, kCalibrationOption},
+    {'\0', "number", true, kNumberOption},
 };
 
 template <typename Value>
@@ -148,6 +152,13 @@ bool ParseScale(std::string_view text, Point& scale) {
          percent(text.substr(comma + 1), scale.y);
 }
 
+// Digits alone: a sign, a space or a fraction is a slip, not a disc's number.
+bool ParseNumber(std::string_view text, std::int64_t& number) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, number);
+  return !text.empty() && ec == std::errc() && ptr == end && number > 0;
+}
+
 bool SetOption(int id, const std::string& written, std::string_view value, CoverArgs& args,
                std::string& error) {
   if (id == kCaseOption) {
@@ -174,6 +185,12 @@ bool SetOption(int id, const std::string& written, std::string_view value, Cover
       return Fail(error, Format(Tr("option '%s' needs X,Y in percent, each from 90 to 110, not '%s'"),
                                 written.c_str(), std::string(value).c_str()));
     args.scale_given = true;
+    return true;
+  }
+  if (id == kNumberOption) {
+    if (!ParseNumber(value, args.number))
+      return Fail(error, "option '" + written + "' needs a positive whole number, not '" +
+                             std::string(value) + "'");
     return true;
   }
   if (id == kTitleOption) {

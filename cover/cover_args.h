@@ -2,6 +2,7 @@
 // cover goes, and how it looks; or the one-line description of what is wrong.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ struct CoverArgs {
   std::optional<std::string> title;
   CoverCase cover_case = CoverCase::kJewel;
   Paper paper = Paper::kA4;
+  std::int64_t number = 0;  ///< the disc's catalogue number; 0 for none
   std::string preview;  ///< prefix of the PNG files; empty for none
   bool print = false;
   std::string queue;  ///< the print queue; empty for the default one

@@ -145,12 +145,13 @@ CoverLayout MeasuredCalibration(Paper paper) {
 }
 
 CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
-                           CoverCase cover_case, Paper paper, bool kinds_known) {
+                           CoverCase cover_case, Paper paper, bool kinds_known,
+                           std::int64_t number) {
   QImage measuring = Measuring();
   CoverFonts fonts(&measuring);
   return LayOutCover(
       lines, title,
-      CoverSetup{cover_case, paper, lines.empty() ? "" : Summary(lines, kinds_known)},
+      CoverSetup{cover_case, paper, lines.empty() ? "" : Summary(lines, kinds_known), number},
       [&](std::string_view text, double size, bool bold) { return fonts.Measure(text, size, bold); });
 }
 

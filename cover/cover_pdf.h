@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -42,10 +43,12 @@ bool WriteCoverPdf(const std::string& path, const CoverLayout& layout, Paper pap
                    int* error_number = nullptr, const SheetProgress& progress = {});
 
 /// The listing laid out for cover_case on paper, measured as the PDF sets
-/// it; the summary on a tray card's back counts kinds as kinds_known says.
+/// it; the summary on a tray card's back counts kinds as kinds_known says;
+/// a catalogued disc's number (0: none) goes on its front or label.
 /// Needs a QGuiApplication; may run on any thread.
 CoverLayout MeasuredLayout(const std::vector<ListingLine>& lines, const std::string& title,
-                           CoverCase cover_case, Paper paper, bool kinds_known);
+                           CoverCase cover_case, Paper paper, bool kinds_known,
+                           std::int64_t number = 0);
 
 /// The printer's check sheet on paper, measured as the PDF sets it.
 CoverLayout MeasuredCalibration(Paper paper);

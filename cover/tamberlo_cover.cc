@@ -235,7 +235,8 @@ int MakeCover(const CoverArgs& args, char* program) {
     return status;
   const std::unique_ptr<QGuiApplication> application = StartQt(program);
   const CoverLayout layout =
-      MeasuredLayout(text.lines, text.title, args.cover_case, args.paper, text.kinds_known);
+      MeasuredLayout(text.lines, text.title, args.cover_case, args.paper, text.kinds_known,
+                     args.number);
   if (const int status = Output(args, layout, text.title)) return status;
   return text.unread.empty() ? kExitSucceeded : kExitFailed;
 }

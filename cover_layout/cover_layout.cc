@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "cover_layout/column_flow.h"
 #include "cover_layout/label_ring.h"
@@ -80,6 +81,8 @@ class Layout {
     layout.columns = setting.columns;
     SetListing(setting, layout);
     TellHeadersApart(layout);
+    // Last on the sheet, as it reads: after the title and the listing.
+    if (number_) layout.sheets.front().runs.push_back(*number_);
     return layout;
   }
 
@@ -147,6 +150,10 @@ class Layout {
     label_ = true;
     label_centre_ = centres[0];
     label_reserved_ = reserved;
+    if (setup_.number > 0) {
+      number_ = RimNumber(centres[0]);
+      number_reserved_ = label_centre_.y + kRingOuter - number_->origin.y + kTitleGap;
+    }
     cover_areas_ = RingFlow::kAreas;
     return sheet;
   }
@@ -156,9 +163,14 @@ class Layout {
       for (const Segment& mark : CropMarksOn(piece, paper_)) sheet.crop_marks.push_back(mark);
   }
 
-  // The front's inset area, with the title at its top when there is one.
+  // The front's inset area, with the title at its top when there is one
+  // and the disc's number in its bottom right corner when there is one.
   Rect FrontArea(const Rect& front, Sheet& sheet) {
     Rect area = front.Inset(kInset);
+    if (setup_.number > 0) {
+      number_ = CornerNumber(area);
+      area.height -= number_->box_height + kTitleGap;
+    }
     if (title_.empty()) return area;
     sheet.runs.push_back(TitleAtop(area, title_, true));
     const double taken = sheet.runs.back().box_height + kTitleGap;
@@ -183,6 +195,32 @@ class Layout {
       size -= 1;
     const Rect box = AboveHole(centre, LineHeight(size));
     return Centred(title_, box.width, size, {box.x, box.y}, 0, true);
+  }
+
+  // The disc's number, right-aligned at the bottom of area.
+  PlacedRun CornerNumber(const Rect& area) const {
+    PlacedRun run = NumberRun(area.width);
+    run.origin = {area.Right() - run.box_width, area.Bottom() - run.box_height};
+    return run;
+  }
+
+  // The disc's number centred below the hole, its box's lower corners on
+  // the ring's outer edge: as near the rim as the ring lets text stand.
+  PlacedRun RimNumber(Point centre) const {
+    PlacedRun run = NumberRun(2 * HalfChord(kRingInner));
+    const double bottom = HalfChord(run.box_width / 2);
+    run.origin = {centre.x - run.box_width / 2, centre.y + bottom - run.box_height};
+    return run;
+  }
+
+  // The number's run, as wide as its text (never wider than room).
+  PlacedRun NumberRun(double room) const {
+    PlacedRun run;
+    run.text = CutToWidth(DiscNumberText(setup_.number), room, kDiscNumberSize, false, measure_, run.cut);
+    run.box_width = measure_(run.text, kDiscNumberSize, false);
+    run.box_height = LineHeight(kDiscNumberSize);
+    run.size_pt = kDiscNumberSize;
+    return run;
   }
 
   // Set along the spine, centred both ways.
@@ -317,9 +355,13 @@ class Layout {
     return best;
   }
 
+  RingFlow NewRingFlow() const {
+    return RingFlow(label_centre_, label_reserved_, kColumnGap, number_reserved_);
+  }
+
   RingPour PourRing(double size_pt) const {
     RingPour ring{NewRingPour(size_pt), {}, {}, false};
-    RingFlow flow(label_centre_, label_reserved_, kColumnGap);
+    RingFlow flow = NewRingFlow();
     for (std::size_t area = 0; area < RingFlow::kAreas && !ring.done; ++area) {
       flow.StartArea(area, BestStart(area, flow, ring.pour));
       ring.pour.NewArea();
@@ -336,9 +378,7 @@ class Layout {
   // Whether a name that a full chord of the ring holds at the smallest size
   // was cut: the text must get smaller first.
   bool CutsAName(const RingPour& ring, double size_pt) const {
-    const double widest =
-        RingFlow(label_centre_, label_reserved_, kColumnGap)
-            .Widest(1, LineHeight(kSmallestLabelSize));
+    const double widest = NewRingFlow().Widest(1, LineHeight(kSmallestLabelSize));
     for (std::size_t i = 0; i < ring.slots.size(); ++i) {
       const Slot slot = ring.slots[i];
       if (slot.continued || lines_[slot.line].kind == LineKind::kSeparator) continue;
@@ -484,10 +524,14 @@ class Layout {
   bool label_ = false;
   Point label_centre_;      ///< of the first label, which the listing is set on
   double label_reserved_ = 0;  ///< kept above the hole for the title
+  double number_reserved_ = 0;  ///< kept above the ring's bottom edge for the number
+  std::optional<PlacedRun> number_;  ///< the disc's number, when it has one
   Rect back_;  ///< a tray card's or DVD cover's back, inset; empty for other cases
 };
 
 }  // namespace
+
+std::string DiscNumberText(std::int64_t number) { return "№ " + std::to_string(number); }
 
 CoverLayout LayOutCover(const std::vector<ListingLine>& lines, std::string_view title,
                         const CoverSetup& setup, const MeasureText& measure) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -65,12 +66,19 @@ struct Sheet {
 inline constexpr std::string_view kContinuedMark = " (продолжение)";
 
 /// What to make and on what paper; summary stands on a tray card's back
-/// when the listing leaves that back empty.
+/// when the listing leaves that back empty. A disc from the catalogue
+/// carries its number, set small in a corner of the front (on a label, at
+/// the ring's bottom edge), so that the disc and its entry find each other.
 struct CoverSetup {
   CoverCase cover_case = CoverCase::kJewel;
   Paper paper = Paper::kA4;
   std::string summary;
+  std::int64_t number = 0;  ///< the disc's catalogue number; 0 for none
 };
+
+/// The size of the disc's number, and its text: "№ 12".
+constexpr double kDiscNumberSize = 8;
+std::string DiscNumberText(std::int64_t number);
 
 struct CoverLayout {
   CoverCase cover_case = CoverCase::kJewel;

@@ -12,8 +12,9 @@ enum Area : std::size_t { kAbove, kBelow, kLeft, kRight };
 
 }  // namespace
 
-RingFlow::RingFlow(Point centre, double title_reserved, double column_gap)
-    : centre_(centre), floor_(kRingInner + title_reserved), gap_(column_gap) {
+RingFlow::RingFlow(Point centre, double title_reserved, double column_gap, double number_reserved)
+    : centre_(centre), floor_(kRingInner + title_reserved),
+      number_top_(number_reserved > 0 ? kRingOuter - number_reserved : 0), gap_(column_gap) {
   StartArea(kAbove, StartFrom(kAbove));
 }
 
@@ -48,7 +49,9 @@ double RingFlow::Middle(std::size_t area) const {
 double RingFlow::Widest(std::size_t area, double height) const {
   switch (area) {
     case kAbove: return 2 * HalfChord(floor_ + height);
-    case kBelow: return 2 * HalfChord(kRingInner + height);
+    case kBelow:
+      if (number_top_ > 0 && kRingInner + height > number_top_) return 0;
+      return 2 * HalfChord(kRingInner + height);
     default:
       // Beside the hole a box is widest when it stands level with the centre.
       return height > 2 * kRingInner ? 0 : std::max(0.0, HalfChord(height / 2) - kRingInner);
@@ -70,7 +73,8 @@ double RingFlow::Bottom(std::size_t area, double x, double width) const {
   const double far = std::max(std::abs(x - centre_.x), std::abs(x + width - centre_.x));
   const double half = HalfChord(far);
   if (area == kAbove) return centre_.y - floor_;
-  if (area == kBelow) return centre_.y + half;
+  if (area == kBelow)
+    return number_top_ > 0 ? std::min(centre_.y + half, centre_.y + number_top_) : centre_.y + half;
   return std::min(centre_.y + kRingInner, centre_.y + half);
 }
 

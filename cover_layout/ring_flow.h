@@ -17,8 +17,10 @@ class RingFlow {
  public:
   static constexpr std::size_t kAreas = 4;
 
-  /// title_reserved millimetres above the hole are kept for the title.
-  RingFlow(Point centre, double title_reserved, double column_gap);
+  /// title_reserved millimetres above the hole are kept for the title, and
+  /// number_reserved above the ring's outer edge at its bottom for the
+  /// disc's number.
+  RingFlow(Point centre, double title_reserved, double column_gap, double number_reserved = 0);
 
   /// Fills area from now on, its first column starting at x_start.
   void StartArea(std::size_t area, double x_start);
@@ -73,6 +75,9 @@ class RingFlow {
 
   Point centre_;
   double floor_;  ///< the distance above the centre where the band above ends
+  /// The distance below the centre where the band below ends, when the
+  /// disc's number stands there; else the ring's edge alone bounds it.
+  double number_top_;
   double gap_;
   std::size_t area_ = 0;
   std::size_t area_start_ = 0;  ///< the first column of the current area

@@ -198,6 +198,7 @@ CoverRequest TCoverForm::Settings() const {
       .cover_case = def::kCases[std::max(0, cbCase->currentIndex())].value,
       .paper = def::kPapers[std::max(0, cbPaper->currentIndex())].value,
       .kinds_known = listing_.kinds_known,
+      .number = listing_.disc_number,
       .generation = generation_,
   };
 }

@@ -16,7 +16,7 @@ CoverLayoutJob::~CoverLayoutJob() { watcher_.disconnect(this); }
 CoverResult CoverLayoutJob::LayOut(const CoverRequest& request) {
   return {request, std::make_shared<const cover::CoverLayout>(cover::MeasuredLayout(
                        *request.lines, request.title, request.cover_case, request.paper,
-                       request.kinds_known))};
+                       request.kinds_known, request.number))};
 }
 
 void CoverLayoutJob::Request(CoverRequest request) {

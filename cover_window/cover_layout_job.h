@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ struct CoverRequest {
   cover::CoverCase cover_case = cover::CoverCase::kJewel;
   cover::Paper paper = cover::Paper::kA4;
   bool kinds_known = false;
+  std::int64_t number = 0;  ///< a catalogued disc's number; 0 for none
   unsigned generation = 0;  ///< the requester's count; handed back with the layout
 };
 

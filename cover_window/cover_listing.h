@@ -2,6 +2,7 @@
 // lines with their kinds, taken from the listing pane or a saved listing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct CoverListing {
   std::shared_ptr<const std::vector<cover::ListingLine>> lines =
       std::make_shared<const std::vector<cover::ListingLine>>();
   bool kinds_known = false;  ///< told by the walk, not inferred from the text
+  /// The disc's number in the catalogue, which its cover carries; 0 for a
+  /// listing that is no catalogued disc's.
+  std::int64_t disc_number = 0;
 };
 
 /// The pane's lines as the cover sets them, titled as tamberlo-cover titles

@@ -409,6 +409,36 @@ TEST_F(CoverTest, EveryCaseComesOutOnItsPaper) {
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
 }
 
+// tamberlo-catalog show 12 | tamberlo-cover --number 12: the disc's number
+// on its front (on a label's face, twice on the sheet), drawn last;
+// the listing itself as without it.
+TEST_F(CoverTest, ADiscsNumberIsPrintedOnItsCover) {
+  WriteFile(scratch_.Path("disc.txt"), "DISC\r\nMUSIC\r\nreadme\r\n\n\r\r\n");
+  const struct Row {
+    std::string cover_case;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"jewel", {"T", "T", "T", "DISC", "MUSIC", "readme", "T", "Папок: 1, других имён: 2", "№ 12"}},
+      {"slim", {"T", "DISC", "MUSIC", "readme", "№ 12"}},
+      {"dvd", {"T", "T", "DISC", "MUSIC", "readme", "T", "Папок: 1, других имён: 2", "№ 12"}},
+      {"label", {"T", "DISC", "MUSIC", "readme", "№ 12", "T", "DISC", "MUSIC", "readme", "№ 12"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.cover_case);
+    const std::string pdf = scratch_.Path(row.cover_case + ".pdf");
+    const Outcome covered = Cover({"-c", row.cover_case, "-t", "T", "--number", "12", "-o", pdf},
+                                  scratch_.Path("disc.txt"));
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    EXPECT_EQ(covered.err, "");
+    EXPECT_EQ(PdfLines(pdf), row.lines);
+    const std::string plain = scratch_.Path(row.cover_case + "-plain.pdf");
+    ASSERT_EQ(Cover({"-c", row.cover_case, "-t", "T", "-o", plain}, scratch_.Path("disc.txt")).status, 0);
+    std::vector<std::string> without = row.lines;
+    std::erase(without, "№ 12");
+    EXPECT_EQ(PdfLines(plain), without);
+  }
+}
+
 TEST_F(CoverTest, PreviewsAreOnePngPerSheetAt150Dpi) {
   std::string listing;
   for (int i = 0; i < 1000; ++i) listing += "track " + std::to_string(i) + "\r\n";
@@ -498,6 +528,12 @@ TEST_F(CoverTest, ABadCommandLineExitsTwoWithOneLineNamingTheProblem) {
       {{"-P", ""}, "option '-P' needs a value that is not empty", true},
       {{"--help=yes"}, "option '--help' takes no value", true},
       {{"--print=yes"}, "option '--print' takes no value", true},
+      {{"--number", "0"}, "option '--number' needs a positive whole number, not '0'", true},
+      {{"--number=-3"}, "option '--number' needs a positive whole number, not '-3'", true},
+      {{"--number", "12a"}, "option '--number' needs a positive whole number, not '12a'", true},
+      {{"--number", "+12"}, "option '--number' needs a positive whole number, not '+12'", true},
+      {{"--number", "99999999999999999999"},
+       "option '--number' needs a positive whole number, not '99999999999999999999'", true},
       {{"one.txt", "two.txt"}, "more than one LISTING given: 'two.txt'", true},
       {{"-c", "dvd", "-p", "letter"},
        "a DVD cover does not fit on Letter paper inside the printer's margins: use A4 or Legal "

@@ -654,5 +654,64 @@ TEST(LayOutCoverTest, AnEmptyBackCarriesTheTitleAndTheSummary) {
   for (const PlacedRun& run : slim.sheets[0].runs) EXPECT_NE(run.text, "S");
 }
 
+// A catalogued disc's number stands once, on the first sheet: in the
+// bottom right corner of the front inside its cut (on a label, at the ring's
+// bottom edge, inside the ring), clear of every other text. Without a
+// number there is none.
+TEST(CoverCasesTest, ADiscsNumberStandsInTheFrontsCornerOrAtTheLabelsRim) {
+  for (const CaseRow& row : kCases) {
+    for (const int names : {0, 60, 400, 3000}) {
+      SCOPED_TRACE(testing::Message() << row.name << ", " << names << " names");
+      const std::vector<ListingLine> lines = Listing(names, 9);
+      const CoverLayout layout = LayOutCover(
+          lines, names == 60 ? "" : "DISC", {row.cover_case, row.paper, "S", 1234}, kMeasure);
+      ExpectEveryLineOnce(lines, layout);
+      std::vector<const PlacedRun*> numbers;
+      for (std::size_t s = 0; s < layout.sheets.size(); ++s)
+        for (const PlacedRun& run : layout.sheets[s].runs)
+          if (run.text.find("№") != std::string::npos) numbers.push_back(&run);
+      ASSERT_EQ(numbers.size(), 1u);
+      const PlacedRun& number = *numbers[0];
+      EXPECT_EQ(number.text, "№ 1234");
+      EXPECT_FALSE(number.cut);
+      EXPECT_EQ(number.rotation, 0);
+      EXPECT_EQ(number.size_pt, kDiscNumberSize);
+      EXPECT_EQ(&number, &layout.sheets[0].runs.back());
+      const Rect box{number.origin.x, number.origin.y, number.box_width, number.box_height};
+      EXPECT_NEAR(box.width, FakeWidth(number.text, kDiscNumberSize, false), 1e-9);
+      if (row.cover_case == CoverCase::kLabel) {
+        const Point centre = LabelCentresOn(layout.paper)[0];
+        EXPECT_NEAR(box.x + box.width / 2, centre.x, 1e-9);
+        EXPECT_GT(box.y, centre.y + kRingInner);
+        EXPECT_NEAR(Farthest(box, centre), kRingOuter, 1e-9);
+      } else {
+        const Rect front = (row.cover_case == CoverCase::kJewel  ? CoverFrameOn(layout.paper).front
+                            : row.cover_case == CoverCase::kDvd ? DvdFrameOn(layout.paper).front
+                                                                : SlimFrontOn(layout.paper))
+                               .Inset(4);
+        EXPECT_TRUE(Inside(box, front));
+        EXPECT_NEAR(box.Right(), front.Right(), 1e-9);
+        EXPECT_NEAR(box.Bottom(), front.Bottom(), 1e-9);
+      }
+      for (const PlacedRun& run : layout.sheets[0].runs) {
+        if (&run == &number || run.text.empty()) continue;
+        // A turned run's box lies across and before or after its origin.
+        const double along = run.box_width, across = run.box_height;
+        const Rect other = run.rotation == 0    ? Rect{run.origin.x, run.origin.y, along, across}
+                           : run.rotation == 90 ? Rect{run.origin.x - across, run.origin.y, across, along}
+                                                : Rect{run.origin.x, run.origin.y - along, across, along};
+        const bool apart = box.Right() <= other.x + 1e-9 || other.Right() <= box.x + 1e-9 ||
+                           box.Bottom() <= other.y + 1e-9 || other.Bottom() <= box.y + 1e-9;
+        EXPECT_TRUE(apart) << run.text;
+      }
+      const CoverLayout plain =
+          LayOutCover(lines, "DISC", {row.cover_case, row.paper, "S"}, kMeasure);
+      for (const Sheet& sheet : plain.sheets)
+        for (const PlacedRun& run : sheet.runs) EXPECT_EQ(run.text.find("№"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(DiscNumberText(12), "№ 12");
+}
+
 }  // namespace
 }  // namespace tamberlo::cover

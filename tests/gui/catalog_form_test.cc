@@ -34,6 +34,7 @@
 #include "catalog_window/found_model.h"
 #include "cover/listing_file.h"
 #include "cover_window/cover_form.h"
+#include "cover_window/cover_preview.h"
 #include "gui_test_main.h"
 #include "platform/gui/folder_field.h"
 #include "platform/gui/pane/memo.h"
@@ -495,6 +496,11 @@ void CatalogFormTest::ADiscsCoverIsTheCoverProgramsListing() {
     QCOMPARE(settings.lines->at(i).text, expected->lines[i].text);
     QVERIFY(settings.lines->at(i).kind == expected->lines[i].kind);
   }
+  // ... | tamberlo-cover --number 1: the disc's number goes on its cover.
+  QCOMPARE(settings.number, std::int64_t{1});
+  QTRY_VERIFY(form_->CoverForm->PreviewCurrent());
+  const auto& runs = form_->CoverForm->Preview1->Layout()->sheets.front().runs;
+  QVERIFY(std::any_of(runs.begin(), runs.end(), [](const auto& run) { return run.text == "№ 1"; }));
 }
 
 void CatalogFormTest::ACatalogueItCannotUseIsSaidInRussian_data() {

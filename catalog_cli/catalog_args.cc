@@ -46,7 +46,7 @@ const char kCatalogUsage[] = N_(
     "\n"
     "Exit status: 0 on success; find: 1 when nothing matches; add: 1 when a folder\n"
     "could not be read or the disc not be added; 2 for a bad command line, a\n"
-    "missing, unusable or busy catalogue; 130 after SIGINT, 143 after SIGTERM.\n";
+    "missing, unusable or busy catalogue; 130 after SIGINT, 143 after SIGTERM.\n");
 
 namespace {
 

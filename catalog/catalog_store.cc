@@ -130,7 +130,8 @@ void CheckVersion(std::int64_t application, std::int64_t version) {
                                             static_cast<long long>(version)));
   if (version < 1)
     throw CatalogError(Kind::kNotCatalog,
-                       Format(Tr("not a catalogue of this program (unknown schema %lld)"), static_cast<long long>(version)));
+                       Format(Tr("not a catalogue of this program (unknown schema %lld)"),
+                              static_cast<long long>(version)));
 }
 
 [[noreturn]] void NoCatalogue(const std::string& path) {

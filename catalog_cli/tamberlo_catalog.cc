@@ -72,7 +72,8 @@ int CatalogFailed(int status, const CatalogFailure& failure, const CatalogArgs& 
   if ((failure.kind == Kind::kCancelled || failure.kind == Kind::kBusy) && StopSignal() != 0)
     return ExitAfterSignal(StopSignal());
   if (failure.kind == Kind::kBusy && args.wait_seconds)
-    return Fail(kExitBadInput, Format(Tr(kGaveUpLine), failure.detail.c_str(), static_cast<long long>(*args.wait_seconds)));
+    return Fail(kExitBadInput,
+                Format(Tr(kGaveUpLine), failure.detail.c_str(), static_cast<long long>(*args.wait_seconds)));
   if (failure.kind != Kind::kOther && failure.kind != Kind::kCancelled) status = kExitBadInput;
   return Fail(status, failure.detail);
 }

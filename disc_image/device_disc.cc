@@ -133,7 +133,8 @@ std::string DescribeDeviceInEnglish(const std::string& path, const DiscImageErro
   if (error.kind == Kind::kCannotOpen && error.code == ENOMEDIUM) return Format(Tr("no disc in '%s'"), path.c_str());
   if (error.kind == Kind::kCannotOpen)
     return Format(Tr("cannot open '%s': %s"), path.c_str(), std::strerror(error.code));
-  if (error.kind == Kind::kUnreadable) return Format(Tr("the UDF volume of the disc in '%s' cannot be read"), path.c_str());
+  if (error.kind == Kind::kUnreadable)
+    return Format(Tr("the UDF volume of the disc in '%s' cannot be read"), path.c_str());
   return Format(Tr("the disc in '%s' holds no ISO 9660 or UDF file system"), path.c_str());
 }
 

@@ -162,7 +162,8 @@ Result<std::unique_ptr<UdisksWatch>, std::string> UdisksWatch::Open() {
   MessageRef reply;
   status = sd_bus_call_method(watch->bus_, kService, kManager, "org.freedesktop.DBus.ObjectManager",
                               "GetManagedObjects", &error.error, &reply.message, "");
-  if (status < 0) return Failure{Format(Tr("UDisks2 does not answer on the system D-Bus: %s"), error.Line(status).c_str())};
+  if (status < 0)
+    return Failure{Format(Tr("UDisks2 does not answer on the system D-Bus: %s"), error.Line(status).c_str())};
   sd_bus_message* m = reply.message;
   if (sd_bus_message_enter_container(m, 'a', "{oa{sa{sv}}}") <= 0)
     return Failure{std::string(Tr("UDisks2 answered what it holds in a form not understood"))};

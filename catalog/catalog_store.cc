@@ -57,15 +57,15 @@ std::string FileUri(const std::string& path, const char* parameters) {
 }
 
 const char* WhatItIs(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  if (S_ISDIR(mode)) return N_("a folder");
+  if (S_ISFIFO(mode)) return N_("a FIFO");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return N_("a device");
+  if (S_ISSOCK(mode)) return N_("a socket");
+  return N_("not a regular file");
 }
 
 [[noreturn]] void NotAFile(mode_t mode) {
-  throw CatalogError(Kind::kNotFile, std::string("not a catalogue file: it is ") + WhatItIs(mode));
+  throw CatalogError(Kind::kNotFile, Format(Tr("not a catalogue file: it is %s"), Tr(WhatItIs(mode))));
 }
 
 std::uint32_t BigEndian(const unsigned char* bytes) {
@@ -101,14 +101,14 @@ Header ReadHeader(const std::string& path) {
   }
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   sqlite3_close(db);
-  if (rc != SQLITE_OK) throw CatalogError(Kind::kOther, "cannot read the catalogue: " + message);
+  if (rc != SQLITE_OK) throw CatalogError(Kind::kOther, Format(Tr("cannot read the catalogue: %s"), message.c_str()));
   Header header;
   if (size == 0) {
     header.empty = true;
     return header;
   }
   if (size < static_cast<sqlite3_int64>(sizeof bytes) || std::memcmp(bytes, "SQLite format 3", 16) != 0)
-    throw CatalogError(Kind::kNotCatalog, "not a catalogue (not an SQLite database)");
+    throw CatalogError(Kind::kNotCatalog, Tr("not a catalogue (not an SQLite database)"));
   header.wal_mode = bytes[18] == 2 && bytes[19] == 2;
   header.version = static_cast<std::int32_t>(BigEndian(bytes + 60));
   header.application = static_cast<std::int32_t>(BigEndian(bytes + 68));
@@ -124,17 +124,18 @@ Header ReadHeader(const std::string& path) {
 /// program reads: every schema from the first to its own.
 void CheckVersion(std::int64_t application, std::int64_t version) {
   if (application != kCatalogApplicationId)
-    throw CatalogError(Kind::kNotCatalog, "not a catalogue of this program");
+    throw CatalogError(Kind::kNotCatalog, Tr("not a catalogue of this program"));
   if (version > kCatalogSchemaVersion)
-    throw CatalogError(Kind::kNewer, "the catalogue was written by a newer version (schema " +
-                                         std::to_string(version) + ")");
+    throw CatalogError(Kind::kNewer, Format(Tr("the catalogue was written by a newer version (schema %lld)"),
+                                            static_cast<long long>(version)));
   if (version < 1)
     throw CatalogError(Kind::kNotCatalog,
-                       "not a catalogue of this program (unknown schema " + std::to_string(version) + ")");
+                       Format(Tr("not a catalogue of this program (unknown schema %lld)"),
+                              static_cast<long long>(version)));
 }
 
 [[noreturn]] void NoCatalogue(const std::string& path) {
-  throw CatalogError(Kind::kMissing, "no catalogue at " + path + "; `add` creates it");
+  throw CatalogError(Kind::kMissing, Format(Tr("no catalogue at %s; `add` creates it"), path.c_str()));
 }
 
 int OnProgress(void* store) { return static_cast<CatalogStore*>(store)->StopRequested() ? 1 : 0; }
@@ -163,14 +164,14 @@ CatalogResult<std::unique_ptr<CatalogStore>> CatalogStore::Open(const std::strin
 
 // A failure leaves the connection to the destructor, which closes it.
 void CatalogStore::OpenFile(Access access) {
-  if (path_.empty()) throw CatalogError(Kind::kNotFile, "an empty name names no catalogue file");
+  if (path_.empty()) throw CatalogError(Kind::kNotFile, Tr("an empty name names no catalogue file"));
   // Nothing but a regular file is handed on: SQLite would wait for good on a
   // FIFO, fail on a folder with "disk I/O error", and leave a journal beside
   // a device.
   struct stat st;
   if (stat(path_.c_str(), &st) != 0) {
     if (errno != ENOENT && errno != ENOTDIR)
-      throw CatalogError(Kind::kOther, std::string("cannot open the catalogue: ") + std::strerror(errno));
+      throw CatalogError(Kind::kOther, Format(Tr("cannot open the catalogue: %s"), std::strerror(errno)));
     if (access != Access::kWrite) NoCatalogue(path_);
     MakeFolders(path_);
     OpenForWriting(access);
@@ -239,7 +240,7 @@ void CatalogStore::OpenForWriting(Access access) {
   // nor this writer while one reads.
   LockAtRest(true);
   OpenConnection(FileUri(path_, ""), SQLITE_OPEN_READWRITE | (access == Access::kWrite ? SQLITE_OPEN_CREATE : 0));
-  if (sqlite3_db_readonly(db_, "main") == 1) throw CatalogError(Kind::kReadOnly, "the catalogue is read-only");
+  if (sqlite3_db_readonly(db_, "main") == 1) throw CatalogError(Kind::kReadOnly, Tr("the catalogue is read-only"));
   bool empty = true;
   int version = 0;
   // Its journal's mode is this program's to change only on its own file.
@@ -298,8 +299,8 @@ void CatalogStore::LockAtRest(bool writer) {
     if (errno != EWOULDBLOCK) return UnlockAtRest();
     if (OnBusy(count) == 0) {
       UnlockAtRest();
-      if (StopRequested()) throw CatalogError(Kind::kCancelled, "stopped");
-      throw CatalogError(Kind::kBusy, "the catalogue is busy (another program is writing)");
+      if (StopRequested()) throw CatalogError(Kind::kCancelled, Tr("stopped"));
+      throw CatalogError(Kind::kBusy, Tr("the catalogue is busy (another program is writing)"));
     }
   }
 }

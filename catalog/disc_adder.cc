@@ -34,8 +34,8 @@ constexpr std::int32_t kAllLevels = INT32_MAX;
 
 CatalogFailure StagingFailure(const StagedDisc& staged) {
   return CatalogFailure{CatalogFailure::Kind::kOther,
-                        std::string("cannot keep the disc's entries in a temporary file: ") +
-                            std::strerror(staged.Error())};
+                        Format(Tr("cannot keep the disc's entries in a temporary file: %s"),
+                               std::strerror(staged.Error()))};
 }
 
 /// Stages what the walk finds, folder by folder; a failure to stage (the
@@ -111,7 +111,7 @@ CatalogResult<DiscRecord> WriteDisc(CatalogStore& store, StagedDisc& staged, Dis
   std::optional<CatalogFailure> failure;
   const bool written = staged.ForEach([&](const StagedEntry& entry) {
     if (entry.number % 4096 == 0 && stop()) {
-      failure = CatalogFailure{Kind::kCancelled, "stopped"};
+      failure = CatalogFailure{Kind::kCancelled, Tr("stopped")};
       return false;
     }
     const std::int64_t parent = entry.parent == 0 ? kDiscTop : first + entry.parent - 1;
@@ -126,7 +126,7 @@ CatalogResult<DiscRecord> WriteDisc(CatalogStore& store, StagedDisc& staged, Dis
   });
   if (failure) return Failed{*failure};
   if (!written) return Failed{StagingFailure(staged)};
-  if (stop()) return Failed{CatalogFailure{Kind::kCancelled, "stopped"}};
+  if (stop()) return Failed{CatalogFailure{Kind::kCancelled, Tr("stopped")}};
   return (*writer)->Commit(std::move(disc));
 }
 
@@ -183,7 +183,7 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
   std::string file_system = "folder";
   if (!IsFolder(source)) {
     if (!IsRegularFile(source) && !IsBlockDevice(source))
-      return Failed{CatalogFailure{Kind::kOther, "not an existing folder: '" + source + "'"}};
+      return Failed{CatalogFailure{Kind::kOther, Format(Tr("not an existing folder: '%s'"), source.c_str())}};
     OpenedImage opened = DiscImage::Open(source);
     if (!opened)
       return Failed{CatalogFailure{Kind::kOther, Format(Tr("not an existing folder or disc image: '%s': %s"),
@@ -211,11 +211,11 @@ CatalogResult<AddedDisc> AddDisc(CatalogStore& store, const std::string& source,
     walker.Run([&] { return sink.Failed() || stop(); });
   }
   if (sink.Failed()) return Failed{StagingFailure(staged)};
-  if (walker.Interrupted() || stop()) return Failed{CatalogFailure{Kind::kCancelled, "stopped"}};
+  if (walker.Interrupted() || stop()) return Failed{CatalogFailure{Kind::kCancelled, Tr("stopped")}};
   // An unmounted drive's mount point is an empty folder: no disc to keep.
   if (staged.Count() == 0 && !hooks.record_empty)
     return Failed{CatalogFailure{Kind::kOther,
-                                 "nothing to add: " + source + " is empty — is the disc mounted?"}};
+                                 Format(Tr("nothing to add: %s is empty — is the disc mounted?"), source.c_str())}};
   DiscRecord disc;
   disc.root_name = sink.RootName();
   // An image is known by its volume label, a folder by its listing's header.

@@ -8,6 +8,7 @@
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
 #include "platform/core/checked_int.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
@@ -89,7 +90,7 @@ class DiscWriter::Rows {
  private:
   static constexpr std::int64_t kLastId = std::numeric_limits<std::int64_t>::max();
   static CatalogError NoIdsLeft() {
-    return CatalogError(CatalogError::Kind::kOther, "the catalogue has no entry numbers left");
+    return CatalogError(CatalogError::Kind::kOther, Tr("the catalogue has no entry numbers left"));
   }
 
   CatalogStore& store_;

@@ -66,13 +66,13 @@ class FolderPaths {
       lookup_.Bind(1, at);
       if (!lookup_.Step() || lookup_.Int(1) == 0) {
         lookup_.Reset();
-        throw Damaged("lost folder");
+        throw Damaged(N_("lost folder"));
       }
       const std::int64_t parent = lookup_.Int(0);
       chain_.emplace_back(lookup_.Bytes(2));
       lookup_.Reset();
       if (parent != kTop && (parent >= at || parent < disc_->first_entry))
-        throw Damaged("its folders form a loop");
+        throw Damaged(N_("its folders form a loop"));
       at = parent;
     }
     std::string path = at == kTop ? top_ : paths_.at(at);
@@ -80,8 +80,8 @@ class FolderPaths {
     return paths_.emplace(id, std::move(path)).first->second;
   }
   CatalogError Damaged(const char* what) const {
-    return CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: disc " +
-                                                          std::to_string(disc_->number) + ": " + what);
+    return CatalogError(CatalogError::Kind::kDamaged, Format(Tr("the catalogue is damaged: disc %lld: %s"),
+                                                               static_cast<long long>(disc_->number), Tr(what)));
   }
 
  private:
@@ -343,8 +343,9 @@ CatalogResult<std::int64_t> FindEntries(CatalogStore& store, const EntryQuery& q
       for (const std::int64_t number : search.DamagedNames())
         numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
       throw CatalogError(CatalogError::Kind::kDamaged,
-                         "the catalogue is damaged: the search names of disc " + numbers +
-                             " (its entries were searched one by one)");
+                         Format(Tr("the catalogue is damaged: the search names of disc %s (its entries "
+                                   "were searched one by one)"),
+                                numbers.c_str()));
     }
     return handed;
   });

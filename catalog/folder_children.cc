@@ -8,6 +8,7 @@
 #include "catalog/disc_writer.h"
 #include "catalog/sqlite_statement.h"
 #include "platform/core/find_files.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::int32_t kFile = -3;
 constexpr std::int64_t kStopCheckRows = 4096;
 
 [[noreturn]] void Damaged() {
-  throw CatalogError(CatalogError::Kind::kDamaged, "the catalogue is damaged: lost folder");
+  throw CatalogError(CatalogError::Kind::kDamaged, Tr("the catalogue is damaged: lost folder"));
 }
 
 bool HiddenName(std::string_view name) { return name.front() == '.'; }
@@ -71,7 +72,7 @@ class ChildrenReader {
     rows_.Bind(1, from).Bind(2, disc_.last_entry);
     while (rows_.Step()) {
       if (rows.size() % kStopCheckRows == kStopCheckRows - 1 && store_.StopRequested())
-        throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+        throw CatalogError(CatalogError::Kind::kCancelled, Tr("stopped"));
       const std::int64_t id = rows_.Int(0);
       const std::int64_t parent = rows_.Int(1);
       std::int32_t owner = kDirect;

@@ -17,7 +17,7 @@ void ThrowSqlite(sqlite3* db, int rc) {
       throw CatalogError(Kind::kCancelled, Tr("stopped"));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      throw CatalogError(Kind::kBusy, "the catalogue is busy (another program is writing)");
+      throw CatalogError(Kind::kBusy, Tr("the catalogue is busy (another program is writing)"));
     default:
       throw CatalogError(Kind::kOther, detail);
   }

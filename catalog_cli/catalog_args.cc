@@ -85,7 +85,7 @@ class Parser {
     const int at = Global(argc, argv, error);
     if (at < 0) return false;
     if (args_.help || args_.version) return true;
-    if (at >= argc) return Fail(error, "no command given (add, discs, find, show, rename, remove, watch)");
+    if (at >= argc) return Fail(error, Tr("no command given (add, discs, find, show, rename, remove, watch)"));
     for (const CommandName& name : kCommands)
       if (name.word == argv[at]) args_.command = name.command;
     if (args_.command == CatalogCommand::kNone)
@@ -116,7 +116,7 @@ class Parser {
       } else if (arg.starts_with("--wait=")) {
         if (!Wait("--wait", arg.substr(7), error)) return -1;
       } else if (arg == "--wait") {
-        if (++at == argc) return Fail(error, "option '--wait' needs a value"), -1;
+        if (++at == argc) return Fail(error, Tr("option '--wait' needs a value")), -1;
         if (!Wait("--wait", argv[at], error)) return -1;
       } else if (arg.starts_with('-') && arg != "-") {
         return Fail(error, Format(Tr("unknown option '%s'"), std::string(arg).c_str())), -1;
@@ -156,7 +156,8 @@ class Parser {
   bool Wait(const std::string& written, std::string_view value, std::string& error) {
     const std::optional<std::int64_t> seconds = ParseCount(value);
     if (!seconds || *seconds > kLongestWait)
-      return Fail(error, "option '" + written + "' needs a number of seconds, not '" + std::string(value) + "'");
+      return Fail(error, Format(Tr("option '%s' needs a number of seconds, not '%s'"), written.c_str(),
+                                std::string(value).c_str()));
     args_.wait_seconds = seconds;
     return true;
   }
@@ -185,8 +186,8 @@ class Parser {
       q.form = form;
     } else if (name == "format") {
       if (!ParseExportFormat(value, args_.format))
-        return Fail(error, "option '--format' takes text, json, csv or html, not '" +
-                               std::string(value) + "'");
+        return Fail(error, Format(Tr("option '--format' takes text, json, csv or html, not '%s'"),
+                                  std::string(value).c_str()));
     } else if (name == "eject") {
       args_.eject = true;
     } else if (name == "again") {

@@ -38,8 +38,8 @@ namespace {
 // with the signal's status.
 std::atomic<bool> stop_requested{false};
 
-constexpr char kWaitingLine[] = "the catalogue is busy (another program is writing); waiting\u2026 Ctrl+C to stop";
-constexpr char kGaveUpLine[] = "; gave up after ";
+constexpr char kWaitingLine[] = N_("the catalogue is busy (another program is writing); waiting\u2026 Ctrl+C to stop");
+constexpr char kGaveUpLine[] = N_("%s; gave up after %lld s (--wait)");
 
 // add's progress line, cleared before the waiting line.
 AddProgress* shown_progress = nullptr;
@@ -72,7 +72,8 @@ int CatalogFailed(int status, const CatalogFailure& failure, const CatalogArgs& 
   if ((failure.kind == Kind::kCancelled || failure.kind == Kind::kBusy) && StopSignal() != 0)
     return ExitAfterSignal(StopSignal());
   if (failure.kind == Kind::kBusy && args.wait_seconds)
-    return Fail(kExitBadInput, failure.detail + kGaveUpLine + std::to_string(*args.wait_seconds) + " s (--wait)");
+    return Fail(kExitBadInput,
+                Format(Tr(kGaveUpLine), failure.detail.c_str(), static_cast<long long>(*args.wait_seconds)));
   if (failure.kind != Kind::kOther && failure.kind != Kind::kCancelled) status = kExitBadInput;
   return Fail(status, failure.detail);
 }
@@ -85,7 +86,7 @@ CatalogWait WaitOf(const CatalogArgs& args) {
     if (told) return;
     told = true;
     if (shown_progress != nullptr) shown_progress->Clear();
-    Tell(kWaitingLine);
+    Tell(Tr(kWaitingLine));
   };
   return wait;
 }

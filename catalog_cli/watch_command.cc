@@ -17,6 +17,7 @@
 #include "cli_frame/scan_source.h"
 #include "cli_frame/stop_signals.h"
 #include "media_watch/udisks_watch.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -51,7 +52,7 @@ class DiscWatch {
         return true;
       }
       if (*same) {
-        PutLine("already in the catalogue: disc " + std::to_string(**same));
+        PutLine(Format(Tr("already in the catalogue: disc %lld"), static_cast<long long>(**same)));
         Eject(disc);
         return true;
       }
@@ -61,7 +62,7 @@ class DiscWatch {
     hooks.stop_requested = [this] { return stop_.load(std::memory_order_relaxed); };
     hooks.unreadable = [&](const std::string& path, int error) {
       progress.Clear();
-      Tell("cannot read " + path + ": " + std::strerror(error));
+      Tell(Format(Tr("cannot read %s: %s"), path.c_str(), std::strerror(error)));
     };
     hooks.progress = [&](std::int64_t entries, const std::string& folder) { progress.Show(entries, folder); };
     const CatalogResult<AddedDisc> added = AddDisc(store_, device, std::nullopt, hooks);
@@ -72,7 +73,7 @@ class DiscWatch {
       return true;
     }
     PutLine(AddedLine(added->disc));
-    if (!added->damage.empty()) Tell("damaged disc '" + device + "': " + added->damage);
+    if (!added->damage.empty()) Tell(Format(Tr("damaged disc '%s': %s"), device.c_str(), added->damage.c_str()));
     Eject(disc);
     return true;
   }
@@ -96,7 +97,7 @@ int WatchForDiscs(CatalogStore& store, const CatalogArgs& args, const std::atomi
   if (!opened) return Fail(kExitBadInput, opened.why());
   UdisksWatch& udisks = **opened;
   DiscWatch watch(store, args, stop, udisks);
-  Tell("waiting for discs; Ctrl+C ends");
+  Tell(Tr("waiting for discs; Ctrl+C ends"));
   std::vector<MediaArrival> arrivals;
   std::string why;
   while (!stop.load()) {

@@ -4,6 +4,7 @@
 
 #include "disc_image/block_device.h"
 #include "disc_image/device_disc.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 
@@ -34,7 +35,8 @@ std::optional<std::string> NoDiscIn(const std::string& path) {
 
 std::string DescribeUnopened(const std::string& path, const ScanSource& source) {
   if (source.kind == ScanSource::Kind::kNoDisc) return DescribeDeviceInEnglish(path, source.image_error);
-  return "not an existing folder or disc image: '" + path + "': " + DescribeInEnglish(source.image_error);
+  return Format(Tr("not an existing folder or disc image: '%s': %s"), path.c_str(),
+                DescribeInEnglish(source.image_error).c_str());
 }
 
 }  // namespace tamberlo

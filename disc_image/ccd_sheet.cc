@@ -108,7 +108,7 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
   std::map<std::uint64_t, SheetTrack> tracks;
   std::uint64_t lead_out = 0;
   if (!Tracks(text, tracks, lead_out, fault)) {
-    fault = "CloneCD sheet '" + path + "', " + fault;
+    fault = Format(Tr("CloneCD sheet '%s', %s"), path.c_str(), fault.c_str());
     return false;
   }
   if (tracks.empty()) {
@@ -137,7 +137,7 @@ bool ReadCcdSheet(const std::string& path, TrackLayout& layout, std::string& fau
   if (!DataFileSize(img, size, fault)) return false;
   fault = CountSectors(layout.tracks, img, size);
   if (fault.empty() && lead_out > size / 2352)
-    fault = "CloneCD sheet '" + path + "': its lead-out lies past the end of '" + img + "'";
+    fault = Format(Tr("CloneCD sheet '%s': its lead-out lies past the end of '%s'"), path.c_str(), img.c_str());
   return fault.empty();
 }
 

@@ -126,7 +126,7 @@ bool FindFile(const std::string& folder, std::string named, std::string& path,
     found = FindInFolder(folder, cut == std::string::npos ? named : named.substr(cut + 1));
   }
   if (!found.candidates.empty()) {
-    fault = "FILE '" + named + "' matches more than one file: " + ListNames(found.candidates);
+    fault = Format(Tr("FILE '%s' matches more than one file: %s"), named.c_str(), ListNames(found.candidates).c_str());
     return false;
   }
   path = found.path.empty() ? as_named : found.path;
@@ -252,7 +252,7 @@ bool SheetReader::Line(const std::vector<std::string>& words) {
         !Digits(words[1].substr(0, 6), 999999, ignored) ||
         !Digits(words[1].substr(6, 6), 999999, ignored) ||
         !Digits(words[1].substr(12), 9, ignored))
-      return Fail("CATALOG needs a number of 13 digits");
+      return Fail(Tr("CATALOG needs a number of 13 digits"));
     return true;
   }
   if (is("TITLE") || is("PERFORMER")) {
@@ -277,7 +277,7 @@ bool SheetReader::Place(std::string& fault) {
     const NameInFolder own =
         FindInFolder(folder_, StemOf(path_) + "." + (extension.empty() ? "bin" : extension));
     if (!own.candidates.empty())
-      return Fail("the data file of its name is more than one: " + ListNames(own.candidates),
+      return Fail(Format(Tr("the data file of its name is more than one: %s"), ListNames(own.candidates).c_str()),
                   fault);
     if (!own.path.empty() && own.path != path_) files_[0].path = own.path;
   }
@@ -291,7 +291,7 @@ bool SheetReader::Place(std::string& fault) {
       const std::string number = std::to_string(track.number);
       // A track given by its INDEX 00 alone starts there, without a pregap.
       if (!sheet.start_frame) std::swap(sheet.start_frame, sheet.pregap_frame);
-      if (!sheet.start_frame) return Fail("track " + number + " has no INDEX 01", fault);
+      if (!sheet.start_frame) return Fail(Format(Tr("track %s has no INDEX 01"), number.c_str()), fault);
       if (previous == nullptr && !DataFileSize(files_[f].path, sizes[f], fault))
         return Fail(fault, fault);
       track.file = files_[f].path;

@@ -15,6 +15,7 @@
 #include "disc_image/image_source.h"
 #include "disc_image/track_layout.h"
 #include "platform/core/path_delim.h"
+#include "platform/core/translation.h"
 
 namespace tamberlo {
 namespace {
@@ -129,13 +130,13 @@ OpenedImage OpenDeviceDisc(const std::string& path, const DriveTocReader& read_t
 }
 
 std::string DescribeDeviceInEnglish(const std::string& path, const DiscImageError& error) {
-  const std::string quoted = "'" + path + "'";
   using Kind = DiscImageError::Kind;
-  if (error.kind == Kind::kCannotOpen && error.code == ENOMEDIUM) return "no disc in " + quoted;
+  if (error.kind == Kind::kCannotOpen && error.code == ENOMEDIUM) return Format(Tr("no disc in '%s'"), path.c_str());
   if (error.kind == Kind::kCannotOpen)
-    return "cannot open " + quoted + ": " + std::strerror(error.code);
-  if (error.kind == Kind::kUnreadable) return "the UDF volume of the disc in " + quoted + " cannot be read";
-  return "the disc in " + quoted + " holds no ISO 9660 or UDF file system";
+    return Format(Tr("cannot open '%s': %s"), path.c_str(), std::strerror(error.code));
+  if (error.kind == Kind::kUnreadable)
+    return Format(Tr("the UDF volume of the disc in '%s' cannot be read"), path.c_str());
+  return Format(Tr("the disc in '%s' holds no ISO 9660 or UDF file system"), path.c_str());
 }
 
 }  // namespace tamberlo

@@ -62,8 +62,8 @@ std::string DescribeInEnglish(const DiscImageError& error) {
   switch (error.kind) {
     case DiscImageError::Kind::kNone: return "";
     case DiscImageError::Kind::kCannotOpen: return std::strerror(error.code);
-    case DiscImageError::Kind::kNotAnImage: return "not an ISO 9660 or UDF disc image";
-    case DiscImageError::Kind::kUnreadable: return "its UDF volume cannot be read";
+    case DiscImageError::Kind::kNotAnImage: return Tr("not an ISO 9660 or UDF disc image");
+    case DiscImageError::Kind::kUnreadable: return Tr("its UDF volume cannot be read");
     case DiscImageError::Kind::kBadTracks: {
       // A descriptor's bytes may be anything: the line stays one line.
       std::string line = error.detail;

@@ -103,7 +103,7 @@ bool Tracks(std::string_view mds, const std::string& path, TrackLayout& layout,
       // The track's extra block holds its pregap and length in sectors.
       const std::uint32_t extra = Le32(mds, block + 0x0C);
       if (extra != 0 && (extra > mds.size() || mds.size() - extra < 8)) {
-        fault = "track " + std::to_string(point) + " has its length past its end";
+        fault = Format(Tr("track %u has its length past its end"), static_cast<unsigned>(point));
         return false;
       }
       track.declared_sectors = extra == 0 ? 0 : Le32(mds, extra + 4);
@@ -139,7 +139,7 @@ bool ReadMdsDescriptor(const std::string& path, TrackLayout& layout, std::string
   }
   for (const LayoutTrack& track : layout.tracks) {
     if (track.declared_sectors > track.sectors) {
-      fault = "track " + std::to_string(track.number) + " runs past the end of '" + track.file + "'";
+      fault = Format(Tr("track %d runs past the end of '%s'"), track.number, track.file.c_str());
       return false;
     }
   }

@@ -1,4 +1,5 @@
 #include "media_watch/udisks_watch.h"
+#include "platform/core/translation.h"
 
 #include <systemd/sd-bus.h>
 
@@ -141,7 +142,7 @@ Result<std::unique_ptr<UdisksWatch>, std::string> UdisksWatch::Open() {
   using Failure = Failed<std::string>;
   std::unique_ptr<UdisksWatch> watch(new UdisksWatch());
   int status = sd_bus_open_system(&watch->bus_);
-  if (status < 0) return Failure{std::string("cannot reach the system D-Bus: ") + std::strerror(-status)};
+  if (status < 0) return Failure{Format(Tr("cannot reach the system D-Bus: %s"), std::strerror(-status))};
   sd_bus_set_method_call_timeout(watch->bus_, kCallMicroseconds);
   // Listening first, asking second: nothing that happens between is lost.
   for (const char* member : {"InterfacesAdded", "InterfacesRemoved"}) {
@@ -156,15 +157,16 @@ Result<std::unique_ptr<UdisksWatch>, std::string> UdisksWatch::Open() {
   if (status >= 0)
     status = sd_bus_match_signal(watch->bus_, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                  "org.freedesktop.DBus", "NameOwnerChanged", &OnSignal, watch.get());
-  if (status < 0) return Failure{std::string("cannot listen on the system D-Bus: ") + std::strerror(-status)};
+  if (status < 0) return Failure{Format(Tr("cannot listen on the system D-Bus: %s"), std::strerror(-status))};
   BusError error;
   MessageRef reply;
   status = sd_bus_call_method(watch->bus_, kService, kManager, "org.freedesktop.DBus.ObjectManager",
                               "GetManagedObjects", &error.error, &reply.message, "");
-  if (status < 0) return Failure{"UDisks2 does not answer on the system D-Bus: " + error.Line(status)};
+  if (status < 0)
+    return Failure{Format(Tr("UDisks2 does not answer on the system D-Bus: %s"), error.Line(status).c_str())};
   sd_bus_message* m = reply.message;
   if (sd_bus_message_enter_container(m, 'a', "{oa{sa{sv}}}") <= 0)
-    return Failure{std::string("UDisks2 answered what it holds in a form not understood")};
+    return Failure{std::string(Tr("UDisks2 answered what it holds in a form not understood"))};
   for (;;) {
     const int entered = sd_bus_message_enter_container(m, 'e', "oa{sa{sv}}");
     if (entered <= 0) break;
@@ -172,7 +174,7 @@ Result<std::unique_ptr<UdisksWatch>, std::string> UdisksWatch::Open() {
     ObjectFacts facts;
     if (sd_bus_message_read_basic(m, 'o', &path) < 0 || path == nullptr || !ReadInterfaces(m, facts) ||
         sd_bus_message_exit_container(m) < 0)
-      return Failure{std::string("UDisks2 answered what it holds in a form not understood")};
+      return Failure{std::string(Tr("UDisks2 answered what it holds in a form not understood"))};
     watch->tracker_.Known(path, facts);
   }
   watch->tracker_.StartAnnouncing();
@@ -188,7 +190,7 @@ void UdisksWatch::Handle(sd_bus_message* m) {
     const char *name = nullptr, *before = nullptr, *after = nullptr;
     if (sd_bus_message_read(m, "sss", &name, &before, &after) >= 0 && name != nullptr &&
         std::strcmp(name, kService) == 0 && after != nullptr && *after == '\0')
-      gone_ = "UDisks2 has left the system D-Bus";
+      gone_ = Tr("UDisks2 has left the system D-Bus");
     return;
   }
   if (std::strcmp(member, "InterfacesAdded") == 0) {
@@ -228,7 +230,7 @@ bool UdisksWatch::Wait(std::chrono::milliseconds most, std::vector<MediaArrival>
     for (;;) {
       const int status = sd_bus_process(bus_, nullptr);
       if (status < 0) {
-        why = std::string("lost the system D-Bus: ") + std::strerror(-status);
+        why = Format(Tr("lost the system D-Bus: %s"), std::strerror(-status));
         return false;
       }
       if (status == 0) return true;
@@ -238,7 +240,7 @@ bool UdisksWatch::Wait(std::chrono::milliseconds most, std::vector<MediaArrival>
   if (arrived_.empty() && gone_.empty()) {
     const int status = sd_bus_wait(bus_, static_cast<std::uint64_t>(most.count()) * 1000);
     if (status < 0) {
-      why = std::string("lost the system D-Bus: ") + std::strerror(-status);
+      why = Format(Tr("lost the system D-Bus: %s"), std::strerror(-status));
       return false;
     }
     if (!handle_all()) return false;
@@ -259,7 +261,7 @@ bool UdisksWatch::Eject(const MediaArrival& disc, std::string& why) {
   const int status = sd_bus_call_method(bus_, kService, object.c_str(), loop ? kLoop : kDrive,
                                         loop ? "Delete" : "Eject", &error.error, nullptr, "a{sv}", 0);
   if (status >= 0) return true;
-  why = "cannot eject " + disc.device + ": " + error.Line(status);
+  why = Format(Tr("cannot eject %s: %s"), disc.device.c_str(), error.Line(status).c_str());
   return false;
 }
 

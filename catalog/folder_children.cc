@@ -270,6 +270,8 @@ class ChildrenReader {
   std::unordered_map<std::string, std::int32_t> named_folders_;
 };
 
+}  // namespace
+
 std::vector<std::string_view> PathNames(std::string_view path, bool& folder) {
   folder = path.ends_with('/');
   std::vector<std::string_view> names;
@@ -283,22 +285,21 @@ std::vector<std::string_view> PathNames(std::string_view path, bool& folder) {
   return names;
 }
 
-}  // namespace
-
 CatalogResult<FolderChildren> ReadFolderChildren(CatalogStore& store, const DiscRecord& disc,
                                                  const std::vector<std::int64_t>& folder) {
   return CatchFailure([&] { return ChildrenReader(store, disc).Read(folder); });
 }
 
 CatalogResult<PathChildren> ReadPathChildren(CatalogStore& store, const DiscRecord& disc,
-                                             const std::string& path) {
+                                             const std::string& path, const WayStart& start) {
   return CatchFailure([&] {
     bool target_folder = false;
     const std::vector<std::string_view> names = PathNames(path, target_folder);
     ChildrenReader reader(store, disc);
     PathChildren way;
-    way.levels.push_back(reader.Read({}));
-    for (std::size_t at = 0; at < names.size(); ++at) {
+    way.first = std::min(start.names, names.size());
+    way.levels.push_back(reader.Read(way.first == 0 ? std::vector<std::int64_t>() : start.ids));
+    for (std::size_t at = way.first; at < names.size(); ++at) {
       const bool last = at + 1 == names.size();
       const std::vector<FolderChild>& children = way.levels.back().children;
       const auto step = std::find_if(children.begin(), children.end(), [&](const FolderChild& child) {

@@ -10,7 +10,8 @@
 //   - browsing: choosing a disc to its top level shown (a generated disc of
 //     the catalogue and the 500,000-entry disc "BROWSE BENCH"), opening its
 //     folder of 10,000 files, "Показать в дереве диска" for its entry 8
-//     levels deep, and the longest GUI-thread stall through all of it.
+//     levels deep (and again on the disc it shows, whose folders the tree
+//     holds), and the longest GUI-thread stall through all of it.
 // "BROWSE BENCH" is written into CATALOG the first time (one transaction).
 //
 // usage: catalog_window_bench CATALOG [TEXT] [INTERVAL_MS]
@@ -133,7 +134,7 @@ void Browse(TCatalogForm& form, std::int64_t browse_disc) {
   Heartbeat heartbeat;
   const std::int64_t first_disc = form.Discs().front().number;
   TDiscTreeModel& tree = *form.Tree();
-  std::vector<double> typical, large, expand, shown;
+  std::vector<double> typical, large, expand, shown, again;
   QElapsedTimer clock;
   for (int round = 0; round < 7; ++round) {
     for (const auto& [number, into] : {std::pair{first_disc, &typical}, std::pair{browse_disc, &large}}) {
@@ -163,12 +164,24 @@ void Browse(TCatalogForm& form, std::int64_t browse_disc) {
     QCoreApplication::processEvents();
     shown.push_back(Ms(clock));
   }
+  // Shown again on the disc the tree holds: its folders are not read again.
+  for (int round = 0; round < 7 && form.Found()->rowCount() > 0; ++round) {
+    form.treeDisc->collapseAll();
+    form.treeDisc->setCurrentIndex(tree.index(0, 0));
+    form.gridFound->selectRow(0);
+    clock.restart();
+    form.actShowInTree->trigger();
+    WaitIdle(form);
+    QCoreApplication::processEvents();
+    again.push_back(Ms(clock));
+  }
   heartbeat.Stop();
   const std::string way = form.Tree()->PathOf(form.treeDisc->currentIndex());
   PrintTimes("choosing a generated disc to its top level", typical, "100 ms");
   PrintTimes("choosing the 500,000-entry disc to its top level", large, "100 ms");
   PrintTimes("opening a folder of 10,000 files", expand, "100 ms");
   PrintTimes("\"Показать в дереве диска\" 8 levels deep", shown, "200 ms");
+  PrintTimes("  the same again, its folders in the tree", again, "200 ms");
   std::printf("  (shown: %s)\n", way.c_str());
   std::printf("browsing: longest GUI-thread stall %.1f ms (target 50 ms)\n", heartbeat.LongestStall());
 }

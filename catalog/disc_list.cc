@@ -77,6 +77,8 @@ CatalogResult<bool> RemoveDisc(CatalogStore& store, std::int64_t number) {
     }
     Statement drop(store.Db(), "DELETE FROM entries WHERE id BETWEEN ? AND ?");
     drop.Bind(1, disc->first_entry).Bind(2, disc->last_entry).Run();
+    Statement drop_spans(store.Db(), "DELETE FROM folder_spans WHERE id BETWEEN ? AND ?");
+    drop_spans.Bind(1, disc->first_entry).Bind(2, disc->last_entry).Run();
     Statement drop_disc(store.Db(), "DELETE FROM discs WHERE id = ?");
     drop_disc.Bind(1, number).Run();
     Statement drop_names(store.Db(), "DELETE FROM disc_names WHERE disc = ?");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog/disc_names.h"
+#include "catalog/folder_spans.h"
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 #include "catalog/write_transaction.h"
@@ -22,12 +23,14 @@ class DiscWriter::Rows {
         insert_entry_(store.Db(),
                       "INSERT INTO entries(id, parent, kind, name, size, mtime) "
                       "VALUES(?, ?, ?, ?, ?, ?)"),
-        insert_name_(store.Db(), "INSERT INTO entry_names(rowid, name) VALUES(?, ?)") {
+        insert_name_(store.Db(), "INSERT INTO entry_names(rowid, name) VALUES(?, ?)"),
+        spans_(store.Db()) {
     // Under the write lock: the ids from here on are this disc's alone.
     Statement last(store.Db(), "SELECT coalesce(max(id), 0) FROM entries");
     last.Step();
     if (last.Int(0) >= kLastId) throw NoIdsLeft();
     first_ = next_ = last.Int(0) + 1;
+    spans_.Begin(first_);
   }
 
   std::int64_t Add(std::int64_t parent, std::string_view name, bool folder, std::int64_t size,
@@ -47,6 +50,7 @@ class DiscWriter::Rows {
     FoldNameInto(name, folded_);
     insert_name_.Bind(1, id).BindText(2, NameKeyOfFolded(folded_, key_)).Run();
     AppendFoldedName(names_, folded_);
+    spans_.Add(id, parent, folder, name, size);
     if (folder) {
       ++folders_;
     } else {
@@ -64,6 +68,7 @@ class DiscWriter::Rows {
     disc.bytes = bytes_;
     disc.first_entry = first_;
     disc.last_entry = next_ - 1;
+    spans_.End();
     Statement insert(store_.Db(),
                      "INSERT INTO discs(name, root_name, source, added, file_system, unreadable, "
                      "folders, files, bytes, first_entry, last_entry) "
@@ -97,6 +102,7 @@ class DiscWriter::Rows {
   WriteTransaction transaction_;
   Statement insert_entry_;
   Statement insert_name_;
+  FolderSpanRecorder spans_;
   std::int64_t first_ = 0;
   std::int64_t next_ = 0;
   std::int64_t folders_ = 0;

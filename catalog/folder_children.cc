@@ -1,12 +1,15 @@
 #include "catalog/folder_children.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "catalog/disc_writer.h"
 #include "catalog/sqlite_statement.h"
+#include "platform/core/checked_int.h"
 #include "platform/core/find_files.h"
 #include "platform/core/translation.h"
 
@@ -35,18 +38,18 @@ class ChildrenReader {
         disc_(disc),
         rows_(store.Db(),
               "SELECT id, parent, kind, name, size, mtime FROM entries "
-              "WHERE id BETWEEN ? AND ? ORDER BY id") {}
+              "WHERE id BETWEEN ? AND ? ORDER BY id") {
+    // An older catalogue read as it stands has no spans: its folders are
+    // read whole.
+    if (store.SchemaVersion() >= kFirstWithSpans)
+      spans_.emplace(store.Db(), "SELECT below, folders, files, bytes FROM folder_spans WHERE id = ?");
+  }
 
   FolderChildren Read(const std::vector<std::int64_t>& folder) {
     FolderChildren read;
-    named_folders_.clear();
-    if (folder.empty()) {
-      Scan(kDiscTop, disc_.first_entry, true, read);
-    } else {
-      for (const std::int64_t id : folder) {
-        if (id < disc_.first_entry || id > disc_.last_entry) Damaged();
-        Scan(id, id + 1, false, read);
-      }
+    if (!spans_ || !HopAll(folder, read)) {
+      read = FolderChildren();
+      ScanAll(folder, read);
     }
     std::stable_sort(read.children.begin(), read.children.end(), [](const FolderChild& a, const FolderChild& b) {
       if (a.folder != b.folder) return a.folder;
@@ -56,6 +59,115 @@ class ChildrenReader {
   }
 
  private:
+  static constexpr int kFirstWithSpans = 4;
+  /// A child folder holding more rows than this is hopped over by a new
+  /// look-up; a smaller one is stepped through.
+  static constexpr std::int64_t kStepOverRows = 64;
+
+  void ScanAll(const std::vector<std::int64_t>& folder, FolderChildren& read) {
+    named_folders_.clear();
+    if (folder.empty()) {
+      Scan(kDiscTop, disc_.first_entry, true, read);
+    } else {
+      for (const std::int64_t id : folder) {
+        CheckInDisc(id);
+        Scan(id, id + 1, false, read);
+      }
+    }
+  }
+
+  void CheckInDisc(std::int64_t id) const {
+    // The last id there is has no room for anything inside it.
+    if (id < disc_.first_entry || id > disc_.last_entry || id == std::numeric_limits<std::int64_t>::max())
+      Damaged();
+  }
+
+  /// Reads the children by their spans; false when a folder on the way has
+  /// none (a disc written out of walk order), to be read whole instead.
+  bool HopAll(const std::vector<std::int64_t>& folder, FolderChildren& read) {
+    named_folders_.clear();
+    if (folder.empty()) return Hop(kDiscTop, disc_.first_entry, disc_.last_entry, read);
+    for (const std::int64_t id : folder) {
+      CheckInDisc(id);
+      FolderTotals ignored;
+      std::int64_t last = 0;
+      if (!Span(id, disc_.last_entry, last, ignored)) return false;
+      if (last > id && !Hop(id, id + 1, last, read)) return false;
+    }
+    return true;
+  }
+
+  /// The span of folder id, which must end by within: false when it has
+  /// none. A span that leaves its folder or runs backwards is damage.
+  bool Span(std::int64_t id, std::int64_t within, std::int64_t& last, FolderTotals& inside) {
+    Statement& spans = *spans_;
+    spans.Reset();
+    spans.Bind(1, id);
+    if (!spans.Step()) return false;
+    const std::int64_t below = spans.Int(0);
+    if (below < 0 || below > within - id) Damaged();
+    last = id + below;
+    inside.folders = spans.Int(1);
+    inside.files = spans.Int(2);
+    inside.bytes = spans.Int(3);
+    spans.Reset();
+    return true;
+  }
+
+  // The children of top are from, then each one after the previous one's
+  // last descendant, up to last. The ids only ever grow and stay within
+  // from..last, so no value the file holds can make the read go round.
+  bool Hop(std::int64_t top, std::int64_t from, std::int64_t last, FolderChildren& read) {
+    std::int64_t next = from;
+    std::int64_t looked = 0;
+    rows_.Reset();
+    rows_.Bind(1, next).Bind(2, last);
+    while (next <= last) {
+      if (++looked % kStopCheckRows == 0 && store_.StopRequested())
+        throw CatalogError(CatalogError::Kind::kCancelled, "stopped");
+      // A disc's ids have no gaps.
+      if (!rows_.Step()) Damaged();
+      const std::int64_t id = rows_.Int(0);
+      if (id < next) continue;  // inside a small folder stepped over
+      if (id != next || rows_.Int(1) != top) Damaged();
+      if (rows_.Int(2) == 0) {
+        const std::string_view name = Name();
+        CountFile(read.totals);
+        AddFile(read, id, name);
+        if (id == last) break;
+        next = id + 1;
+        continue;
+      }
+      const std::string_view name = Name();
+      FolderTotals inside;
+      std::int64_t end = 0;
+      if (!Span(id, last, end, inside)) {
+        rows_.Reset();
+        return false;
+      }
+      if (!HiddenName(name)) {
+        const std::int32_t at = AddFolder(read, id, name);
+        FolderTotals& into = read.children[static_cast<std::size_t>(at)].inside;
+        Add(into, inside);
+        Add(read.totals, inside);
+      }
+      if (end == last) break;
+      next = end + 1;
+      if (end - id > kStepOverRows) {
+        rows_.Reset();
+        rows_.Bind(1, next);
+      }
+    }
+    rows_.Reset();
+    return true;
+  }
+
+  static void Add(FolderTotals& to, const FolderTotals& more) {
+    to.folders = SaturatingAdd(to.folders, more.folders);
+    to.files = SaturatingAdd(to.files, more.files);
+    to.bytes = SaturatingAdd(to.bytes, more.bytes);
+  }
+
   // Reads from id from on, in id order, while the rows lie below top: a
   // folder's entries follow it and end where an entry of a folder outside
   // it comes. No parent is followed, so nothing the file holds can make
@@ -121,7 +233,7 @@ class ChildrenReader {
   void CountFile(FolderTotals& totals) const {
     ++totals.files;
     const std::int64_t size = rows_.IsNull(4) ? -1 : rows_.Int(4);
-    if (size > 0) totals.bytes += size;
+    if (size > 0) totals.bytes = SaturatingAdd(totals.bytes, size);
   }
 
   // A folder met again under the same name is the first one, as the
@@ -155,8 +267,11 @@ class ChildrenReader {
   CatalogStore& store_;
   const DiscRecord& disc_;
   Statement rows_;
+  std::optional<Statement> spans_;
   std::unordered_map<std::string, std::int32_t> named_folders_;
 };
+
+}  // namespace
 
 std::vector<std::string_view> PathNames(std::string_view path, bool& folder) {
   folder = path.ends_with('/');
@@ -171,22 +286,21 @@ std::vector<std::string_view> PathNames(std::string_view path, bool& folder) {
   return names;
 }
 
-}  // namespace
-
 CatalogResult<FolderChildren> ReadFolderChildren(CatalogStore& store, const DiscRecord& disc,
                                                  const std::vector<std::int64_t>& folder) {
   return CatchFailure([&] { return ChildrenReader(store, disc).Read(folder); });
 }
 
 CatalogResult<PathChildren> ReadPathChildren(CatalogStore& store, const DiscRecord& disc,
-                                             const std::string& path) {
+                                             const std::string& path, const WayStart& start) {
   return CatchFailure([&] {
     bool target_folder = false;
     const std::vector<std::string_view> names = PathNames(path, target_folder);
     ChildrenReader reader(store, disc);
     PathChildren way;
-    way.levels.push_back(reader.Read({}));
-    for (std::size_t at = 0; at < names.size(); ++at) {
+    way.first = std::min(start.names, names.size());
+    way.levels.push_back(reader.Read(way.first == 0 ? std::vector<std::int64_t>() : start.ids));
+    for (std::size_t at = way.first; at < names.size(); ++at) {
       const bool last = at + 1 == names.size();
       const std::vector<FolderChild>& children = way.levels.back().children;
       const auto step = std::find_if(children.begin(), children.end(), [&](const FolderChild& child) {

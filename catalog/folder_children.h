@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/catalog_failure.h"
@@ -58,11 +59,24 @@ struct PathChildren {
   /// entry itself. Fewer steps than names when part of the path is not
   /// shown (an entry in a hidden folder).
   std::vector<std::size_t> steps;
+  /// The names of the path above levels[0]: those the caller holds.
+  std::size_t first = 0;
+};
+
+/// Where a way down starts: the folder reached by the path's first names,
+/// whose way the caller holds already (none: the disc's top).
+struct WayStart {
+  std::size_t names = 0;
+  /// That folder's ids; empty for the disc's top.
+  std::vector<std::int64_t> ids;
 };
 
 /// Reads the way down to path ("/a/b/c.txt", a folder's ending with "/")
-/// on disc, one level a name.
+/// on disc, one level a name, from start on.
 CatalogResult<PathChildren> ReadPathChildren(CatalogStore& store, const DiscRecord& disc,
-                                             const std::string& path);
+                                             const std::string& path, const WayStart& start = {});
+
+/// The names of path, and whether it is a folder's (ends with "/").
+std::vector<std::string_view> PathNames(std::string_view path, bool& folder);
 
 }  // namespace tamberlo

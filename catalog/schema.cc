@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalog/disc_names.h"
+#include "catalog/folder_spans.h"
 #include "catalog/name_key.h"
 #include "catalog/sqlite_statement.h"
 
@@ -57,6 +58,17 @@ CREATE TABLE catalog_meta(
   key TEXT PRIMARY KEY,
   value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT INTO catalog_meta(key, value) VALUES('fold', 1);
+)sql",
+    // A folder's children are found without reading all it holds: each
+    // folder's span and totals (catalog/folder_spans.h), which
+    // FillFolderSpans records for the discs already there.
+    R"sql(
+CREATE TABLE folder_spans(
+  id INTEGER PRIMARY KEY,
+  below INTEGER NOT NULL,
+  folders INTEGER NOT NULL,
+  files INTEGER NOT NULL,
+  bytes INTEGER NOT NULL);
 )sql",
 };
 
@@ -122,6 +134,7 @@ void MigrateSchema(sqlite3* db, int from) {
     Exec(db, kSteps[version]);
     if (version == 1) FillDiscNames(db, AppendZeroEndedName);
     if (version == 2) RewriteDiscNames(db);
+    if (version == 3) FillFolderSpans(db);
   }
   // A program that folds letters otherwise than the keys were made: they
   // would no longer find what the rows hold.

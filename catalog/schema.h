@@ -13,7 +13,7 @@ namespace tamberlo {
 /// PRAGMA application_id of every catalogue: "TmbC".
 inline constexpr std::int32_t kCatalogApplicationId = 0x546D6243;
 /// PRAGMA user_version this program writes and reads.
-inline constexpr int kCatalogSchemaVersion = 3;
+inline constexpr int kCatalogSchemaVersion = 4;
 
 /// Brings the schema from version from (0: an empty file) to the current one
 /// and stamps it; the caller holds the write transaction. Throws the

@@ -224,14 +224,54 @@ void TCatalogForm::ShowFoundInTree() {
   const DiscRecord* disc = DiscOfNumber(row.disc);
   if (disc == nullptr) return;
   const std::string path = row.folder + row.name + (row.is_folder ? "/" : "");
-  ReadForTree([this, disc = *disc, path](CatalogStore& store) -> CatalogResult<Apply> {
-    CatalogResult<PathChildren> way = ReadPathChildren(store, disc, path);
+  // The folders the tree holds already on the way are not read again: the
+  // read starts below the last of them, or is not needed at all.
+  WayStart start;
+  if (tree_->Disc() && tree_->Disc()->number == disc->number) {
+    bool target_folder = false;
+    const std::vector<std::string_view> names = PathNames(path, target_folder);
+    QModelIndex folder;
+    while (start.names < names.size() && tree_->ChildrenRead(folder)) {
+      const bool last = start.names + 1 == names.size();
+      const QModelIndex child = tree_->ChildNamed(folder, names[start.names], !last || target_folder);
+      if (!child.isValid()) break;
+      if (last) return ShowWay(*disc, path, PathChildren{{}, {}, names.size()});
+      folder = child;
+      ++start.names;
+    }
+    start.ids = tree_->IdsOf(folder);
+  }
+  ReadForTree([this, disc = *disc, path, start](CatalogStore& store) -> CatalogResult<Apply> {
+    CatalogResult<PathChildren> way = ReadPathChildren(store, disc, path, start);
     if (!way) return Failed{way.why()};
     return Apply([this, disc, path, way = std::move(*way)]() mutable { ShowWay(disc, path, std::move(way)); });
   });
 }
 
 void TCatalogForm::ShowWay(const DiscRecord& disc, const std::string& path, PathChildren way) {
+  // The way's first levels are the tree's own: found in it again by name.
+  QModelIndex folder, target;
+  if (way.first > 0) {
+    bool target_folder = false;
+    const std::vector<std::string_view> names = PathNames(path, target_folder);
+    const bool same_disc = tree_->Disc() && tree_->Disc()->number == disc.number;
+    for (std::size_t at = 0; same_disc && at < way.first; ++at) {
+      const bool last = at + 1 == names.size();
+      target = tree_->ChildNamed(folder, names[at], !last || target_folder);
+      if (!target.isValid()) break;
+      if (!last) treeDisc->expand(target);
+      folder = target;
+    }
+    // Another disc chosen meanwhile: the way is read whole.
+    if (!target.isValid()) {
+      ReadForTree([this, disc, path](CatalogStore& store) -> CatalogResult<Apply> {
+        CatalogResult<PathChildren> whole = ReadPathChildren(store, disc, path);
+        if (!whole) return Failed{whole.why()};
+        return Apply([this, disc, path, whole = std::move(*whole)]() mutable { ShowWay(disc, path, std::move(whole)); });
+      });
+      return;
+    }
+  }
   if (!tree_->Disc() || tree_->Disc()->number != disc.number) {
     for (int at = 0; at < listDiscs->topLevelItemCount(); ++at) {
       QTreeWidgetItem* item = listDiscs->topLevelItem(at);
@@ -244,7 +284,6 @@ void TCatalogForm::ShowWay(const DiscRecord& disc, const std::string& path, Path
   }
   // Each folder on the way gets the children read with it before it opens,
   // so that opening it reads nothing more.
-  QModelIndex folder, target;
   for (std::size_t level = 0; level < way.levels.size(); ++level) {
     if (!tree_->ChildrenRead(folder)) tree_->SetChildren(folder, std::move(way.levels[level]));
     if (level >= way.steps.size()) break;

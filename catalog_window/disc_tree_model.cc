@@ -117,6 +117,18 @@ bool TDiscTreeModel::IsFolder(const QModelIndex& index) const {
 
 std::string TDiscTreeModel::NameOf(const QModelIndex& index) const { return NodeOf(index)->entry.name; }
 
+const std::vector<std::int64_t>& TDiscTreeModel::IdsOf(const QModelIndex& index) const {
+  return NodeOf(index)->entry.ids;
+}
+
+QModelIndex TDiscTreeModel::ChildNamed(const QModelIndex& folder, std::string_view name, bool is_folder) const {
+  const Node* node = NodeOf(folder);
+  for (const auto& child : node->children)
+    if (child->entry.folder == is_folder && child->entry.name == name)
+      return createIndex(child->row, 0, child.get());
+  return {};
+}
+
 QModelIndex TDiscTreeModel::index(int row, int column, const QModelIndex& parent) const {
   const Node* node = NodeOf(parent);
   if (row < 0 || column < 0 || column >= kColumns || row >= static_cast<int>(node->children.size()))

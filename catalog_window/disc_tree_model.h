@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/disc_record.h"
@@ -55,6 +56,11 @@ class TDiscTreeModel : public QAbstractItemModel {
   std::string PathOf(const QModelIndex& index) const;
   bool IsFolder(const QModelIndex& index) const;
   std::string NameOf(const QModelIndex& index) const;
+  /// The ids of the folder at index; empty for the disc's top.
+  const std::vector<std::int64_t>& IdsOf(const QModelIndex& index) const;
+  /// The child of folder named name that is a folder or not as asked;
+  /// invalid when its children are not read or none is.
+  QModelIndex ChildNamed(const QModelIndex& folder, std::string_view name, bool is_folder) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;

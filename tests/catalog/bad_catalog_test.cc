@@ -251,8 +251,8 @@ TEST(ReadOnlyCatalogTest, AnswersFromAnOlderVersionItCannotBringUp) {
   // The first version kept no names per disc; the second ended each with a
   // zero byte and recorded no fold.
   const char* const versions[] = {
-      "DROP TABLE disc_names; DROP TABLE catalog_meta; PRAGMA user_version=1",
-      "DROP TABLE catalog_meta; UPDATE disc_names SET names = "
+      "DROP TABLE disc_names; DROP TABLE catalog_meta; DROP TABLE folder_spans; PRAGMA user_version=1",
+      "DROP TABLE catalog_meta; DROP TABLE folder_spans; UPDATE disc_names SET names = "
       "x'D090D09BD0ACD091D09ED09C00D09FD095D0A1D09DD0AF2E4D503300'; PRAGMA user_version=2"};
   for (const char* version : versions) {
     TempTree tree;

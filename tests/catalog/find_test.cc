@@ -103,7 +103,7 @@ TEST_F(FindTest, AnswersTheSameFromACatalogueOfTheFirstVersion) {
   // and the first write brings it up.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(catalog_.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE disc_names; DROP TABLE catalog_meta; PRAGMA user_version=1", nullptr,
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE disc_names; DROP TABLE catalog_meta; DROP TABLE folder_spans; PRAGMA user_version=1", nullptr,
                          nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);

@@ -136,6 +136,116 @@ TEST(FolderChildrenTest, AnEntryWhoseFolderIsNotBeforeItIsDamage) {
   EXPECT_EQ(ReadFolderChildren(*store, disc, {disc.last_entry + 5}).why().kind, CatalogFailure::Kind::kDamaged);
 }
 
+void Sql(CatalogStore& store, const std::string& sql) {
+  ASSERT_EQ(sqlite3_exec(store.Db(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+std::vector<std::string> OpenedAll(CatalogStore& store, const DiscRecord& disc) {
+  std::vector<std::string> opened;
+  OpenAll(store, disc, {}, "", opened);
+  return opened;
+}
+
+// Each folder's span is kept when the disc is written, and made by the
+// schema's step for a disc written before; a folder without one is read
+// whole. The tree is the same every way.
+TEST(FolderChildrenTest, SpansKeptMadeLaterOrMissingGiveTheSameTree) {
+  TempTree tree;
+  const std::string path = tree.Path("catalog.sqlite");
+  std::vector<std::string> expected;
+  std::int64_t number = 0;
+  {
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(path);
+    number = StoreDisc(*store, "Mixed", kEntries);
+    expected = OpenedAll(*store, Disc(*store, number));
+    // The tree takes a folder's totals from its span, not from its rows.
+    const std::string alpha = std::to_string(Disc(*store, number).first_entry + 5);
+    Sql(*store, "UPDATE folder_spans SET files = 99 WHERE id = " + alpha);
+    EXPECT_EQ(Must(ReadFolderChildren(*store, Disc(*store, number), {})).children[0].inside.files, 99);
+    Sql(*store, "UPDATE folder_spans SET files = 1 WHERE id = " + alpha);
+  }
+  const std::pair<const char*, int> cases[] = {
+      {"DELETE FROM folder_spans WHERE id = (SELECT first_entry + 1 FROM discs)", 5},
+      {"DELETE FROM folder_spans", 0},
+      // The step fills the table anew for every folder.
+      {"DROP TABLE folder_spans; PRAGMA user_version = 3", 6}};
+  for (const auto& [forget, spans] : cases) {
+    TempTree copy;
+    const std::string other = copy.Path("catalog.sqlite");
+    {
+      const std::unique_ptr<CatalogStore> store = OpenCatalog(path);
+      Sql(*store, "VACUUM INTO '" + other + "'");
+    }
+    {
+      const std::unique_ptr<CatalogStore> store = OpenCatalog(other);
+      Sql(*store, forget);
+    }
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(other);
+    const DiscRecord disc = Disc(*store, number);
+    EXPECT_EQ(OpenedAll(*store, disc), expected) << forget;
+    const FolderChildren top = Must(ReadFolderChildren(*store, disc, {}));
+    EXPECT_EQ(top.totals.folders, 4) << forget;
+    EXPECT_EQ(top.totals.files, 7) << forget;
+    EXPECT_EQ(top.children[1].inside.bytes, 7 + 11 + 19) << forget;
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(store->Db(), "SELECT count(*) FROM folder_spans", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), spans) << forget;
+    sqlite3_finalize(count);
+  }
+}
+
+// A span read from the file is never followed out of its folder or back:
+// the read says the catalogue is damaged and ends.
+TEST(FolderChildrenTest, ASpanThatLeavesItsFolderOrRunsBackIsDamage) {
+  const std::int64_t kBeta = 1, kDeep = 3;
+  const struct {
+    const char* what;
+    std::int64_t folder;
+    const char* below;
+  } cases[] = {
+      {"backwards", kBeta, "-1"},
+      {"past the disc's end", kBeta, "1000"},
+      {"the largest number", kBeta, "9223372036854775807"},
+      {"the smallest number", kBeta, "(-9223372036854775807 - 1)"},
+      {"short of its contents", kBeta, "0"},
+      {"ending inside a child", kBeta, "2"},
+      {"past its folder's end", kDeep, "5"},
+  };
+  for (const auto& c : cases) {
+    TempTree tree;
+    const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("catalog.sqlite"));
+    const DiscRecord disc = Disc(*store, StoreDisc(*store, "Mixed", kEntries));
+    Sql(*store, "UPDATE folder_spans SET below = " + std::string(c.below) +
+                    " WHERE id = " + std::to_string(disc.first_entry + c.folder));
+    const std::vector<std::int64_t> beta{disc.first_entry + kBeta, disc.first_entry + 10};
+    const CatalogResult<FolderChildren> read =
+        ReadFolderChildren(*store, disc, c.folder == kBeta ? std::vector<std::int64_t>{} : beta);
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_EQ(read.why().kind, CatalogFailure::Kind::kDamaged) << c.what;
+    EXPECT_FALSE(ReadPathChildren(*store, disc, "/Beta/deep/d.bin")) << c.what;
+  }
+}
+
+// Entries given out of walk order leave their disc without spans; the
+// discs around it keep theirs.
+TEST(FolderChildrenTest, ADiscWrittenOutOfWalkOrderKeepsNoSpans) {
+  TempTree tree;
+  const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("catalog.sqlite"));
+  StoreDisc(*store, "Before", {{"a/", -1, 0}, {"a/x", 1, 0}});
+  StoreDisc(*store, "Scattered", {{"a/", -1, 0}, {"b/", -1, 0}, {"a/x", 1, 0}, {"b/y", 2, 0}});
+  StoreDisc(*store, "After", {{"c/", -1, 0}});
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(store->Db(), "SELECT group_concat(id) FROM folder_spans", -1, &count,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(count, 0)), "1,7");
+  sqlite3_finalize(count);
+  const FolderChildren top = Must(ReadFolderChildren(*store, Disc(*store, 2), {}));
+  EXPECT_EQ(top.totals.files, 2);
+}
+
 TEST(FolderChildrenTest, AFolderListedAloneIsHeadedByItsName) {
   TempTree tree;
   const std::unique_ptr<CatalogStore> store = OpenCatalog(tree.Path("catalog.sqlite"));

@@ -268,7 +268,7 @@ void MakeVersion2(const std::string& catalog) {
     EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
     sqlite3_finalize(update);
   }
-  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE catalog_meta; PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE catalog_meta; DROP TABLE folder_spans; PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 }
 
@@ -298,7 +298,7 @@ TEST(CatalogMigrationTest, TheSecondVersionIsWrittenAnewAndAnswersTheSame) {
   MakeVersion2(catalog);
   const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog);
   EXPECT_EQ(store->SchemaVersion(), kCatalogSchemaVersion);
-  EXPECT_EQ(SqlAnswer(*store, "PRAGMA user_version"), "3");
+  EXPECT_EQ(SqlAnswer(*store, "PRAGMA user_version"), std::to_string(kCatalogSchemaVersion));
   EXPECT_EQ(SqlAnswer(*store, "SELECT value FROM catalog_meta WHERE key = 'fold'"), "1");
   EXPECT_EQ(SqlAnswer(*store, "SELECT hex(names) FROM disc_names WHERE disc = 1"),
             "0CD090D09BD0ACD091D09ED09C" "0E" "D09FD095D0A1D09DD0AF2E4D5033");

@@ -80,6 +80,7 @@ class CatalogBrowseTest : public QObject {
   void TheTreeIsWhatShowLists();
   void FoldersOpenOnDemandAndReadTheirLevelAndState();
   void AResultIsShownInItsDiscsTree();
+  void AResultShownAgainReadsOnlyWhatTheTreeLacks();
   void TheKeysReachEverything();
   void CopiesReadAsTheCommandLineWritesThem();
   void AFoldersCoverIsItsListing();
@@ -256,6 +257,35 @@ void CatalogBrowseTest::AResultIsShownInItsDiscsTree() {
   QVERIFY(WaitIdle(*form_));
   QCOMPARE(QString::fromStdString(tree.PathOf(form_->treeDisc->currentIndex())), QStringLiteral("/Альбом/"));
   QCOMPARE(form_->listDiscs->currentItem()->text(0), QStringLiteral("MUSIC"));
+}
+
+// The folders the tree holds are not read again: the way is read from the
+// last of them down, and a way the tree holds whole is shown at once.
+void CatalogBrowseTest::AResultShownAgainReadsOnlyWhatTheTreeLacks() {
+  form_ = std::make_unique<TCatalogForm>(Seams());
+  form_->show();
+  QVERIFY(ChooseDisc(*form_, 2));
+  TDiscTreeModel& tree = *form_->Tree();
+  const auto show = [this](const QString& name) {
+    form_->edtFind->setText(name);
+    if (!WaitIdle(*form_) || form_->Found()->rowCount() != 1) return false;
+    form_->gridFound->selectRow(0);
+    form_->actShowInTree->trigger();
+    return true;
+  };
+  QVERIFY(show(QStringLiteral("top.txt")));
+  QVERIFY(WaitIdle(*form_));
+  QCOMPARE(tree.PathOf(form_->treeDisc->currentIndex()), std::string("/a/top.txt"));
+  QVERIFY(show(QStringLiteral("h.txt")));
+  QVERIFY(WaitIdle(*form_));
+  QCOMPARE(tree.PathOf(form_->treeDisc->currentIndex()), std::string("/a/b/c/d/e/f/g/h.txt"));
+  form_->treeDisc->collapseAll();
+  form_->treeDisc->setCurrentIndex(tree.index(0, 0));
+  form_->actShowInTree->trigger();
+  QVERIFY(!form_->TreeBusy());
+  const QModelIndex chosen = form_->treeDisc->currentIndex();
+  QCOMPARE(tree.PathOf(chosen), std::string("/a/b/c/d/e/f/g/h.txt"));
+  for (QModelIndex up = chosen.parent(); up.isValid(); up = up.parent()) QVERIFY(form_->treeDisc->isExpanded(up));
 }
 
 void CatalogBrowseTest::TheKeysReachEverything() {

@@ -90,14 +90,14 @@ std::optional<CatalogFailure> CompileRegex(std::string_view re, std::unique_ptr<
   switch (compiled->error_code()) {
     case RE2::ErrorBadEscape:
       reason = arg.size() == 2 && arg[1] >= '1' && arg[1] <= '9'
-                   ? "backreferences (" + arg + ") are not supported"
+                   ? Format(Tr("backreferences (%s) are not supported"), arg.c_str())
                    : compiled->error();
       break;
     case RE2::ErrorRepeatSize:
-      reason = "more than 1000 repetitions: " + arg;
+      reason = Format(Tr("more than 1000 repetitions: %s"), arg.c_str());
       break;
     case RE2::ErrorPatternTooLarge:
-      reason = "too large to run in " + std::to_string(NamePattern::kRegexMemory >> 20) + " MiB";
+      reason = Format(Tr("too large to run in %d MiB"), static_cast<int>(NamePattern::kRegexMemory >> 20));
       break;
     default:
       reason = compiled->error();
@@ -105,7 +105,8 @@ std::optional<CatalogFailure> CompileRegex(std::string_view re, std::unique_ptr<
   compiled.reset();
   // The pattern's own bytes may be anything: the line stays one line.
   return CatalogFailure{CatalogFailure::Kind::kOther,
-                        "bad regular expression: " + ShownUtf8(reason, ControlChars::kReplace)};
+                        Format(Tr("bad regular expression: %s"),
+                               ShownUtf8(reason, ControlChars::kReplace).c_str())};
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ const char kCatalogUsage[] = N_(
     "  find [OPTION]... PATTERN           entries whose name holds PATTERN, any letter case\n"
     "      --path           match the whole path inside the disc instead of the name\n"
     "      --glob           PATTERN is a glob over the whole name: * and ?\n"
-    "      --regex          PATTERN is a POSIX extended regular expression\n"
+    "      --regex          PATTERN is a regular expression (RE2: no backreferences)\n"
     "      --disc N         search disc N only\n"
     "      --min-size BYTES, --max-size BYTES   files of that size (suffixes K, M, G)\n"
     "      --newer DATE, --older DATE           modified on or after / before DATE\n"

@@ -189,8 +189,8 @@ bool SetOption(int id, const std::string& written, std::string_view value, Cover
   }
   if (id == kNumberOption) {
     if (!ParseNumber(value, args.number))
-      return Fail(error, "option '" + written + "' needs a positive whole number, not '" +
-                             std::string(value) + "'");
+      return Fail(error, Format(Tr("option '%s' needs a positive whole number, not '%s'"),
+                                written.c_str(), std::string(value).c_str()));
     return true;
   }
   if (id == kTitleOption) {

@@ -122,7 +122,7 @@ class ProgramLanguageTest(unittest.TestCase):
             ([CATALOG, *catalog, "show", "99"], 2, "no disc 99 in the catalogue", "stderr"),
             ([CATALOG, "--catalog", self.path("not-sqlite"), "discs"], 2, "not a catalogue", "stderr"),
             # A catalogue under a regular file cannot be made, for root too.
-            ([CATALOG, "--catalog", self.path("binary") + "/sub/c.sqlite", "add", self.path("Disc")], 1,
+            ([CATALOG, "--catalog", self.path("binary") + "/sub/c.sqlite", "add", self.path("Disc")], 2,
              "cannot create folder", "stderr"),
             ([CATALOG, *catalog, "add", self.path("missing")], 1, "not an existing folder", "stderr"),
             ([CATALOG, "--help"], 0, "Usage: tamberlo-catalog", "stdout"),

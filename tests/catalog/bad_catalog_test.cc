@@ -172,7 +172,9 @@ TEST(BadCatalogTest, AReadWritesNothing) {
   TempTree tree({"cat/"});
   const std::string catalog = tree.Path("cat/catalog.sqlite");
   const auto rollback_journal = [&] { Sql(catalog, "PRAGMA journal_mode=DELETE"); };
-  const auto first_version = [&] { Sql(catalog, "DROP TABLE disc_names; PRAGMA user_version=1"); };
+  const auto first_version = [&] {
+    Sql(catalog, "DROP TABLE disc_names; DROP TABLE catalog_meta; DROP TABLE folder_spans; PRAGMA user_version=1");
+  };
   for (const std::function<void()>& make : {std::function<void()>([] {}), std::function<void()>(rollback_journal),
                                             std::function<void()>(first_version)}) {
     std::remove(catalog.c_str());

@@ -140,8 +140,13 @@ TEST(ConcurrentAddTest, AWaitForAnotherWriterIsToldAndEnds) {
   EXPECT_EQ(RunCatalog(tree, catalog, {"find", "a"}).out, "DISC\t/a.txt\n");
   const Outcome gave_up = RunCatalog(tree, catalog, {"--wait", "2", "rename", "1", "X"});
   EXPECT_EQ(gave_up.status, 2);
-  EXPECT_EQ(gave_up.err, std::string("tamberlo-catalog: ") + kWaiting + "tamberlo-catalog: " + catalog +
-                             ": the catalogue is busy (another program is writing); gave up after 2 s (--wait)\n");
+  // Built in steps: GCC 12 misjudges the bounds of a long operator+ chain.
+  std::string told = "tamberlo-catalog: ";
+  told += kWaiting;
+  told += "tamberlo-catalog: ";
+  told += catalog;
+  told += ": the catalogue is busy (another program is writing); gave up after 2 s (--wait)\n";
+  EXPECT_EQ(gave_up.err, told);
   EXPECT_EQ(RunCatalog(tree, catalog, {"rename", "--wait=0", "1", "X"}).status, 2);
 
   const std::string err = tree.Path("wait.err");

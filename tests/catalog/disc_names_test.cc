@@ -2,7 +2,9 @@
 // a search that never matches across two names.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/disc_names.h"
@@ -27,19 +29,27 @@ std::string Holding(const std::string& names, std::string_view needle) {
   return found + (count ? "count " + std::to_string(*count) : "damaged");
 }
 
+// The pieces one after another; kept out of operator+ chains, where GCC 12
+// at -O1 with ThreadSanitizer warns of bounds it misjudges.
+std::string Cat(std::initializer_list<std::string_view> pieces) {
+  std::string whole;
+  for (const std::string_view piece : pieces) whole.append(piece);
+  return whole;
+}
+
 TEST(DiscNamesTest, KeepsEveryByteAndTheCount) {
   const std::string zeros(300, '\0');
-  const std::string names = Names({"A", std::string("SO\0NG", 5), "", std::string(1, '\0'), zeros,
-                                   std::string(200, 'X') + "NG", "CD"});
+  const std::string song("SO\0NG", 5);
+  const std::string nul(1, '\0');
+  const std::string long_name = Cat({std::string(200, 'X'), "NG"});
+  const std::string names = Names({"A", song, "", nul, zeros, long_name, "CD"});
   const struct {
     std::string needle;
     std::string found;
   } cases[] = {
-      {"", "0:A 1:" + std::string("SO\0NG", 5) + " 2: 3:" + std::string(1, '\0') + " 4:" + zeros + " 5:" +
-               std::string(200, 'X') + "NG 6:CD count 7"},
-      {"NG", "1:" + std::string("SO\0NG", 5) + " 5:" + std::string(200, 'X') + "NG count 7"},
-      {std::string(1, '\0'), "1:" + std::string("SO\0NG", 5) + " 3:" + std::string(1, '\0') + " 4:" + zeros +
-                                 " count 7"},
+      {"", Cat({"0:A 1:", song, " 2: 3:", nul, " 4:", zeros, " 5:", long_name, " 6:CD count 7"})},
+      {"NG", Cat({"1:", song, " 5:", long_name, " count 7"})},
+      {nul, Cat({"1:", song, " 3:", nul, " 4:", zeros, " count 7"})},
       // The bytes between two names are no name's: "A", its end, "SO" and
       // "NG", the length of "" and of the next are never matched.
       {std::string("A\x05S", 3), "count 7"},

@@ -22,9 +22,15 @@ TEST(HostileRegexTest, IsRefusedInOneLineOrAnsweredAtOnce) {
   TempTree tree;
   const std::string catalog = tree.Path("catalog.sqlite");
   const std::string a250(250, 'a');
+  // Named apart: GCC 12 with ThreadSanitizer misjudges the bounds of a
+  // concatenation inside the braced list.
+  std::string a249b(249, 'a');
+  a249b += 'b';
+  std::string folder = a250;
+  folder += '/';
   {
     const std::unique_ptr<CatalogStore> store = OpenCatalog(catalog);
-    StoreDisc(*store, "LONG", {{a250, 1, 0}, {std::string(249, 'a') + "b", 1, 0}, {a250 + "/", -1, 0}});
+    StoreDisc(*store, "LONG", {{a250, 1, 0}, {a249b, 1, 0}, {folder, -1, 0}});
   }
   const std::string refused = "tamberlo-catalog: bad regular expression: ";
   const HostileCase cases[] = {

@@ -12,10 +12,13 @@ mode=${1:-asan}
 "$root/scripts/deps.sh"
 "$root/scripts/ru_locale.sh"
 
+skip=()
 case "$mode" in
   plain) dir=build-test; flags=() ;;
   asan)  dir=build-asan; flags=(-DTAMBERLO_SANITIZE=address,undefined) ;;
-  tsan)  dir=build-tsan; flags=(-DTAMBERLO_SANITIZE=thread -DTAMBERLO_GUI=OFF) ;;
+  # The 30,000-level trees try the stack, not the threads, and take minutes
+  # under ThreadSanitizer: the other two builds run them.
+  tsan)  dir=build-tsan; flags=(-DTAMBERLO_SANITIZE=thread -DTAMBERLO_GUI=OFF); skip=(-E ThirtyThousandLevelsDeep) ;;
   *) echo "usage: $0 [asan|plain|tsan]" >&2; exit 2 ;;
 esac
 
@@ -30,4 +33,4 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_sup
 
 cmake -S "$root" -B "$root/$dir" -G Ninja -DTAMBERLO_WERROR=ON "${flags[@]}"
 cmake --build "$root/$dir"
-ctest --test-dir "$root/$dir" --output-on-failure --timeout 600 -j2
+ctest --test-dir "$root/$dir" --output-on-failure --timeout 600 -j2 "${skip[@]}"

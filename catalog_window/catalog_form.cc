@@ -106,7 +106,6 @@ TCatalogForm::TCatalogForm(CatalogFormSeams seams, QWidget* parent)
 TCatalogForm::~TCatalogForm() {
   if (shown_) SaveSettings();
   if (discs_read_) discs_read_->Cancel();
-  if (change_) change_->Cancel();
   if (cover_read_) cover_read_->Cancel();
   for (const auto& read : tree_reads_) read->Cancel();
 }

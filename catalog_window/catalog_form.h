@@ -215,14 +215,12 @@ class TCatalogForm : public QWidget {
   std::vector<DiscRecord> discs_;
   /// The disc list being read, if it is.
   std::shared_ptr<DetachedCall<std::function<void()>>> discs_read_;
-  /// A cover being read, if one is.
-  std::shared_ptr<DetachedCall<std::function<void()>>> change_;
   std::unique_ptr<DiscAddJob> add_job_;
   QTimer* add_timer_ = nullptr;
   TDiscTreeModel* tree_ = nullptr;
   /// The tree's reads on their way, each on a worker of its own.
   std::vector<std::shared_ptr<DetachedCall<std::function<void()>>>> tree_reads_;
-  /// The cover window opened from the tree or a result.
+  /// The cover read for the disc list, the tree or a result, if one is.
   std::shared_ptr<DetachedCall<std::function<void()>>> cover_read_;
   /// The disc list's choice changed; the tree follows once it settles.
   bool tree_pending_ = false;

@@ -84,7 +84,7 @@ void TCatalogForm::ShowButtons() {
 }
 
 bool TCatalogForm::Busy() const {
-  return search_.Running() || discs_read_ != nullptr || change_ != nullptr || add_job_ != nullptr;
+  return search_.Running() || discs_read_ != nullptr || cover_read_ != nullptr || add_job_ != nullptr;
 }
 
 void TCatalogForm::ChangeCatalog(DiscAddJob::Kind kind, CatalogChange change) {
@@ -203,20 +203,7 @@ void TCatalogForm::closeEvent(QCloseEvent* event) {
 }
 
 void TCatalogForm::btnCoverClick() {
-  const DiscRecord* selected = SelectedDisc();
-  if (selected == nullptr) return;
-  OnWorker(change_, CatalogStore::Access::kRead,
-                     [this, disc = *selected, choice = seams_.listing_choice()](CatalogStore& store) -> CatalogResult<Apply> {
-                       CatalogResult<CoverListing> read = StoredCoverListing(store, disc, choice);
-                       if (!read) return Failed{read.why()};
-                       return Apply([this, listing = std::move(*read)]() mutable {
-                         if (!CoverForm) CoverForm = new TCoverForm(seams_.cover, this);
-                         CoverForm->SetListing(std::move(listing), false);
-                         CoverForm->show();
-                         CoverForm->raise();
-                         CoverForm->activateWindow();
-                       });
-                     });
+  if (const DiscRecord* selected = SelectedDisc()) OpenStoredCover(*selected, {});
 }
 
 }  // namespace tamberlo
